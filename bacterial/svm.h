@@ -57,6 +57,19 @@ struct SvmModel {
     std::size_t supportVectors = 0;
 };
 
+// The dual solution behind a trained model, with the solver's statistics.
+struct SvmDualSolution {
+    std::vector<double> alpha;         // multiplier of every training row; 0 for excluded rows
+    std::vector<char> inconsistent;    // 1: row excluded as inconsistent
+    std::vector<double> weights;       // SVM_ROW entries, w = sum of alpha y x; [0] unused
+    double cost = 0.0;                 // penalty constant C of negative rows
+    double b = 0.0;                    // decision value w . x - b
+    double finalPrecision = 0.0;       // largest remaining violation of the optimality conditions
+    long long iterations = 0;          // solver steps over all rounds
+    int rounds = 0;                    // optimisations run (more than 1 after removals)
+    bool converged = true;             // false: the last round stopped at the iteration limit
+};
+
 // Scaled value of one feature: lower..upper over the column range min..max,
 // the value itself when the column is constant; no clipping.
 double ScaleValue(double value, double lower, double upper, double min, double max);
@@ -73,6 +86,15 @@ void SvmClassifyScale(double* rows, std::size_t count, double lower, double uppe
 // Trains on scaled rows labelled +1 and -1. Returns no model when training fails.
 std::unique_ptr<SvmModel> SvmLearn(const double* rows, std::size_t count,
                                    const SvmLearnParameter& parameter);
+
+// Solves SvmLearn's training problem and keeps the multipliers. Returns false
+// when training is impossible (no row, a label not +1/-1, a non-finite value,
+// an unsupported kernel or learning type).
+bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter& parameter,
+                  SvmDualSolution& solution);
+
+// Decision value w . x - b of one scaled row (its 765 values taken in single precision).
+double SvmDecision(const double* row, const SvmModel& model);
 
 // Decision values of scaled rows, one per row.
 void SvmClassify(const double* rows, std::size_t count, const SvmModel& model, double* distance);

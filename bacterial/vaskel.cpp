@@ -1,1 +1,169 @@
-int main() { return 0; }
+// vaskel: protein-coding genes of a bacterial or archaeal genome.
+//
+// The driver reads as the road of a genome through the program: each stage is
+// one call, with the console lines printed where the stage happens.
+
+#include <ctime>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "coding_passes.h"
+#include "console.h"
+#include "genome_loading.h"
+#include "negative_samples.h"
+#include "options.h"
+#include "orf.h"
+#include "seed_selection.h"
+
+#ifndef VASKEL_DATA_DIR
+#define VASKEL_DATA_DIR ""
+#endif
+
+namespace {
+
+constexpr int FAILURE = 255;      // the exit call's -1, as the shell sees it
+constexpr int FATAL_FAILURE = 1;  // allocation and training failures
+constexpr std::uint64_t LONG_ORF_LENGTH = 500;
+
+long ClockHundredths() { return long(std::clock() * 100.0 / CLOCKS_PER_SEC); }
+
+void PrintBanner() {
+    PrintLine("");
+    PrintLine("WELCOME TO THE PROTEIN-CODING GENE RECOGNITION SYSTEM OF VASKEL 3.0");
+    PrintLine("");
+}
+
+void PrintGenomeSummary(const Genome& genome) {
+    PrintLine(Format("The base pairs number of the genome (bp):%27zu", genome.watson.size()));
+    PrintLine(Format("The GC content of the genome:%38.2f%%", 100 * genome.gc));
+}
+
+int Fail(const char* message) {
+    PrintError("");
+    PrintError(message);
+    return FAILURE;
+}
+
+void WarnIfManyOrfs(const std::vector<SeedOrfNode>& orfs) {
+    if (orfs.size() > ORF_WARNING_COUNT)
+        PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
+}
+
+// All ORFs of at least 500 bp of both strands, sorted by start.
+std::vector<SeedOrfType> LongOrfs(const Genome& genome, const VaskelSettings& settings) {
+    const auto onWatson = FindOrfWatson(genome.watson, 'd', LONG_ORF_LENGTH, settings.seedDoubleStrand);
+    WarnIfManyOrfs(onWatson);
+    const auto onCrick = FindOrfWatson(genome.crick, 'c', LONG_ORF_LENGTH, settings.seedDoubleStrand);
+    WarnIfManyOrfs(onCrick);
+    std::vector<SeedOrfType> orfs;
+    orfs.reserve(onWatson.size() + onCrick.size());
+    for (const auto* list : {&onWatson, &onCrick})
+        for (const auto& node : *list) {
+            SeedOrfType r;
+            r.id = orfs.size() + 1;
+            r.start = node.start;
+            r.end = node.end;
+            r.strand = node.strand;
+            r.frame = std::int32_t(node.frame);
+            orfs.push_back(r);
+        }
+    return orfs;
+}
+
+int Run(int argc, char** argv) {
+    // 1. Options.
+    if (argc < 3) {
+        PrintUsage(argv[0]);
+        return FAILURE;
+    }
+    VaskelSettings settings;
+    if (CheckOptions(argc, argv, settings) < 0) return FAILURE;
+    const std::string genomeFile = argv[1];
+    const std::string outputFile = argv[2];
+    const long startClock = ClockHundredths();
+    PrintBanner();
+
+    // 2. The genome and its two strands.
+    Genome genome;
+    if (!LoadGenome(genomeFile, genome)) return FAILURE;
+    PrintGenomeSummary(genome);
+
+    // 3. Long ORFs.
+    std::vector<SeedOrfType> longOrfs = LongOrfs(genome, settings);
+    PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
+    if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
+    QuickSort(longOrfs, 0, long(longOrfs.size()) - 1);
+
+    // 4. Seed ORFs and shadow ORFs.
+    SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
+    longOrfs = {};
+    if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
+
+    // 5. Negative samples and the seeds' features.
+    RandomTable randomTable;
+    switch (RanNumGenerator(randomTable, RANDOM_PAIRS, VASKEL_DATA_DIR)) {
+        case RandomFileStatus::CannotOpen:
+            return Fail("ERROR!!! Can't open the random numbers file 'random.dat'.");
+        case RandomFileStatus::Invalid:
+            return Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.");
+        case RandomFileStatus::Ok:
+            break;
+    }
+    SeedFeatureMatrices seedFeatures =
+        BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
+    randomTable = {};
+
+    // 6. The first training.
+    std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
+    ScalingRanges ranges;
+    PrintLine("Setting parameters and training ORFs   .............................");
+    auto model = TrainStep(trainingMatrix, ranges);
+    if (!model) {
+        PrintError("Fail to train the model.");
+        return FATAL_FAILURE;
+    }
+    trainingMatrix = {};
+    seedFeatures.negative = {};
+
+    // 7. Candidate ORFs, their classification and the re-training passes.
+    std::vector<SeedOrfType> candidates = ScanCandidates(genome.watson, genome.crick, settings);
+    if (candidates.empty()) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+    const std::size_t longCandidates = CountLongCandidates(candidates, settings.geneMinLen);
+    PrintLine(Format("The number of the ORFs longer than %4llu bp:%25zu",
+                     (unsigned long long)settings.geneMinLen, longCandidates));
+    if (longCandidates == 0) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+    const std::vector<double> scores = FirstClassification(genome.watson, genome.crick, genome.gc,
+                                                           candidates, *model, ranges, settings);
+    model.reset();
+    std::vector<SeedOrfType> genes = PutativeGenes(candidates, scores);
+    candidates = {};
+    if (genes.empty()) return Fail("Fail to recognize genes.");
+    switch (RetrainingPasses(genome.watson, genome.crick, seedFeatures.positive, selection.shadows,
+                             genes, settings)) {
+        case PassStatus::TrainFailed:
+            PrintError("Fail to train the model.");
+            return FATAL_FAILURE;
+        case PassStatus::NoGene:
+            return Fail("Fail to recognize genes.");
+        case PassStatus::Ok:
+            break;
+    }
+    seedFeatures.positive = {};
+    RescaleScores(genes);
+
+    const long endClock = ClockHundredths();
+    PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintError("Can't allocate enough memory.");
+        return FATAL_FAILURE;
+    }
+}

@@ -1,14 +1,21 @@
 #include "genome_reader.h"
 
+#include <array>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+#include <cstdio>
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    // Read in blocks: the file may be a pipe, whose size is not known ahead.
+    text.clear();
+    char block[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
 }
 
 std::string FirstLine(std::string_view text) {
@@ -17,31 +24,66 @@ std::string FirstLine(std::string_view text) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+enum CharClass : unsigned char { SKIPPED, LETTER, BLANK, LINE_END, HEADER };
+
+struct CharTables {
+    CharClass kind[256];
+    char lower[256];
+    bool nonStandard[256];  // letters outside the 15 IUPAC nucleotide codes
+};
+
+const CharTables& Tables() {
+    static const CharTables tables = [] {
+        CharTables t{};
+        for (int c = 0; c < 256; ++c) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            t.kind[c] = letter ? LETTER : SKIPPED;
+            t.lower[c] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
+        }
+        for (char c : {' ', '\t', '\r', '\v', '\f'}) t.kind[(unsigned char)c] = BLANK;
+        t.kind[(unsigned char)'\n'] = LINE_END;
+        t.kind[(unsigned char)'>'] = HEADER;
+        for (char c : std::string_view("efijlopquxz")) {
+            t.nonStandard[(unsigned char)c] = true;
+            t.nonStandard[(unsigned char)(c - 'a' + 'A')] = true;
+        }
+        return t;
+    }();
+    return tables;
+}
 
 // Calls take(letter) for every sequence letter of a FASTA text, in order.
 template <typename Take>
 void ForEachSequenceLetter(std::string_view text, Take take) {
+    const CharTables& t = Tables();
     bool headersAllowed = true;  // no sequence letter seen yet
     bool lineStart = true;       // only blanks so far on this line
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n; ++i) {
         const char c = text[i];
-        if (c == '\n') {
-            lineStart = true;
-            continue;
+        switch (t.kind[static_cast<unsigned char>(c)]) {
+            case LINE_END:
+                lineStart = true;
+                break;
+            case BLANK:
+                break;
+            case HEADER:
+                if (headersAllowed || lineStart) {
+                    const std::size_t eol = text.find('\n', i);
+                    if (eol == std::string_view::npos) return;
+                    i = eol;  // the loop's step passes over the line end
+                    lineStart = true;
+                    break;
+                }
+                [[fallthrough]];
+            case SKIPPED:
+                lineStart = headersAllowed = false;
+                break;
+            case LETTER:
+                lineStart = headersAllowed = false;
+                take(c);
+                break;
         }
-        if (IsBlank(c)) continue;
-        if (c == '>' && (headersAllowed || lineStart)) {
-            std::size_t eol = text.find('\n', i);
-            if (eol == std::string_view::npos) break;
-            i = eol;  // the loop's step passes over the line end
-            lineStart = true;
-            continue;
-        }
-        lineStart = false;
-        headersAllowed = false;
-        if (std::isalpha(static_cast<unsigned char>(c))) take(c);
     }
 }
 
@@ -54,31 +96,29 @@ std::uint64_t CheckSeqLen(std::string_view text) {
 }
 
 SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity) {
+    const CharTables& t = Tables();
     SequenceReading r;
     r.sequence.reserve(CheckSeqLen(text));
     std::uint64_t cCount = 0, gCount = 0;
     ForEachSequenceLetter(text, [&](char raw) {
-        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
-        switch (c) {
-            case 'c': ++cCount; break;
-            case 'g': ++gCount; break;
-            case 'a': case 't': case 'b': case 'd': case 'h': case 'k': case 'm':
-            case 'n': case 'r': case 's': case 'v': case 'w': case 'y':
-                break;
-            default:
-                ++r.nonStandardTotal;
-                if (r.report.size() < reportCapacity)
-                    r.report.push_back({r.sequence.size() + 1, c});
-                c = 'n';
+        const auto u = static_cast<unsigned char>(raw);
+        char c = t.lower[u];
+        cCount += c == 'c';
+        gCount += c == 'g';
+        if (t.nonStandard[u]) {
+            ++r.nonStandardTotal;
+            if (r.report.size() < reportCapacity) r.report.push_back({r.sequence.size() + 1, c});
+            c = 'n';
         }
         r.sequence.push_back(c);
     });
-    if (!r.sequence.empty())
-        r.gc = double(cCount + gCount) / double(r.sequence.size());
+    if (!r.sequence.empty()) r.gc = double(cCount + gCount) / double(r.sequence.size());
     return r;
 }
 
-char Filter(char c) {
+namespace {
+
+char FilterSlow(char c) {
     switch (std::tolower(static_cast<unsigned char>(c))) {
         case 'a': case 'c': case 'g': case 't': return c;
         case 'd': case 'w': return 'a';
@@ -87,6 +127,20 @@ char Filter(char c) {
     }
 }
 
+const std::array<char, 256>& FilterTable() {
+    static const auto table = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i) t[i] = FilterSlow(static_cast<char>(i));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+char Filter(char c) { return FilterTable()[static_cast<unsigned char>(c)]; }
+
 void FilterAll(std::string& s) {
-    for (char& c : s) c = Filter(c);
+    const auto& table = FilterTable();
+    for (char& c : s) c = table[static_cast<unsigned char>(c)];
 }

@@ -1,9 +1,12 @@
 #include "strands.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
-char Complement(char c) {
+namespace {
+
+char ComplementSlow(char c) {
     switch (std::tolower(static_cast<unsigned char>(c))) {
         case 'a': return 't';
         case 'b': return 'v';
@@ -24,9 +27,24 @@ char Complement(char c) {
     }
 }
 
+const std::array<char, 256>& ComplementTable() {
+    static const auto table = [] {
+        std::array<char, 256> t{};
+        for (int i = 0; i < 256; ++i) t[i] = ComplementSlow(static_cast<char>(i));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+char Complement(char c) { return ComplementTable()[static_cast<unsigned char>(c)]; }
+
 std::string CrickStrand(std::string_view watson) {
+    const auto& table = ComplementTable();
     std::string crick(watson.size(), 'n');
-    std::transform(watson.rbegin(), watson.rend(), crick.begin(), Complement);
+    const std::size_t n = watson.size();
+    for (std::size_t i = 0; i < n; ++i) crick[i] = table[static_cast<unsigned char>(watson[n - 1 - i])];
     return crick;
 }
 

@@ -1,1 +1,8 @@
-// Placeholder until the viral stages land.
+#include "VASKEL_V.h"
+
+CodonSet ViralCodonSet(const RunSettings& settings) {
+    CodonSet codons;
+    for (int i = 0; i < settings.startType && i < 3; ++i) codons.starts.emplace_back(startCodon[i]);
+    for (int i = 0; i < settings.stopType && i < 3; ++i) codons.stops.emplace_back(stopCodon[i]);
+    return codons;
+}

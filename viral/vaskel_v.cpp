@@ -1,1 +1,111 @@
-int main() { return 0; }
+// vaskel_v: predicts the protein-coding genes of one viral or phage genome.
+#include <new>
+#include <string>
+#include <vector>
+
+#include "VASKEL_V.h"
+#include "console.h"
+#include "gene_files.h"
+#include "gene_report.h"
+#include "genome_reader.h"
+#include "overlap.h"
+#include "start_sites.h"
+#include "viral_genome.h"
+#include "viral_options.h"
+#include "viral_orfs.h"
+#include "vz_score.h"
+
+namespace {
+
+int RunVaskelV(int argc, const char* const* argv) {
+    // 1. Command line.
+    if (UsageNeeded(argc, argv)) {
+        PrintUsage(argc > 0 ? argv[0] : "vaskel_v");
+        return EXIT_STATUS_ERROR;
+    }
+    RunSettings settings;
+    if (check_options(argc, argv, settings) != 0) return EXIT_STATUS_ERROR;
+    const std::string genomeName = argv[1];
+    const std::string outputName = argv[2];
+
+    // 2. Banner, and no output file may be one of the input files.
+    PrintBanner();
+    if (!OutputsAreNotInputs(genomeName, outputName, settings)) return EXIT_STATUS_ERROR;
+
+    // 3. Genome length.
+    std::string genomeText;
+    if (CheckSeqLen(genomeName, SequenceFileKind::Genome, genomeText) == 0) return EXIT_STATUS_ERROR;
+
+    // 4. Seed file check.
+    std::string seedText;
+    if (settings.seedYesNot == 'Y' &&
+        CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
+        return EXIT_STATUS_ERROR;
+
+    // 5. Genome reading: both strands, filtered.
+    ViralGenome genome;
+    if (!LoadGenome(genomeText, genome)) return EXIT_STATUS_ERROR;
+    const std::string firstLine = FirstLine(genomeText);
+    genomeText = std::string();
+
+    // 6. Genome summary.
+    PrintGenomeSummary(genome);
+
+    // 7. ORF scan, and 9. the sorted ORF array.
+    const CodonSet codons = ViralCodonSet(settings);
+    std::vector<OrfType> orfs = ScanOrfs(genome, settings, codons);
+
+    // 8. No ORF.
+    if (orfs.empty()) {
+        ReportNoGenes(firstLine, outputName);
+        return EXIT_STATUS_ERROR;
+    }
+
+    // 10. Seed, VZ scores and candidates.
+    std::vector<OrfType> genes;
+    switch (ScoreCodingPotential(orfs, genome, settings, seedText, genes)) {
+        case SeedOutcome::Scored: break;
+        case SeedOutcome::Refused: return EXIT_STATUS_ERROR;
+        case SeedOutcome::NoGenes: ReportNoGenes(firstLine, outputName); return EXIT_STATUS_ERROR;
+    }
+    orfs = std::vector<OrfType>();
+
+    // 11. Overlap resolution.
+    if (settings.keepOverlappingGene != 'Y') ResolveOverlapsViral(genes, genome.gc);
+
+    // 12. Length-dependent score cut.
+    LengthScoreCut(genes, genome.gc);
+    genes.shrink_to_fit();
+
+    // 13. Start sites.
+    if (settings.relocateStart == 'Y') RelocateStarts(genes, genome, codons);
+
+    // 14. Gene count.
+    PrintGeneCount(settings.geneMinLen, genes.size());
+
+    // 15. Report.
+    if (!OutTitleLine(firstLine, outputName) || !OutGenePosition(genes, outputName))
+        return EXIT_STATUS_ERROR;
+
+    // 16. Sequence files.
+    bool written = true;
+    if (settings.outNaSequence == 'Y')
+        written = OutGeneSeq(genes, genome.watson, genome.crick, outputName, false) && written;
+    if (settings.outAaSequence == 'Y')
+        written = OutProteinSeq(genes, genome.watson, genome.crick, outputName,
+                                settings.mycoplasmaSign, false) && written;
+
+    // 17. Done.
+    return written ? 0 : EXIT_STATUS_ERROR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return RunVaskelV(argc, argv);
+    } catch (const std::bad_alloc&) {
+        PrintLine("Can't allocate enough memory.");
+        return 1;
+    }
+}

@@ -1,0 +1,181 @@
+#include "coding_passes.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "console.h"
+#include "phase_features.h"
+#include "strands.h"
+
+namespace {
+
+constexpr double PRECISION_RETRAIN = 0.0001;
+constexpr std::uint64_t SHORTEST_SCAN = 90;
+constexpr std::uint64_t LONGEST_DEFAULT_SCAN = 210;
+constexpr std::size_t CLASSIFY_BLOCK = 4096;  // rows classified at once
+
+void AppendRow(std::vector<double>& matrix, double label, const double* features) {
+    matrix.push_back(label);
+    matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
+}
+
+std::vector<SeedOrfType> ToRecords(const std::vector<SeedOrfNode>& watson,
+                                   const std::vector<SeedOrfNode>& crick) {
+    std::vector<SeedOrfType> records;
+    records.reserve(watson.size() + crick.size());
+    for (const auto* list : {&watson, &crick})
+        for (const auto& node : *list) {
+            SeedOrfType r;
+            r.id = records.size() + 1;
+            r.start = node.start;
+            r.end = node.end;
+            r.strand = node.strand;
+            r.frame = std::int32_t(node.frame);
+            records.push_back(r);
+        }
+    return records;
+}
+
+// Whole-ORF scores, in blocks so that no row of every candidate is held at once.
+void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
+                       const std::vector<SeedOrfType>& orfs, const SvmModel& model,
+                       const ScalingRanges& ranges, std::vector<double>& scores) {
+    scores.assign(orfs.size(), 0.0);
+    std::vector<double> rows;
+    for (std::size_t first = 0; first < orfs.size(); first += CLASSIFY_BLOCK) {
+        const std::size_t count = std::min(CLASSIFY_BLOCK, orfs.size() - first);
+        rows.assign(count * SVM_ROW, 0.0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string_view seq = GeneSequence(orfs[first + i], watson, crick);
+            XyzValue189(seq.data(), seq.size(), &rows[i * SVM_ROW + 1]);
+        }
+        SvmClassifyScale(rows.data(), count, -1.0, 1.0, ranges.min.data(), ranges.max.data());
+        SvmClassify(rows.data(), count, model, &scores[first]);
+    }
+}
+
+std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::string_view watson,
+                               std::string_view crick, const std::vector<SeedOrfType>& shadows) {
+    const std::size_t q = seedFeatures.size() / XYZ189_VALUES;
+    std::vector<double> matrix;
+    matrix.reserve((q + shadows.size()) * SVM_ROW);
+    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seedFeatures[i * XYZ189_VALUES]);
+    double features[XYZ189_VALUES];
+    for (const auto& orf : shadows) {
+        const std::string_view seq = GeneSequence(orf, watson, crick);
+        XyzValue189(seq.data(), seq.size(), features);
+        AppendRow(matrix, -1.0, features);
+    }
+    return matrix;
+}
+
+}  // namespace
+
+std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges) {
+    const std::size_t rows = matrix.size() / SVM_ROW;
+    SvmScale(matrix.data(), rows, -1.0, 1.0, ranges.min.data(), ranges.max.data());
+    auto model = SvmLearn(matrix.data(), rows, LEARN_PARAMETER);
+    if (!model) return nullptr;
+    if (model->finalPrecision < PRECISION_RETRAIN) {
+        auto kept = SvmLearn(matrix.data(), rows, LEARN_PARAMETER_KEEP_INCON);
+        if (!kept) return nullptr;
+        if (kept->finalPrecision > model->finalPrecision) model = std::move(kept);
+    }
+    return model;
+}
+
+std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds) {
+    const std::size_t q = seeds.positive.size() / XYZ189_VALUES;
+    std::vector<double> matrix;
+    matrix.reserve(2 * q * SVM_ROW);
+    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seeds.positive[i * XYZ189_VALUES]);
+    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, -1.0, &seeds.negative[i * XYZ189_VALUES]);
+    return matrix;
+}
+
+std::vector<SeedOrfType> ScanCandidates(std::string_view watson, std::string_view crick,
+                                        const VaskelSettings& settings) {
+    const std::uint64_t scanLength =
+        settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
+            ? SHORTEST_SCAN : settings.geneMinLen;
+    const auto onWatson = FindOrfWatson(watson, 'd', scanLength, settings.seedDoubleStrand);
+    if (onWatson.size() > ORF_WARNING_COUNT)
+        PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
+    const auto onCrick = FindOrfWatson(crick, 'c', scanLength, settings.seedDoubleStrand);
+    if (onCrick.size() > ORF_WARNING_COUNT)
+        PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
+    auto candidates = ToRecords(onWatson, onCrick);
+    if (!candidates.empty()) QuickSort(candidates, 0, long(candidates.size()) - 1);
+    return candidates;
+}
+
+std::size_t CountLongCandidates(const std::vector<SeedOrfType>& candidates, std::uint64_t geneMinLen) {
+    return std::count_if(candidates.begin(), candidates.end(),
+                         [&](const SeedOrfType& r) { return OrfLength(r) >= geneMinLen; });
+}
+
+std::vector<double> FirstClassification(std::string_view watson, std::string_view crick, double gc,
+                                        std::vector<SeedOrfType>& candidates, const SvmModel& model,
+                                        const ScalingRanges& ranges, const VaskelSettings& settings) {
+    std::vector<double> scores;
+    PrintLine("Classifying ORFs   .................................................");
+    if (gc < HIGH_GC) {
+        ClassifyWholeOrfs(watson, crick, candidates, model, ranges, scores);
+        PrintLine("Determining coding potentials   ....................................");
+    } else {
+        ScoreHighGcSvm(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores);
+    }
+    return scores;
+}
+
+std::vector<SeedOrfType> PutativeGenes(const std::vector<SeedOrfType>& candidates,
+                                       const std::vector<double>& scores) {
+    std::vector<SeedOrfType> genes;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (!(scores[i] >= 0.0)) continue;
+        genes.push_back(candidates[i]);
+        genes.back().score = scores[i];
+    }
+    return genes;
+}
+
+PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
+                            const std::vector<double>& seedFeatures,
+                            std::array<std::vector<SeedOrfType>, 5>& shadows,
+                            std::vector<SeedOrfType>& genes, const VaskelSettings& settings) {
+    ScalingRanges ranges;
+    std::vector<double> scores;
+    for (int k = 1; k <= 5; ++k) {
+        auto matrix = PassMatrix(seedFeatures, watson, crick, shadows[k - 1]);
+        auto model = TrainStep(matrix, ranges);
+        if (!model) return PassStatus::TrainFailed;
+        matrix = {};
+        std::vector<SeedOrfType> rescored = genes;
+        ScoreHighGcSvm(watson, crick, rescored, *model, ranges, settings.seedDoubleStrand.starts, scores);
+        std::vector<SeedOrfType> survivors;
+        for (std::size_t i = 0; i < rescored.size(); ++i)
+            if (scores[i] >= 0.0) survivors.push_back(rescored[i]);
+        shadows[k - 1] = {};
+        if (!survivors.empty()) {
+            genes = std::move(survivors);
+            continue;
+        }
+        if (k == 1) return PassStatus::NoGene;
+        // A pass that keeps no gene is passed over: the genes stay as the
+        // previous pass left them, their starts included.
+        PrintError("");
+        PrintError("Fail to recognize genes.");
+    }
+    return PassStatus::Ok;
+}
+
+void RescaleScores(std::vector<SeedOrfType>& genes) {
+    if (genes.empty()) return;
+    double smax = genes[0].score;
+    double smin = DBL_MAX;
+    for (const auto& g : genes) {
+        smax = std::max(smax, g.score);
+        if (g.score >= 0.0) smin = std::min(smin, g.score);
+    }
+    for (auto& g : genes) g.score = ScaleValue(g.score, 0.0, 1.0, smin, smax);
+}

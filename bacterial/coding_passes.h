@@ -1,0 +1,54 @@
+// The coding-potential passes: the first SVM training, the candidate ORFs and
+// their classification, five re-training passes against shadow ORFs, and the
+// putative genes with coding scores from 0 to 1.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "high_gc_score.h"
+#include "negative_samples.h"
+#include "options.h"
+#include "orf.h"
+#include "svm.h"
+
+// GC fraction from which candidates are scored by their best start codon.
+inline constexpr double HIGH_GC = 0.51;
+
+// Scales a training matrix (rows of SVM_ROW) into ranges and trains on it,
+// retraining without removing inconsistent examples when the first model's
+// final precision is suspiciously small. No model when training failed.
+std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges);
+
+// The first training matrix: the seeds (+1), then their shuffled copies (-1).
+std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds);
+
+// Candidate ORFs of both strands from the scan length on, sorted by start.
+std::vector<SeedOrfType> ScanCandidates(std::string_view watson, std::string_view crick,
+                                        const VaskelSettings& settings);
+
+// Number of candidates of at least geneMinLen bases.
+std::size_t CountLongCandidates(const std::vector<SeedOrfType>& candidates, std::uint64_t geneMinLen);
+
+// Scores of the candidates by the first model: whole ORFs below HIGH_GC, the
+// best start codon (moving starts) from it. Prints the progress lines.
+std::vector<double> FirstClassification(std::string_view watson, std::string_view crick, double gc,
+                                        std::vector<SeedOrfType>& candidates, const SvmModel& model,
+                                        const ScalingRanges& ranges, const VaskelSettings& settings);
+
+// The records with a score of at least 0, the score stored in each.
+std::vector<SeedOrfType> PutativeGenes(const std::vector<SeedOrfType>& candidates,
+                                       const std::vector<double>& scores);
+
+enum class PassStatus { Ok, TrainFailed, NoGene };
+
+// The five re-training passes; genes are replaced by each pass's survivors.
+PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
+                            const std::vector<double>& seedFeatures,
+                            std::array<std::vector<SeedOrfType>, 5>& shadows,
+                            std::vector<SeedOrfType>& genes, const VaskelSettings& settings);
+
+// Rescales the score fields to 0..1.
+void RescaleScores(std::vector<SeedOrfType>& genes);

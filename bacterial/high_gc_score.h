@@ -1,0 +1,24 @@
+// Scoring an ORF by the best of its first in-frame start codons, moving its
+// start to the start codon at which the scan ended.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "orf.h"
+#include "svm.h"
+
+// Feature ranges of the most recent training, SVM_ROW doubles each.
+struct ScalingRanges {
+    std::vector<double> min = std::vector<double>(SVM_ROW, 0.0);
+    std::vector<double> max = std::vector<double>(SVM_ROW, 0.0);
+};
+
+// Offset past which no start codon of an ORF of length bases is scored.
+long ScanLimit(std::uint64_t length);
+
+// Scores every ORF in place (scores: one per ORF) and moves ORF starts, as
+// the coding-potential passes need. startCodons are the codons tried.
+void ScoreHighGcSvm(std::string_view watson, std::string_view crick, std::vector<SeedOrfType>& orfs,
+                    const SvmModel& model, const ScalingRanges& ranges,
+                    const std::vector<std::string>& startCodons, std::vector<double>& scores);

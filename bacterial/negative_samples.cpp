@@ -1,0 +1,76 @@
+#include "negative_samples.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "genome_reader.h"
+#include "phase_features.h"
+#include "strands.h"
+
+namespace {
+
+constexpr const char* RANDOM_FILE = "random.dat";
+
+// The folder of the running program, or empty when it cannot be told.
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : exe.parent_path();
+}
+
+}  // namespace
+
+RandomFileStatus ReadRandomNumbers(const std::string& text, RandomTable& table, std::size_t count) {
+    table.assign(count, {0.0L, 0.0L});
+    const char* p = text.c_str();
+    for (std::size_t i = 0; i < 2 * count; ++i) {
+        char* next = nullptr;
+        const long double value = std::strtold(p, &next);
+        if (next == p || !(value >= 0.0L && value <= 1.0L)) return RandomFileStatus::Invalid;
+        (i % 2 == 0 ? table[i / 2].first : table[i / 2].second) = value;
+        p = next;
+    }
+    return RandomFileStatus::Ok;
+}
+
+RandomFileStatus RanNumGenerator(RandomTable& table, std::size_t count, const std::string& dataDir) {
+    const std::filesystem::path candidates[] = {RANDOM_FILE, ProgramFolder() / RANDOM_FILE,
+                                                std::filesystem::path(dataDir) / RANDOM_FILE};
+    for (const auto& path : candidates) {
+        std::error_code error;
+        if (path.empty() || !std::filesystem::is_regular_file(path, error)) continue;
+        std::string text;
+        if (!ReadWholeFile(path.string(), text)) continue;
+        return ReadRandomNumbers(text, table, count);
+    }
+    return RandomFileStatus::CannotOpen;
+}
+
+void Shuffle(char* s, std::size_t length, const RandomTable& table) {
+    const long double last = static_cast<long double>(length - 1);
+    for (const auto& [first, second] : table) {
+        const auto p = static_cast<std::size_t>(last * first);
+        const auto q = static_cast<std::size_t>(last * second);
+        std::swap(s[p], s[q]);
+    }
+    std::transform(s, s + length, s, Complement);
+    std::reverse(s, s + length);
+}
+
+SeedFeatureMatrices BuildSeedMatrices(const std::vector<SeedOrfType>& seeds, std::string_view watson,
+                                      std::string_view crick, const RandomTable& table) {
+    SeedFeatureMatrices m;
+    m.positive.assign(seeds.size() * XYZ189_VALUES, 0.0);
+    m.negative.assign(seeds.size() * XYZ189_VALUES, 0.0);
+    std::string shuffled;
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const std::string_view seq = GeneSequence(seeds[i], watson, crick);
+        shuffled.assign(seq);
+        Shuffle(shuffled.data(), shuffled.size(), table);
+        XyzValue189(seq.data(), seq.size(), &m.positive[i * XYZ189_VALUES]);
+        XyzValue189(shuffled.data(), shuffled.size(), &m.negative[i * XYZ189_VALUES]);
+    }
+    return m;
+}

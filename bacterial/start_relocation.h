@@ -1,0 +1,22 @@
+// Start codon relocation: start discriminants trained on the seed genes move the
+// starts of the predicted genes to their best-scoring in-frame start codon.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "orf.h"
+
+// Eligibility checks for the seed genes: start codon and strand ends always,
+// the length check only with more than 400 seeds.
+std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount);
+
+// Trains the start discriminants on the seeds and relocates the starts of genes
+// (only the start side moves). Prints the progress line and returns true once
+// training succeeded; returns false without printing, genes unchanged, when it
+// cannot train. codingCoefficients holds the 10 coding-zone coefficients.
+bool RelocateStartCodons(const std::vector<SeedOrfType>& seeds, std::vector<SeedOrfType>& genes,
+                         std::string_view watson, std::string_view crick, const double* codingCoefficients,
+                         const CodonSet& specialDoubleStrand);

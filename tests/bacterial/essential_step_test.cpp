@@ -1,0 +1,220 @@
+#include "essential_step.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console.h"
+#include "strands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::string WATSON = "atgaaataa";
+const std::string CRICK = CrickStrand(WATSON);
+const std::string PROTEIN_RECORD = ">1|1..9|2_aa\nMK\n";
+
+std::vector<SeedOrfType> Genes() {
+    SeedOrfType gene;
+    gene.start = 1;
+    gene.end = 9;
+    return {gene};
+}
+
+// A stand-in tool: records its argument count, its arguments and what it finds
+// in the working directory into <name>.args, then ends with the given command.
+const std::string RECORDING_TOOL =
+    "#!/bin/sh\n"
+    "out=\"${0##*/}.args\"\n"
+    "after=; if [ -f python.args ] || [ -f python3.args ]; then after=after-python; fi\n"
+    "printf '%s\\n' \"$#\" \"$@\" > \"$out\"\n"
+    "if [ -f protein_aa.txt ]; then echo protein-ready >> \"$out\"; fi\n"
+    "if [ -n \"$after\" ]; then echo \"$after\" >> \"$out\"; fi\n";
+
+// Each test runs in a fresh working directory with a search path of one folder.
+class EssentialStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        folder_ = fs::temp_directory_path() /
+                  ("essential_step_test_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ / "bin");
+        fs::current_path(folder_);
+        const char* path = std::getenv("PATH");
+        path_ = path != nullptr ? path : "";
+        setenv("PATH", (folder_ / "bin").c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", path_.c_str(), 1);
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+    void Tool(const fs::path& where, const std::string& ending = "exit 0\n") {
+        std::ofstream(where) << RECORDING_TOOL << ending;
+        fs::permissions(where, fs::perms::owner_all);
+    }
+    fs::path previous_;
+    fs::path folder_;
+    std::string path_;
+};
+
+std::string StepLines(const std::string& name) {
+    return "Starting predict essential genes, please waiting ...................\n"
+           "./essential " + name + " essential_genes.txt essential_genes_result.txt\n"
+           "Predicting essential genes are saved in :\n" + SavedName("essential_genes.txt") + "\n";
+}
+
+std::string ProteinLines(const std::string& name) {
+    return "Traslated amino acid sequences of predicted genes are saved in :\n" +
+           SavedName("protein_" + name) + "\n";
+}
+
+}  // namespace
+
+TEST_F(EssentialStepTest, ArgumentsArriveExactlyWithoutAShell) {
+    Tool("bin/python");
+    Tool("bin/python3");
+    Tool("essential");
+    // Through a shell, each part would create a file with built-in commands alone.
+    const std::string name = "out;:>injected$(:>injected2)`:>injected3`.txt";
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, name, 'N', ProteinCopy::NotWritten));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), ProteinLines(name) + StepLines(name));
+    EXPECT_EQ(Slurp("python.args"),
+              "5\nkolbar.py\n-i\nprotein_aa.txt\n-o\nessential_genes.txt\nprotein-ready\n");
+    EXPECT_EQ(Slurp("essential.args"), "3\n" + name +
+                                           "\nessential_genes.txt\nessential_genes_result.txt\n"
+                                           "protein-ready\nafter-python\n");
+    EXPECT_FALSE(fs::exists("python3.args"));
+    EXPECT_FALSE(fs::exists("injected"));
+    EXPECT_FALSE(fs::exists("injected2"));
+    EXPECT_FALSE(fs::exists("injected3"));
+    EXPECT_EQ(Slurp("protein_aa.txt"), PROTEIN_RECORD);
+    EXPECT_EQ(Slurp("protein_" + name), PROTEIN_RECORD);
+}
+
+TEST_F(EssentialStepTest, Python3WhenNoPythonIsOnThePath) {
+    Tool("bin/python3");
+    Tool("essential");
+    EXPECT_EQ(PythonInterpreter(), "python3");
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, "out.txt", 'N', ProteinCopy::NotWritten));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Slurp("python3.args"),
+              "5\nkolbar.py\n-i\nprotein_aa.txt\n-o\nessential_genes.txt\nprotein-ready\n");
+    EXPECT_FALSE(fs::exists("python.args"));
+}
+
+TEST_F(EssentialStepTest, ProteinsOfTheWriterAreNotWrittenAgain) {
+    Tool("bin/python");
+    Tool("essential");
+    std::ofstream("protein_aa.txt") << PROTEIN_RECORD;
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, "out.txt", 'N', ProteinCopy::Written));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), StepLines("out.txt"));
+    EXPECT_FALSE(fs::exists("protein_out.txt"));
+    EXPECT_TRUE(fs::exists("essential.args"));
+}
+
+TEST_F(EssentialStepTest, ToolsThatCannotRunOrFailGiveWarnings) {
+    struct Case {
+        bool tools;
+        std::string pythonEnding;
+        std::string essentialEnding;
+        std::string warnings;
+    };
+    const std::vector<Case> cases = {
+        {false, "", "",
+         "Warning : the essential-gene tool 'python3 kolbar.py' could not be run.\n"
+         "Warning : the essential-gene tool './essential' could not be run.\n"},
+        {true, "exit 3\n", "kill -9 $$\n",
+         "Warning : the essential-gene tool 'python kolbar.py' ended with a failure.\n"
+         "Warning : the essential-gene tool './essential' ended with a failure.\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.tools) {
+            Tool("bin/python", c.pythonEnding);
+            Tool("essential", c.essentialEnding);
+        }
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, "out.txt", 'N', ProteinCopy::NotWritten));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warnings);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  ProteinLines("out.txt") + StepLines("out.txt"));
+    }
+}
+
+TEST_F(EssentialStepTest, UnwrittenProteinFileRunsNoTool) {
+    Tool("bin/python");
+    Tool("essential");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(EssentialStep(Genes(), WATSON, CRICK, "missing/out.txt", 'N', ProteinCopy::NotWritten));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR!!! Can't create the file 'protein_missing/out.txt'.\n"
+              "Warning : the essential-gene tools were not run, since 'protein_aa.txt' could not be written.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), StepLines("missing/out.txt"));
+    EXPECT_FALSE(fs::exists("python.args"));
+    EXPECT_FALSE(fs::exists("essential.args"));
+}
+
+TEST_F(EssentialStepTest, RequestedFilesWriteTheProteinsOnce) {
+    Tool("bin/python");
+    Tool("essential");
+    struct Case {
+        bool na;
+        bool aa;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
+        VaskelSettings settings;
+        settings.outNaSequence = c.na ? 'Y' : 'N';
+        settings.outAaSequence = c.aa ? 'Y' : 'N';
+        settings.outEssential = 'Y';
+        const std::string name = std::string(c.na ? "n" : "") + (c.aa ? "p" : "") + "e.txt";
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(WriteRequestedFiles(Genes(), WATSON, CRICK, name, settings));
+        const std::string gene = c.na ? "Nuclotide acid sequences of predicted genes are saved in :\n" +
+                                            SavedName("gene_" + name) + "\n"
+                                      : "";
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  gene + ProteinLines(name) + StepLines(name));
+        EXPECT_EQ(Slurp("protein_" + name), PROTEIN_RECORD);
+        EXPECT_EQ(Slurp("protein_aa.txt"), PROTEIN_RECORD);
+        EXPECT_EQ(fs::exists("gene_" + name), c.na);
+    }
+}
+
+TEST_F(EssentialStepTest, RequestedFilesReportAFailedWriter) {
+    VaskelSettings settings;
+    settings.outNaSequence = 'Y';
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(WriteRequestedFiles(Genes(), WATSON, CRICK, "missing/out.txt", settings));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR!!! Can't create the file 'gene_missing/out.txt'.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(EssentialStepTest, RunProgramStatus) {
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exit 7"}), 7);
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "kill -9 $$"}), PROGRAM_SIGNALLED);
+    EXPECT_EQ(RunProgram({"no-such-tool"}), PROGRAM_NOT_STARTED);
+    EXPECT_EQ(RunProgram({"./no-such-tool"}), PROGRAM_NOT_STARTED);
+}

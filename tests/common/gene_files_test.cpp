@@ -1,0 +1,224 @@
+#include "gene_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "file_checks.h"
+#include "strands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+SeedOrfType Gene(std::uint64_t start, std::uint64_t end, char strand) {
+    SeedOrfType gene;
+    gene.start = start;
+    gene.end = end;
+    gene.strand = strand;
+    return gene;
+}
+
+// Every test runs in a fresh folder of its own, where the fixed-name copies land.
+class GeneFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        folder_ = fs::temp_directory_path() /
+                  ("gene_files_test_" + std::to_string(getpid()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(folder_);
+    }
+    fs::path previous_;
+    fs::path folder_;
+};
+
+const std::string WATSON = "atgaaataa";
+const std::string CRICK = CrickStrand(WATSON);
+
+}  // namespace
+
+TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", true));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', true));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Nuclotide acid sequences of predicted genes are saved in :\n" +
+                  std::string(68 - 12, ' ') + "gene_out.txt\n"
+                  "Traslated amino acid sequences of predicted genes are saved in :\n" +
+                  std::string(68 - 15, ' ') + "protein_out.txt\n");
+    EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:1..9, 9 bp\natgaaataa\n");
+    EXPECT_EQ(Slurp("protein_out.txt"), ">1|1..9|2_aa\nMK\n");
+    EXPECT_EQ(Slurp("gene_na.txt"), Slurp("gene_out.txt"));
+    EXPECT_EQ(Slurp("protein_aa.txt"), Slurp("protein_out.txt"));
+}
+
+TEST_F(GeneFilesTest, CrickGeneIsWrittenFromItsStartCodon) {
+    // Watson "ccc ttatttcat gg": the Crick gene 4..12 reads atgaaataa.
+    const std::string watson = "cccttatttcatgg";
+    const std::vector<SeedOrfType> genes = {Gene(4, 12, 'c')};
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), "out.txt", false));
+    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "out.txt", 'N', false));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:4..12, 9 bp\natgaaataa\n");
+    EXPECT_EQ(Slurp("protein_out.txt"), ">1|4..12|2_aa\nMK\n");
+    EXPECT_FALSE(fs::exists("gene_na.txt"));
+    EXPECT_FALSE(fs::exists("protein_aa.txt"));
+}
+
+TEST_F(GeneFilesTest, SeventyLettersALine) {
+    struct Case {
+        std::size_t innerCodons;
+        std::string bases;    // the sequence part of the nucleotide record
+        std::string protein;  // the sequence part of the protein record
+    };
+    const auto aaa = [](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += "aaa";
+        return s;
+    };
+    const std::string seventy = "atg" + aaa(22) + "a";  // the first 70 bases of every case
+    const std::vector<Case> cases = {
+        // 210 bases: three full lines, then an empty line.
+        {68, seventy + "\n" + std::string(70, 'a') + "\n" + std::string(67, 'a') + "taa\n\n",
+         "M" + std::string(68, 'K') + "\n"},
+        // 213 bases: 70 amino acids on one line, then an empty line.
+        {69, seventy + "\n" + std::string(70, 'a') + "\n" + std::string(70, 'a') + "\n" + "taa\n",
+         "M" + std::string(69, 'K') + "\n\n"},
+        // 216 bases: the 71st amino acid starts a second line.
+        {70, seventy + "\n" + std::string(70, 'a') + "\n" + std::string(70, 'a') + "\n" + "aaataa\n",
+         "M" + std::string(69, 'K') + "\nK\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string watson = "atg" + aaa(c.innerCodons) + "taa";
+        const std::vector<SeedOrfType> genes = {Gene(1, watson.size(), 'd')};
+        const std::string name = std::to_string(watson.size()) + ".txt";
+        ::testing::internal::CaptureStdout();
+        EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), name, false));
+        EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), name, 'N', false));
+        ::testing::internal::GetCapturedStdout();
+        const std::string length = std::to_string(watson.size());
+        EXPECT_EQ(Slurp("gene_" + name),
+                  ">Potential gene 1:1.." + length + ", " + length + " bp\n" + c.bases)
+            << length;
+        EXPECT_EQ(Slurp("protein_" + name),
+                  ">1|1.." + length + "|" + std::to_string(watson.size() / 3 - 1) + "_aa\n" +
+                      c.protein)
+            << length;
+    }
+}
+
+TEST_F(GeneFilesTest, MycoplasmaSignReadsTgaAsTryptophan) {
+    const std::string watson = "gtgtgataa";
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "n.txt", 'N', false));
+    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "y.txt", 'Y', false));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Slurp("protein_n.txt"), ">1|1..9|2_aa\nV*\n");
+    EXPECT_EQ(Slurp("protein_y.txt"), ">1|1..9|2_aa\nVW\n");
+}
+
+TEST_F(GeneFilesTest, ViralRecordsNeedNoCopy) {
+    OrfType gene;
+    gene.start = 1;
+    gene.end = 9;
+    const std::vector<OrfType> genes = {gene, gene};
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "v.txt", false));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "v.txt", 'N', false));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Slurp("gene_v.txt"),
+              ">Potential gene 1:1..9, 9 bp\natgaaataa\n>Potential gene 2:1..9, 9 bp\natgaaataa\n");
+    EXPECT_EQ(Slurp("protein_v.txt"), ">1|1..9|2_aa\nMK\n>2|1..9|2_aa\nMK\n");
+    EXPECT_FALSE(fs::exists("gene_na.txt"));
+}
+
+TEST_F(GeneFilesTest, AppendingTwiceDoublesTheRecordsAndTheCopy) {
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::string once = ">1|1..9|2_aa\nMK\n";
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', true));
+    EXPECT_EQ(Slurp("protein_aa.txt"), once);
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', true));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Slurp("protein_out.txt"), once + once);
+    EXPECT_EQ(Slurp("protein_aa.txt"), once + once);
+}
+
+TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "missing/out.txt", true));
+    EXPECT_FALSE(OutProteinSeq(genes, WATSON, CRICK, "missing/out.txt", 'N', true));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR!!! Can't create the file 'gene_missing/out.txt'.\n"
+              "ERROR!!! Can't create the file 'protein_missing/out.txt'.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(fs::exists("gene_na.txt"));
+}
+
+TEST_F(GeneFilesTest, FullDiskIsAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", "gene_full");
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "full", false));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR!!! Can't create the file 'gene_full'.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
+    fs::create_directory("gene_na.txt");
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", true));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR!!! Can't create the file 'gene_na.txt'.\n");
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:1..9, 9 bp\natgaaataa\n");
+}
+
+TEST_F(GeneFilesTest, CopyOntoItselfIsSkipped) {
+    // Output names "na.txt" and "aa.txt" make the named files the fixed-name ones.
+    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", true));
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", true));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "aa.txt", 'N', true));
+    ::testing::internal::GetCapturedStdout();
+    const std::string record = ">Potential gene 1:1..9, 9 bp\natgaaataa\n";
+    EXPECT_EQ(Slurp("gene_na.txt"), record + record);
+    EXPECT_EQ(Slurp("protein_aa.txt"), ">1|1..9|2_aa\nMK\n");
+}
+
+TEST_F(GeneFilesTest, SameFileTest) {
+    std::ofstream("a.txt") << "a";
+    std::ofstream("b.txt") << "a";
+    fs::create_symlink("a.txt", "link.txt");
+    EXPECT_TRUE(IsSameFile("a.txt", "a.txt"));
+    EXPECT_TRUE(IsSameFile("a.txt", "./link.txt"));
+    EXPECT_FALSE(IsSameFile("a.txt", "b.txt"));
+    EXPECT_FALSE(IsSameFile("a.txt", "missing.txt"));
+    EXPECT_FALSE(IsSameFile("missing.txt", "missing.txt"));
+}

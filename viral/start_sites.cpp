@@ -1,0 +1,133 @@
+#include "start_sites.h"
+
+#include <cmath>
+
+#include "VASKEL_V.h"
+#include "curve.h"
+
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Index of the codon at p in a list of codons, or -1.
+int CodonIndex(const char* p, const std::vector<std::string>& codons) {
+    for (std::size_t i = 0; i < codons.size(); ++i)
+        if (codons[i].size() == 3 && codons[i].compare(0, 3, p, 3) == 0) return int(i);
+    return -1;
+}
+
+// The coding score of the 90 bases at offset first of the string.
+double WindowCodingScore(const char* strand, long long first) {
+    double variables[9] = {};
+    XyzValue9Viral(strand + first, CODING_WINDOW, variables);
+    return FisherCodingScore(variables, Fisher_Coefficient_Coding);
+}
+
+// Features of the candidate codon at 0-based offset q of a string of n bases.
+void MeasureCandidate(const char* strand, long long n, long long q, GeneStartType& candidate) {
+    if (!(q - Z_UP < 1 || q + Z_DOWN > n - 1)) {
+        int walk[Z_UP + Z_DOWN + 1];
+        Vaskel(strand + q, -Z_UP, Z_DOWN, walk, 'z', 0);
+        candidate.zSlope = LineFit(walk, Z_UP + Z_DOWN + 1);
+    }
+    if (!(q - XY_UP < 1 || q - XY_UP2 > n - 1)) {
+        int walk[XY_UP - XY_UP2 + 1];
+        Vaskel(strand + q, -XY_UP, -XY_UP2, walk, 'x', 0);
+        candidate.xSlope = LineFit(walk, XY_UP - XY_UP2 + 1);
+        Vaskel(strand + q, -XY_UP, -XY_UP2, walk, 'y', 0);
+        candidate.ySlope = LineFit(walk, XY_UP - XY_UP2 + 1);
+    }
+    // Both coding windows must lie wholly inside the string; otherwise no contrast.
+    if (q - CODING_WINDOW >= 0 && q + CODING_WINDOW - 1 <= n - 1) {
+        const double down = WindowCodingScore(strand, q);
+        const double up = WindowCodingScore(strand, q - CODING_WINDOW);
+        candidate.codingContrast = -(up * down);
+    }
+}
+
+}  // namespace
+
+void XyzValue9Viral(const char* sequence, std::size_t length, double* out) {
+    const double n = double(length) / 3.0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        double na = 0, nc = 0, ng = 0, nt = 0;
+        for (std::size_t j = k; j < length; j += 3) {
+            switch (LowerAscii(sequence[j])) {
+                case 'a': ++na; break;
+                case 'c': ++nc; break;
+                case 'g': ++ng; break;
+                case 't': ++nt; break;
+                default: break;
+            }
+        }
+        out[3 * k] = (ng / n + na / n) * 2 - 1;
+        out[3 * k + 1] = (nc / n + na / n) * 2 - 1;
+        out[3 * k + 2] = (nt / n + na / n) * 2 - 1;
+    }
+}
+
+double FisherCodingScore(const double* variables, const double* coefficients) {
+    double sum = 0.0;
+    for (int i = 0; i < 9; ++i) sum += coefficients[i] * variables[i];
+    return coefficients[9] + sum;
+}
+
+std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint32_t from,
+                                             std::uint32_t to, const CodonSet& codons) {
+    std::vector<GeneStartType> candidates;
+    const long long n = static_cast<long long>(strand.size());
+    const long long span = static_cast<long long>(to) - from + 1;
+    for (long long r = 0; double(r) <= StART_DOWN_PERCENT * double(span); r += 3) {
+        if (candidates.size() >= std::size_t(NUM_START_MAX)) break;
+        const long long q = static_cast<long long>(from) + r - 1;
+        if (q < 0 || q + 3 > n) break;
+        const char* codon = strand.data() + q;
+        if (CodonIndex(codon, codons.stops) >= 0) break;
+        const int c = CodonIndex(codon, codons.starts);
+        if (c < 0) continue;
+        GeneStartType candidate;
+        candidate.start = static_cast<std::uint32_t>(q + 1);
+        candidate.end = to;
+        candidate.distance = static_cast<std::uint32_t>(r);
+        candidate.span = static_cast<std::uint32_t>(span);
+        candidate.codonPrior = START_CODON_PROBABILITY[c];
+        MeasureCandidate(strand.data(), n, q, candidate);
+        candidates.push_back(candidate);
+    }
+    return candidates;
+}
+
+std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates) {
+    const double* w = Fisher_Coefficient_Start;
+    std::uint32_t best = candidates.empty() ? 0 : candidates[0].start;
+    double bestScore = 0.0;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const GeneStartType& s = candidates[i];
+        const double features[6] = {s.zSlope,     s.xSlope,         s.ySlope,
+                                    s.codonPrior, s.codingContrast,
+                                    std::exp(-double(s.distance) / double(s.span))};
+        double score = 0.0;
+        for (int k = 0; k < 6; ++k) score += features[k] * w[k];
+        if (i == 0 || score > bestScore) {
+            bestScore = score;
+            best = s.start;
+        }
+    }
+    return best;
+}
+
+void RelocateStarts(std::vector<OrfType>& genes, const ViralGenome& genome, const CodonSet& codons) {
+    const std::uint32_t n = static_cast<std::uint32_t>(genome.watson.size());
+    for (OrfType& gene : genes) {
+        const bool direct = gene.strand == 'd';
+        const std::uint32_t from = direct ? gene.start : n - gene.end + 1;
+        const std::uint32_t to = direct ? gene.end : n - gene.start + 1;
+        const auto candidates = FindPossibleStart(direct ? genome.watson : genome.crick, from, to, codons);
+        if (candidates.empty()) continue;  // the scanner's own start codon is always one
+        const std::uint32_t p = PredictRealStart(candidates);
+        if (direct)
+            gene.start = p;
+        else
+            gene.end = n - p + 1;
+    }
+}
