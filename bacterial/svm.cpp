@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <limits>
 
+std::vector<char> gTouched;
 namespace {
 
 // Training vectors are packed in panels of PANEL rows, feature by feature:
@@ -193,6 +195,7 @@ void StepPair(DualState& state, const std::vector<double>& kernel, const double*
     const std::size_t n = state.beta.size();
     const double* kernelI = kernel.data() + i * n;
     const double* kernelJ = kernel.data() + j * n;
+    ::gTouched[i] = 1; ::gTouched[j] = 1;
     double curvature = (diag[i] + diag[j]) - 2.0 * kernelI[j];
     if (!(curvature > 0.0)) curvature = TAU;
     const double step = (state.gradient[j] - state.gradient[i]) / curvature;
@@ -349,6 +352,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         return true;
     }
 
+    gTouched.assign(count, 0);
     const std::vector<double> kernel = GramMatrix(set);
     std::vector<double> diag(count);
     double lengthSum = 0.0;
@@ -413,6 +417,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         }
     }
     for (std::size_t t = 0; t < count; ++t) solution.alpha[t] = set.label[t] * state.beta[t];
+    { std::size_t c = 0; for (char x : gTouched) c += x; fprintf(stderr, "touched %zu\n", c); }
     return true;
 }
 

@@ -9,7 +9,14 @@
 #include <vector>
 
 #include "coding_passes.h"
+#include "essential_step.h"
+#include "fisher.h"
+#include "overlap.h"
+#include "result_table.h"
+#include "start_relocation.h"
+#include "zindex.h"
 #include "console.h"
+#include "file_checks.h"
 #include "genome_loading.h"
 #include "negative_samples.h"
 #include "options.h"
@@ -81,6 +88,10 @@ int Run(int argc, char** argv) {
     if (CheckOptions(argc, argv, settings) < 0) return FAILURE;
     const std::string genomeFile = argv[1];
     const std::string outputFile = argv[2];
+    if (IsSameFile(genomeFile, outputFile)) {
+        PrintError("ERROR!!! The output file '" + outputFile + "' is the genome file itself.");
+        return FAILURE;
+    }
     const long startClock = ClockHundredths();
     PrintBanner();
 
@@ -124,6 +135,10 @@ int Run(int argc, char** argv) {
         return FATAL_FAILURE;
     }
     trainingMatrix = {};
+    double pseudoGeneStartFisherCoeffi[10] = {};
+    const bool codingZoneTrained =
+        Fisher(selection.seeds.size(), selection.seeds.size(), seedFeatures.positive.data(),
+               seedFeatures.negative.data(), 9, pseudoGeneStartFisherCoeffi);
     seedFeatures.negative = {};
 
     // 7. Candidate ORFs, their classification and the re-training passes.
@@ -152,9 +167,31 @@ int Run(int argc, char** argv) {
     seedFeatures.positive = {};
     RescaleScores(genes);
 
+    // 8. Overlapping genes.
+    PrintLine("Checking putative genes for overlap   ..............................");
+    ResolveOverlapsBacterial(genes, genome.gc);
+    if (genes.empty()) return Fail("Fail to recognize genes.");
+
+    // 9. The Z index and the final genes.
+    genes = ZIndexDecision(std::move(genes), settings.geneMinLen);
+    if (genes.empty()) return Fail("Fail to recognize genes.");
+
+    // 10. Start codons.
+    if (!codingZoneTrained ||
+        !RelocateStartCodons(selection.seeds, genes, genome.watson, genome.crick,
+                             pseudoGeneStartFisherCoeffi, settings.specialDoubleStrand))
+        PrintLine("Fail to relocat start codons for predicted genes.");
+    selection.seeds = {};
+
+    // 11. The result table and the requested sequence files.
+    const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
+    if (status != 0) return status;
+    const bool filesWritten =
+        WriteRequestedFiles(genes, genome.watson, genome.crick, outputFile, settings);
+
     const long endClock = ClockHundredths();
     PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));
-    return 0;
+    return filesWritten ? 0 : FAILURE;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Rows are grouped by overlapFraction, one group per line, in schedule order.
+// Rows are grouped by overlapFraction, one group per line, in schedule order; the declared
+// sizes make a table with a missing or extra row fail to compile.
 #include "threshold_tables.h"
 
 // vaskel, GC below 0.51.
