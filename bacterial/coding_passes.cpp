@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "phase_features.h"
+#include "strand_scan.h"
 #include "strands.h"
 
 namespace {
@@ -17,23 +18,6 @@ constexpr std::size_t CLASSIFY_BLOCK = 4096;  // rows classified at once
 void AppendRow(std::vector<double>& matrix, double label, const double* features) {
     matrix.push_back(label);
     matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
-}
-
-std::vector<SeedOrfType> ToRecords(const std::vector<SeedOrfNode>& watson,
-                                   const std::vector<SeedOrfNode>& crick) {
-    std::vector<SeedOrfType> records;
-    records.reserve(watson.size() + crick.size());
-    for (const auto* list : {&watson, &crick})
-        for (const auto& node : *list) {
-            SeedOrfType r;
-            r.id = records.size() + 1;
-            r.start = node.start;
-            r.end = node.end;
-            r.strand = node.strand;
-            r.frame = std::int32_t(node.frame);
-            records.push_back(r);
-        }
-    return records;
 }
 
 // Whole-ORF scores, in blocks so that no row of every candidate is held at once.
@@ -98,15 +82,7 @@ std::vector<SeedOrfType> ScanCandidates(std::string_view watson, std::string_vie
     const std::uint64_t scanLength =
         settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
             ? SHORTEST_SCAN : settings.geneMinLen;
-    const auto onWatson = FindOrfWatson(watson, 'd', scanLength, settings.seedDoubleStrand);
-    if (onWatson.size() > ORF_WARNING_COUNT)
-        PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
-    const auto onCrick = FindOrfWatson(crick, 'c', scanLength, settings.seedDoubleStrand);
-    if (onCrick.size() > ORF_WARNING_COUNT)
-        PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
-    auto candidates = ToRecords(onWatson, onCrick);
-    if (!candidates.empty()) QuickSort(candidates, 0, long(candidates.size()) - 1);
-    return candidates;
+    return ScanBothStrands(watson, crick, scanLength, settings.seedDoubleStrand);
 }
 
 std::size_t CountLongCandidates(const std::vector<SeedOrfType>& candidates, std::uint64_t geneMinLen) {

@@ -20,6 +20,17 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path() : exe.parent_path();
 }
 
+// trunc(x) for 0 <= x < 2^53. A direct long double to integer conversion
+// switches the x87 rounding mode at every call, which made the 20000 swaps per
+// seed a noticeable share of the run; the SSE conversion of the nearest double
+// is exact after one correction, since that double can only round up, and at
+// most to the next integer.
+std::size_t TruncateIndex(long double x) {
+    auto r = static_cast<std::size_t>(static_cast<double>(x));
+    if (static_cast<long double>(r) > x) --r;
+    return r;
+}
+
 }  // namespace
 
 RandomFileStatus ReadRandomNumbers(const std::string& text, RandomTable& table, std::size_t count) {
@@ -51,8 +62,8 @@ RandomFileStatus RanNumGenerator(RandomTable& table, std::size_t count, const st
 void Shuffle(char* s, std::size_t length, const RandomTable& table) {
     const long double last = static_cast<long double>(length - 1);
     for (const auto& [first, second] : table) {
-        const auto p = static_cast<std::size_t>(last * first);
-        const auto q = static_cast<std::size_t>(last * second);
+        const std::size_t p = TruncateIndex(last * first);
+        const std::size_t q = TruncateIndex(last * second);
         std::swap(s[p], s[q]);
     }
     std::transform(s, s + length, s, Complement);

@@ -112,7 +112,8 @@ std::size_t CheckSpecial(std::string_view watson, std::string_view crick, std::v
         else if (checks[1] > 0 && (b <= STRAND_START_MARGIN || a > length - STRAND_END_MARGIN))
             failed = 1;
         // Keeps a - b from 500 to 798, i.e. genes of 501 to 799 bases.
-        else if (checks[2] > 0 && (a - b < TRAINING_SPAN_MIN || a - b - TRAINING_SPAN_MIN > TRAINING_SPAN_RANGE))
+        else if (checks[2] > 0 &&
+                 (a - b < TRAINING_SPAN_MIN || a - b - TRAINING_SPAN_MIN > TRAINING_SPAN_RANGE))
             failed = 2;
         if (failed < 0) continue;
         gene.activeIndex = 0;
@@ -136,7 +137,8 @@ StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uin
     const std::uint64_t length = sequence.size();
     StartList list;
     const bool ownCodonInside = realStart >= 1 && realStart + 2 <= length;
-    list.push_back(Candidate(realStart, end, CodonPrior(ownCodonInside ? StartIndex(s + realStart - 1, codons) : -1)));
+    const int ownIndex = ownCodonInside ? StartIndex(s + realStart - 1, codons) : -1;
+    list.push_back(Candidate(realStart, end, CodonPrior(ownIndex)));
     std::uint64_t m = realStart;
     // Upstream in frame, codons from strand position 4 on, until a stop codon.
     for (std::int64_t p = std::int64_t(realStart) - 4; p > 2; p -= 3) {

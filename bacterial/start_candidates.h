@@ -1,5 +1,4 @@
-// Genes under start examination, their eligibility checks, and the in-frame start
-// candidates of a gene with their coding contrast.
+// Genes under start examination, their eligibility checks and their in-frame start candidates.
 #pragma once
 
 #include <array>

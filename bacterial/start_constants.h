@@ -1,5 +1,4 @@
-// Constants of start codon relocation: codon priors, candidate limits, eligibility
-// margins and the upstream windows searched for the x and y start features.
+// Constants of start codon relocation: codon priors, candidate limits, margins, upstream windows.
 #pragma once
 
 #include <array>

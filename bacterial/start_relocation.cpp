@@ -60,7 +60,8 @@ std::size_t BuildLists(std::vector<GeneType>& genes, const StartContext& ctx) {
 }
 
 void SetWindow(std::vector<GeneType>& genes, const StartContext& ctx, UpstreamWindow window) {
-    for (GeneType& gene : genes) SetWindowSlopes(gene.startList, StrandString(gene, ctx.watson, ctx.crick), window);
+    for (GeneType& gene : genes)
+        SetWindowSlopes(gene.startList, StrandString(gene, ctx.watson, ctx.crick), window);
 }
 
 // Trains on the genes' own starts (class A) against all their other candidates
@@ -135,8 +136,8 @@ bool SecondPass(std::vector<GeneType>& genes, const StartContext& ctx, UpstreamW
 }
 
 // The three training passes on the seeds: the final window and discriminant.
-bool TrainStartDiscriminant(const std::vector<SeedOrfType>& seeds, const StartContext& ctx, UpstreamWindow& window,
-                            Coefficients& coefficients) {
+bool TrainStartDiscriminant(const std::vector<SeedOrfType>& seeds, const StartContext& ctx,
+                            UpstreamWindow& window, Coefficients& coefficients) {
     std::vector<GeneType> genes = MakeGenes(seeds);
     KeepEligible(genes, ctx, SeedEligibilityChecks(seeds.size()));
     if (genes.empty() || BuildLists(genes, ctx) <= genes.size()) return false;

@@ -1,5 +1,4 @@
-// Start codon relocation: start discriminants trained on the seed genes move the
-// starts of the predicted genes to their best-scoring in-frame start codon.
+// Start codon relocation: discriminants trained on the seeds move the predicted genes' starts.
 #pragma once
 
 #include <array>

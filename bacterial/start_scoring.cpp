@@ -38,7 +38,8 @@ double WindowSlope(std::string_view sequence, std::uint64_t base, int first, int
 }
 
 void SetZSlopes(StartList& list, std::string_view sequence) {
-    for (OrfStartType& c : list) c.zSlope = WindowSlope(sequence, c.start - 1, Z_WINDOW_FIRST, Z_WINDOW_LAST, 'z');
+    for (OrfStartType& c : list)
+        c.zSlope = WindowSlope(sequence, c.start - 1, Z_WINDOW_FIRST, Z_WINDOW_LAST, 'z');
 }
 
 void SetWindowSlopes(StartList& list, std::string_view sequence, UpstreamWindow window) {

@@ -1,5 +1,4 @@
-// The six start features of a candidate (curve slopes, coding contrast, codon
-// prior, position weight) and the choice of a gene's best-scoring candidate.
+// The six start features of a start candidate and the choice of a gene's best candidate.
 #pragma once
 
 #include <array>

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
 #include <limits>
 
-std::vector<char> gTouched;
 namespace {
 
 // Training vectors are packed in panels of PANEL rows, feature by feature:
@@ -23,7 +21,7 @@ constexpr double TAU = 1e-12;
 struct TrainingSet {
     std::size_t count = 0;
     std::vector<double> label;   // +1 or -1
-    std::vector<double> packed;  // panels of the single-precision values, held as doubles
+    std::vector<float> packed;  // panels of the single-precision values
 };
 
 // State of the dual problem in signed multipliers beta = y alpha:
@@ -50,7 +48,7 @@ bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set) {
     const std::size_t panels = (count + PANEL - 1) / PANEL;
     set.count = count;
     set.label.assign(count, 0.0);
-    set.packed.assign(panels * PANEL_SIZE, 0.0);
+    set.packed.assign(panels * PANEL_SIZE, 0.0f);
     for (std::size_t i = 0; i < count; ++i) {
         const double* row = rows + i * SVM_ROW;
         if (row[0] > 0.0) {
@@ -60,7 +58,7 @@ bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set) {
         } else {
             return false;  // unlabelled or NaN label
         }
-        double* panel = set.packed.data() + (i / PANEL) * PANEL_SIZE + i % PANEL;
+        float* panel = set.packed.data() + (i / PANEL) * PANEL_SIZE + i % PANEL;
         for (int t = 0; t < SVM_FEATURES; ++t) {
             const float value = static_cast<float>(row[t + 1]);
             if (!std::isfinite(value)) return false;
@@ -70,51 +68,74 @@ bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set) {
     return true;
 }
 
-// Dot products of every row of panel a with every row of panel b, each summed
-// in feature order.
-void PanelProducts(const double* a, const double* b, double out[PANEL][PANEL]) {
-    for (std::size_t r = 0; r < PANEL; r += 2) {
-        double sum0[PANEL] = {};
-        double sum1[PANEL] = {};
-        // Two rows of a against the eight of b per feature: 16 independent sums
-        // that stay in registers and vectorise over b's rows.
-        for (int t = 0; t < SVM_FEATURES; ++t) {
-            const double a0 = a[t * PANEL + r];
-            const double a1 = a[t * PANEL + r + 1];
-            const double* bt = b + t * PANEL;
-            for (std::size_t s = 0; s < PANEL; ++s) {
-                sum0[s] += a0 * bt[s];
-                sum1[s] += a1 * bt[s];
-            }
-        }
+// Dot products of vector x with the PANEL vectors of a panel. Every product
+// is summed as (sum over even features) + (sum over odd features), each part
+// in feature order; products of single-precision values are exact in double.
+void PanelProducts(const double* x, const float* panel, double out[PANEL]) {
+    double even[PANEL] = {};
+    double odd[PANEL] = {};
+    int t = 0;
+    // Two features per step: sixteen independent sums that stay in registers
+    // and vectorise over the panel's vectors.
+    for (; t + 1 < SVM_FEATURES; t += 2) {
+        const double a0 = x[t];
+        const double a1 = x[t + 1];
+        const float* p0 = panel + t * PANEL;
+        const float* p1 = p0 + PANEL;
+#pragma GCC unroll 8
         for (std::size_t s = 0; s < PANEL; ++s) {
-            out[r][s] = sum0[s];
-            out[r + 1][s] = sum1[s];
+            even[s] += a0 * static_cast<double>(p0[s]);
+            odd[s] += a1 * static_cast<double>(p1[s]);
         }
+    }
+    for (; t < SVM_FEATURES; ++t) {
+        const float* p0 = panel + t * PANEL;
+        for (std::size_t s = 0; s < PANEL; ++s) even[s] += x[t] * static_cast<double>(p0[s]);
+    }
+    for (std::size_t s = 0; s < PANEL; ++s) out[s] = even[s] + odd[s];
+}
+
+// Training vector i in double precision.
+void UnpackVector(const TrainingSet& set, std::size_t i, double* x) {
+    const float* panel = set.packed.data() + (i / PANEL) * PANEL_SIZE + i % PANEL;
+    for (int t = 0; t < SVM_FEATURES; ++t) x[t] = panel[t * PANEL];
+}
+
+// Rows of the Gram matrix, computed when first asked for and kept. Every
+// entry comes from PanelProducts, so the matrix is exactly symmetric.
+struct KernelRows {
+    const TrainingSet* set = nullptr;
+    std::vector<std::vector<double>> row;  // empty until computed
+    std::vector<double> diag;
+};
+
+void InitKernelRows(const TrainingSet& set, KernelRows& kernel) {
+    kernel.set = &set;
+    kernel.row.assign(set.count, {});
+    kernel.diag.resize(set.count);
+    double x[SVM_FEATURES];
+    double block[PANEL];
+    for (std::size_t i = 0; i < set.count; ++i) {
+        UnpackVector(set, i, x);
+        PanelProducts(x, set.packed.data() + (i / PANEL) * PANEL_SIZE, block);
+        kernel.diag[i] = block[i % PANEL];
     }
 }
 
-// The full Gram matrix of the training vectors, row-major, count x count.
-std::vector<double> GramMatrix(const TrainingSet& set) {
-    const std::size_t n = set.count;
-    const std::size_t panels = (n + PANEL - 1) / PANEL;
-    std::vector<double> kernel(n * n);
-    double block[PANEL][PANEL];
-    for (std::size_t p = 0; p < panels; ++p) {
-        for (std::size_t q = p; q < panels; ++q) {
-            PanelProducts(set.packed.data() + p * PANEL_SIZE, set.packed.data() + q * PANEL_SIZE,
-                          block);
-            for (std::size_t r = 0; r < PANEL && p * PANEL + r < n; ++r) {
-                for (std::size_t s = 0; s < PANEL && q * PANEL + s < n; ++s) {
-                    const std::size_t i = p * PANEL + r;
-                    const std::size_t k = q * PANEL + s;
-                    kernel[i * n + k] = block[r][s];
-                    kernel[k * n + i] = block[r][s];
-                }
-            }
-        }
+const double* KernelRow(KernelRows& kernel, std::size_t i) {
+    std::vector<double>& out = kernel.row[i];
+    if (!out.empty()) return out.data();
+    const TrainingSet& set = *kernel.set;
+    out.resize(set.count);
+    double x[SVM_FEATURES];
+    UnpackVector(set, i, x);
+    double block[PANEL];
+    for (std::size_t first = 0; first < set.count; first += PANEL) {
+        PanelProducts(x, set.packed.data() + (first / PANEL) * PANEL_SIZE, block);
+        const std::size_t used = std::min(PANEL, set.count - first);
+        for (std::size_t s = 0; s < used; ++s) out[first + s] = block[s];
     }
-    return kernel;
+    return out.data();
 }
 
 // w . x over the 765 features of a sample row, the row's values taken in
@@ -190,12 +211,11 @@ std::ptrdiff_t SelectPartner(const DualState& state, const double* kernelI, cons
 
 // Moves beta[i] up and beta[j] down by the same step, the pair's minimiser
 // clipped to the bounds, and updates the gradient.
-void StepPair(DualState& state, const std::vector<double>& kernel, const double* diag,
-              std::size_t i, std::size_t j) {
+void StepPair(DualState& state, KernelRows& kernel, std::size_t i, std::size_t j) {
     const std::size_t n = state.beta.size();
-    const double* kernelI = kernel.data() + i * n;
-    const double* kernelJ = kernel.data() + j * n;
-    ::gTouched[i] = 1; ::gTouched[j] = 1;
+    const double* diag = kernel.diag.data();
+    const double* kernelI = KernelRow(kernel, i);
+    const double* kernelJ = KernelRow(kernel, j);
     double curvature = (diag[i] + diag[j]) - 2.0 * kernelI[j];
     if (!(curvature > 0.0)) curvature = TAU;
     const double step = (state.gradient[j] - state.gradient[i]) / curvature;
@@ -229,8 +249,7 @@ void StepPair(DualState& state, const std::vector<double>& kernel, const double*
 
 // Pair steps until every optimality condition holds within epsilon or
 // maxIter steps bring no smaller gap. Returns true on convergence.
-bool Optimise(DualState& state, const std::vector<double>& kernel, const double* diag,
-              double epsilon, long long maxIter, long long& iterations) {
+bool Optimise(DualState& state, KernelRows& kernel, double epsilon, long long maxIter, long long& iterations) {
     double bestGap = std::numeric_limits<double>::infinity();
     long long sinceBest = 0;
     for (;;) {
@@ -244,10 +263,9 @@ bool Optimise(DualState& state, const std::vector<double>& kernel, const double*
             return false;
         }
         const std::size_t i = static_cast<std::size_t>(e.up);
-        const std::ptrdiff_t j =
-            SelectPartner(state, kernel.data() + i * state.beta.size(), diag, i);
+        const std::ptrdiff_t j = SelectPartner(state, KernelRow(kernel, i), kernel.diag.data(), i);
         if (j < 0) return true;
-        StepPair(state, kernel, diag, i, static_cast<std::size_t>(j));
+        StepPair(state, kernel, i, static_cast<std::size_t>(j));
         ++iterations;
     }
 }
@@ -352,14 +370,10 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         return true;
     }
 
-    gTouched.assign(count, 0);
-    const std::vector<double> kernel = GramMatrix(set);
-    std::vector<double> diag(count);
+    KernelRows kernel;
+    InitKernelRows(set, kernel);
     double lengthSum = 0.0;
-    for (std::size_t t = 0; t < count; ++t) {
-        diag[t] = kernel[t * count + t];
-        lengthSum += std::sqrt(diag[t]);
-    }
+    for (std::size_t t = 0; t < count; ++t) lengthSum += std::sqrt(kernel.diag[t]);
     const double meanLength = lengthSum / static_cast<double>(count);
     const double cost = parameter.costC > 0.0 ? parameter.costC : 1.0 / (meanLength * meanLength);
     if (!std::isfinite(cost) || !(cost > 0.0)) return false;
@@ -379,7 +393,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         ++solution.rounds;
         Extremes e;
         for (;;) {
-            solution.converged = Optimise(state, kernel, diag.data(), parameter.epsilonCrit,
+            solution.converged = Optimise(state, kernel, parameter.epsilonCrit,
                                           parameter.maxIter, solution.iterations);
             FoldWeights(rows, state, solution.weights);
             GradientFromWeights(rows, set, solution.weights, state);
@@ -417,7 +431,6 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         }
     }
     for (std::size_t t = 0; t < count; ++t) solution.alpha[t] = set.label[t] * state.beta[t];
-    { std::size_t c = 0; for (char x : gTouched) c += x; fprintf(stderr, "touched %zu\n", c); }
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "options.h"
 #include "orf.h"
 #include "seed_selection.h"
+#include "strand_scan.h"
 
 #ifndef VASKEL_DATA_DIR
 #define VASKEL_DATA_DIR ""
@@ -52,32 +53,6 @@ int Fail(const char* message) {
     return FAILURE;
 }
 
-void WarnIfManyOrfs(const std::vector<SeedOrfNode>& orfs) {
-    if (orfs.size() > ORF_WARNING_COUNT)
-        PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
-}
-
-// All ORFs of at least 500 bp of both strands, sorted by start.
-std::vector<SeedOrfType> LongOrfs(const Genome& genome, const VaskelSettings& settings) {
-    const auto onWatson = FindOrfWatson(genome.watson, 'd', LONG_ORF_LENGTH, settings.seedDoubleStrand);
-    WarnIfManyOrfs(onWatson);
-    const auto onCrick = FindOrfWatson(genome.crick, 'c', LONG_ORF_LENGTH, settings.seedDoubleStrand);
-    WarnIfManyOrfs(onCrick);
-    std::vector<SeedOrfType> orfs;
-    orfs.reserve(onWatson.size() + onCrick.size());
-    for (const auto* list : {&onWatson, &onCrick})
-        for (const auto& node : *list) {
-            SeedOrfType r;
-            r.id = orfs.size() + 1;
-            r.start = node.start;
-            r.end = node.end;
-            r.strand = node.strand;
-            r.frame = std::int32_t(node.frame);
-            orfs.push_back(r);
-        }
-    return orfs;
-}
-
 int Run(int argc, char** argv) {
     // 1. Options.
     if (argc < 3) {
@@ -101,10 +76,10 @@ int Run(int argc, char** argv) {
     PrintGenomeSummary(genome);
 
     // 3. Long ORFs.
-    std::vector<SeedOrfType> longOrfs = LongOrfs(genome, settings);
+    std::vector<SeedOrfType> longOrfs =
+        ScanBothStrands(genome.watson, genome.crick, LONG_ORF_LENGTH, settings.seedDoubleStrand);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
-    QuickSort(longOrfs, 0, long(longOrfs.size()) - 1);
 
     // 4. Seed ORFs and shadow ORFs.
     SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);

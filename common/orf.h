@@ -54,6 +54,26 @@ inline constexpr std::size_t ORF_WARNING_COUNT = 199998;
 std::vector<SeedOrfNode> FindOrfWatson(std::string_view strand, char strandLetter,
                                        std::uint64_t minLength, const CodonSet& codons);
 
+// Records of the Watson list, then the Crick list, each in list order, numbered
+// from 1 in that order and marked 'f'.
+template <typename Record>
+std::vector<Record> OrfRecords(const std::vector<SeedOrfNode>& watson,
+                               const std::vector<SeedOrfNode>& crick) {
+    std::vector<Record> records;
+    records.reserve(watson.size() + crick.size());
+    for (const auto* list : {&watson, &crick})
+        for (const auto& node : *list) {
+            Record r;
+            r.id = static_cast<decltype(r.id)>(records.size() + 1);
+            r.start = static_cast<decltype(r.start)>(node.start);
+            r.end = static_cast<decltype(r.end)>(node.end);
+            r.strand = node.strand;
+            r.frame = static_cast<decltype(r.frame)>(node.frame);
+            records.push_back(r);
+        }
+    return records;
+}
+
 // Length in bases of an ORF record, stop codon included.
 template <typename Record>
 std::uint64_t OrfLength(const Record& r) { return std::uint64_t(r.end) - r.start + 1; }

@@ -63,18 +63,37 @@ void SingleBaseValues(const std::uint32_t single[3][4], std::size_t length, doub
     }
 }
 
+// count / sum for every sum below QUOTIENT_SUMS: the same quotients the
+// division gives, looked up, since the normalisation of the 765 values is most
+// of the features' cost and most word contexts of an ORF are rare.
+constexpr std::uint32_t QUOTIENT_SUMS = 64;
+
+const double* QuotientTable() {
+    static const std::vector<double> table = [] {
+        std::vector<double> t(QUOTIENT_SUMS * QUOTIENT_SUMS);
+        for (std::uint32_t sum = 1; sum < QUOTIENT_SUMS; ++sum)
+            for (std::uint32_t count = 0; count <= sum; ++count)
+                t[sum * QUOTIENT_SUMS + count] = double(count) / double(sum);
+        return t;
+    }();
+    return table.data();
+}
+
 // x, y, z of the conditional frequencies of every context of one phase.
 void ContextValues(const std::uint32_t* counts, int contexts, double* out) {
+    const double* quotients = QuotientTable();
     for (int c = 0; c < contexts; ++c) {
         const std::uint32_t* n = counts + 4 * c;
         const std::uint32_t sum = n[0] + n[1] + n[2] + n[3];
         double* o = out + 3 * c;
-        if (sum == 0) {
-            o[0] = o[1] = o[2] = 0.0;
-            continue;
+        double pa, pg, pc, pt;
+        if (sum < QUOTIENT_SUMS) {  // a context that never occurs reads row 0: all zeros
+            const double* q = quotients + sum * QUOTIENT_SUMS;
+            pa = q[n[0]], pg = q[n[1]], pc = q[n[2]], pt = q[n[3]];
+        } else {
+            pa = double(n[0]) / sum, pg = double(n[1]) / sum;
+            pc = double(n[2]) / sum, pt = double(n[3]) / sum;
         }
-        const double pa = double(n[0]) / sum, pg = double(n[1]) / sum;
-        const double pc = double(n[2]) / sum, pt = double(n[3]) / sum;
         o[0] = pa + pg - pc - pt;
         o[1] = pa + pc - pg - pt;
         o[2] = pt + pa - pg - pc;

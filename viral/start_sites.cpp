@@ -117,17 +117,19 @@ std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates) {
 }
 
 void RelocateStarts(std::vector<OrfType>& genes, const ViralGenome& genome, const CodonSet& codons) {
-    const std::uint32_t n = static_cast<std::uint32_t>(genome.watson.size());
+    const long long n = static_cast<long long>(genome.watson.size());
     for (OrfType& gene : genes) {
         const bool direct = gene.strand == 'd';
-        const std::uint32_t from = direct ? gene.start : n - gene.end + 1;
-        const std::uint32_t to = direct ? gene.end : n - gene.start + 1;
-        const auto candidates = FindPossibleStart(direct ? genome.watson : genome.crick, from, to, codons);
+        const long long from = direct ? gene.start : n - gene.end + 1;
+        const long long to = direct ? gene.end : n - gene.start + 1;
+        const auto candidates = FindPossibleStart(direct ? genome.watson : genome.crick,
+                                                  static_cast<std::uint32_t>(from),
+                                                  static_cast<std::uint32_t>(to), codons);
         if (candidates.empty()) continue;  // the scanner's own start codon is always one
-        const std::uint32_t p = PredictRealStart(candidates);
+        const long long p = PredictRealStart(candidates);
         if (direct)
-            gene.start = p;
+            gene.start = static_cast<std::uint32_t>(p);
         else
-            gene.end = n - p + 1;
+            gene.end = static_cast<std::uint32_t>(n - p + 1);
     }
 }

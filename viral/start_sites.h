@@ -1,5 +1,4 @@
-// Start-site prediction of -r: the in-frame start codon candidates of a gene,
-// their six features, and the built-in discriminant that picks one.
+// Start-site prediction (-r): start codon candidates, their features and the built-in discriminant.
 #pragma once
 
 #include <cstdint>

@@ -74,7 +74,8 @@ TEST(Agaus, TiesGoToTheFirstEntryInRowThenColumnOrder) {
 
 // Two small classes of start-feature rows (6 columns, 2 used).
 struct Classes {
-    std::vector<double> a{1.0, 2.0, 0, 0, 0, 0, 2.0, 3.5, 0, 0, 0, 0, 1.5, 2.5, 0, 0, 0, 0, 2.5, 3.0, 0, 0, 0, 0};
+    std::vector<double> a{1.0, 2.0, 0, 0, 0, 0, 2.0, 3.5, 0, 0, 0, 0,
+                          1.5, 2.5, 0, 0, 0, 0, 2.5, 3.0, 0, 0, 0, 0};
     std::vector<double> b{-1.0, 0.5, 0, 0, 0, 0, 0.0, -0.5, 0, 0, 0, 0, -0.5, 1.0, 0, 0, 0, 0};
     std::size_t nA = 4, nB = 3;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "strands.h"
 
@@ -66,6 +67,19 @@ TEST(ReadRandomNumbers, RefusesShortFilesAndFractionsOutsideTheUnitRange) {
     EXPECT_EQ(ReadRandomNumbers("0.5 nan 0.5 0.5", table, 2), RandomFileStatus::Invalid);
     EXPECT_EQ(ReadRandomNumbers("0.5\n0.25\n\n0 1 extra", table, 2), RandomFileStatus::Ok);
     EXPECT_EQ(table[1].second, 1.0L);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shuffle, TruncatesProductsJustBelowAnInteger) {
+    // (L - 1) * f just below 3 in extended precision must pick index 2, not 3.
+    const long double f = std::nextafter(3.0L, 0.0L) / 5.0L;
+    ASSERT_LT(5.0L * f, 3.0L);
+    std::string s = "acgtgc";
+    Shuffle(s.data(), s.size(), RandomTable{{f, 0.0L}});
+    EXPECT_EQ(s, CrickStrand("gcatgc"));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ std::string Strand(std::size_t length, const std::vector<std::pair<std::uint64_t
     return s;
 }
 
-StartList Find(const std::string& s, std::uint64_t start, std::uint64_t end, const CodonSet& codons = DEFAULT_CODONS) {
+StartList Find(const std::string& s, std::uint64_t start, std::uint64_t end,
+               const CodonSet& codons = DEFAULT_CODONS) {
     return FindStart(s, start, end, DOWNSTREAM_RATIO, MAX_START_CANDIDATES, codons, NO_CODING);
 }
 
@@ -84,7 +85,8 @@ TEST(FindStart, NoDownstreamCandidateOnceElevenAreCollected) {
         std::vector<std::uint64_t> downstream;
     };
     for (const Case& c : {Case{12, {}}, Case{10, {}}, Case{9, {304}}, Case{8, {304, 307}}}) {
-        std::vector<std::pair<std::uint64_t, const char*>> codons{{301, "atg"}, {304, "atg"}, {307, "atg"}, {310, "atg"}};
+        std::vector<std::pair<std::uint64_t, const char*>> codons{
+            {301, "atg"}, {304, "atg"}, {307, "atg"}, {310, "atg"}};
         for (int k = 1; k <= c.upstream; ++k) codons.push_back({301 - 3 * k, "atg"});
         const StartList list = Find(Strand(800, codons), 301, 800);
         EXPECT_EQ(list.size(), std::size_t(1 + c.upstream) + c.downstream.size()) << c.upstream;

@@ -28,6 +28,41 @@ std::vector<double> Xyz9(const std::string& s) {
     return v;
 }
 
+// The 765 values computed the plain way: one pass per phase and word length.
+std::vector<double> Reference189(const std::string& s) {
+    std::vector<double> out(XYZ189_VALUES);
+    XyzValue9(s.data(), s.size(), out.data());
+    const auto index = [](char c) { return c == 'a' ? 0 : c == 'g' ? 1 : c == 'c' ? 2 : 3; };
+    int place = 9;
+    for (std::size_t w = 2; w <= 4; ++w) {
+        const std::size_t words = std::size_t(1) << (2 * w);
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::vector<int> count(words, 0);
+            for (std::size_t j = k; j + w <= s.size(); j += 3) {
+                std::size_t code = 0;
+                for (std::size_t i = 0; i < w; ++i) code = code * 4 + index(s[j + i]);
+                ++count[code];
+            }
+            for (std::size_t c = 0; c < words / 4; ++c) {
+                const int sum = count[4 * c] + count[4 * c + 1] + count[4 * c + 2] + count[4 * c + 3];
+                double p[4] = {0, 0, 0, 0};
+                for (int b = 0; b < 4 && sum > 0; ++b) p[b] = double(count[4 * c + b]) / sum;
+                out[place++] = p[0] + p[1] - p[2] - p[3];
+                out[place++] = p[0] + p[2] - p[1] - p[3];
+                out[place++] = p[3] + p[0] - p[1] - p[2];
+            }
+        }
+    }
+    return out;
+}
+
+TEST(XyzValue189, EqualsThePlainComputationBitForBit) {
+    for (std::size_t n : {6u, 7u, 31u, 299u, 5000u}) {
+        const std::string s = RandomBases(n, unsigned(3 * n));
+        EXPECT_EQ(Xyz189(s), Reference189(s)) << n;
+    }
+}
+
 TEST(XyzValue189, StartsWithTheNineSingleBaseValues) {
     for (std::size_t n : {6u, 7u, 8u, 100u, 1001u}) {
         const std::string s = RandomBases(n, unsigned(n));

@@ -43,11 +43,11 @@ TEST(XyzValue, CaseDoesNotMatter) {
 TEST(XyzValue, AnNCountsForNoSingleBaseButAsCInPairs) {
     const VariableVector withN = Variables("aangtc");
     const VariableVector withC = Variables("aacgtc");
-    // Phase 2 holds the n: a missing single base lowers all three values by 2 * 1/2.
+    // Phase 2 holds n and c: only the c counts, while c and c count in the other.
     EXPECT_EQ(withN.v[6], -1.0);
-    EXPECT_EQ(withN.v[7], -1.0);
+    EXPECT_EQ(withN.v[7], 0.0);
     EXPECT_EQ(withN.v[8], -1.0);
-    EXPECT_EQ(withC.v[7], 0.0);
+    EXPECT_EQ(withC.v[7], 1.0);
     for (int i = 9; i < VARIABLE_NUMBER; ++i) EXPECT_EQ(withN.v[i], withC.v[i]) << i;
 }
 

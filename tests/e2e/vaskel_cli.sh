@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# vaskel as a user meets it: command line, console, exit status and files.
+# usage: vaskel_cli.sh VASKEL VASKEL_V E2E_DIR SHARED_DATA_DIR
+set -u
+VASKEL=$1
+HERE=$3/vaskel
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+checks=0
+
+# check NAME EXPECTED_STATUS EXPECTED_STDOUT EXPECTED_STDERR -- ARGS...
+check() {
+    local name=$1 status=$2 out=$3 err=$4
+    shift 5
+    checks=$((checks + 1))
+    "$VASKEL" "$@" >stdout 2>stderr </dev/null
+    local got=$?
+    if [ "$got" != "$status" ]; then echo "FAIL $name: status $got, expected $status"; failures=$((failures + 1)); fi
+    if ! diff <(printf '%s' "$out") stdout >diff.txt; then echo "FAIL $name: standard output"; cat diff.txt; failures=$((failures + 1)); fi
+    if ! diff <(printf '%s' "$err") stderr >diff.txt; then echo "FAIL $name: standard error"; cat diff.txt; failures=$((failures + 1)); fi
+}
+
+usage="USAGE: $VASKEL <genome-file> <output-file> [options] 
+  Options are: 
+    -g n   Set minimum gene length to n bp(default is 90).   
+    -m     For mycoplasma genomes, consider the triplet TGA encodes Trptomphan.
+    -n     Output nucleotide acid sequences of predicted genes in FASTA format.
+    -p     Translate predicted genes into protein primary sequence.
+    -e     Predicted essential genes in sequenced bacteria.
+"
+banner="
+WELCOME TO THE PROTEIN-CODING GENE RECOGNITION SYSTEM OF VASKEL 3.0
+
+"
+note="Note: Please define the minimum gene length between 30 and 1000 bp.
+"
+
+check no-arguments 255 "$usage" "" --
+check genome-only 255 "$usage" "" -- g.fa
+check length-too-short 255 "" "$note" -- g.fa out.txt -g 29
+check length-too-long 255 "" "$note" -- g.fa out.txt -g 1001
+check length-not-a-number 255 "" "$note" -- g.fa out.txt -g abc
+check length-missing 255 "" "ERROR: Bad minimum gene length -g
+" -- g.fa out.txt -g
+check flag-after-error 255 "" "Unrecognized option -x
+Unrecognized option -n
+" -- g.fa out.txt -x -n
+check not-an-option 255 "" "Unrecognized option abc
+" -- g.fa out.txt abc
+check missing-genome 255 "$banner" "Unrecognized option -x
+
+ERROR!!! Can't open the genome data file 'missing.fa'.
+" -- missing.fa out.txt -x -g 100
+
+printf '>empty record\n\n0123 *-\n' >empty.fa
+check empty-genome 255 "$banner" "
+ERROR!!! Can't open the genome data file 'empty.fa'.
+" -- empty.fa out.txt
+
+printf '>gshort\nacgtacgtacgtatgaaataaacgt\n' >short.fa
+check no-long-orf 255 "${banner}The base pairs number of the genome (bp):                         25
+The GC content of the genome:                                 36.00%
+The number of all the ORFs longer than  500 bp:                    0
+" "
+ERROR!!! No proper 'long' ORF can be extracted.
+" -- short.fa out.txt
+
+check output-is-the-genome 255 "" "ERROR!!! The output file 'short.fa' is the genome file itself.
+" -- short.fa short.fa
+if [ "$(cat short.fa)" != "$(printf '>gshort\nacgtacgtacgtatgaaataaacgt')" ]; then
+    echo "FAIL output-is-the-genome: genome file changed"; failures=$((failures + 1))
+fi
+[ -e out.txt ] && { echo "FAIL: a failed run wrote out.txt"; failures=$((failures + 1)); }
+
+printf '>gnonstandard\nacgtUxacg\n' >odd.fa
+"$VASKEL" odd.fa out.txt >stdout 2>stderr
+if ! diff <(printf '%s' "${banner}!!!NOTE: non-standard 15 DNA base codes of IUPAC-IUB. 
+!!!      total number: 2
+!!!      5 : u
+!!!      6 : x
+!!!      We have replaced these nonstandard bases with 'n'.
+The base pairs number of the genome (bp):                          9
+The GC content of the genome:                                 44.44%
+The number of all the ORFs longer than  500 bp:                    0
+") stdout; then echo "FAIL non-standard report"; failures=$((failures + 1)); fi
+
+echo "vaskel_cli: $checks checks, $failures failures"
+[ "$failures" -eq 0 ]
