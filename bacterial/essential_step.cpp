@@ -67,7 +67,8 @@ bool EssentialStep(const std::vector<SeedOrfType>& genes, std::string_view watso
                    ProteinCopy proteins) {
     bool proteinsReady = proteins == ProteinCopy::Written;
     if (proteins == ProteinCopy::NotWritten)
-        proteinsReady = OutProteinSeq(genes, watson, crick, outputName, mycoplasmaSign, true);
+        proteinsReady =
+            OutProteinSeq(genes, watson, crick, outputName, mycoplasmaSign, GeneFileOwner::Vaskel);
     PrintLine("Starting predict essential genes, please waiting ...................");
     // Each tool gets its arguments as they are: nothing in the output name is read by a shell.
     if (proteinsReady) {
@@ -91,10 +92,11 @@ bool WriteRequestedFiles(const std::vector<SeedOrfType>& genes, std::string_view
                          const VaskelSettings& settings) {
     bool written = true;
     if (settings.outNaSequence == 'Y')
-        written = OutGeneSeq(genes, watson, crick, outputName, true) && written;
+        written = OutGeneSeq(genes, watson, crick, outputName, GeneFileOwner::Vaskel) && written;
     ProteinCopy proteins = ProteinCopy::NotWritten;
     if (settings.outAaSequence == 'Y') {
-        const bool ok = OutProteinSeq(genes, watson, crick, outputName, settings.mycoplasmaSign, true);
+        const bool ok = OutProteinSeq(genes, watson, crick, outputName, settings.mycoplasmaSign,
+                                      GeneFileOwner::Vaskel);
         proteins = ok ? ProteinCopy::Written : ProteinCopy::WriteFailed;
         written = ok && written;
     }

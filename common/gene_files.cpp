@@ -10,8 +10,9 @@
 
 namespace {
 
-void PrintCreateError(const std::string& name) {
-    PrintError("ERROR!!! Can't create the file '" + name + "'.");
+void PrintCreateError(const std::string& name, GeneFileOwner owner) {
+    const std::string line = "ERROR!!! Can't create the file '" + name + "'.";
+    owner == GeneFileOwner::Vaskel ? PrintError(line) : PrintLine(line);
 }
 
 // Letters 70 to a line; the last line also ends, so a multiple of 70 leaves an empty line.
@@ -56,29 +57,30 @@ std::string ProteinRecords(const auto& genes, std::string_view watson, std::stri
 // Appends the records to the named file, refreshes the fixed-name copy and
 // prints the two "saved in" lines; or prints the error line and returns false.
 bool SaveRecords(const std::string& records, const std::string& name, const char* copyName,
-                 bool keepCopy, const char* savedLine) {
+                 GeneFileOwner owner, const char* savedLine) {
     if (WriteWholeText(name, records, true) != FileWrite::Done) {
-        PrintCreateError(name);
+        PrintCreateError(name, owner);
         return false;
     }
     // Copying a file onto itself would truncate it; the named file is the copy then.
-    if (keepCopy && !IsSameFile(name, copyName) && !CopyFile(name, copyName)) return false;
+    if (owner == GeneFileOwner::Vaskel && !IsSameFile(name, copyName) && !CopyFile(name, copyName))
+        return false;
     PrintLine(savedLine);
     PrintLine(SavedName(name));
     return true;
 }
 
 bool WriteGeneFile(const auto& genes, std::string_view watson, std::string_view crick,
-                   const std::string& resultName, bool keepCopy) {
+                   const std::string& resultName, GeneFileOwner owner) {
     return SaveRecords(NucleotideRecords(genes, watson, crick), "gene_" + resultName,
-                       GENE_COPY_NAME, keepCopy,
+                       GENE_COPY_NAME, owner,
                        "Nuclotide acid sequences of predicted genes are saved in :");
 }
 
 bool WriteProteinFile(const auto& genes, std::string_view watson, std::string_view crick,
-                      const std::string& resultName, char mycoplasmaSign, bool keepCopy) {
+                      const std::string& resultName, char mycoplasmaSign, GeneFileOwner owner) {
     return SaveRecords(ProteinRecords(genes, watson, crick, mycoplasmaSign),
-                       "protein_" + resultName, PROTEIN_COPY_NAME, keepCopy,
+                       "protein_" + resultName, PROTEIN_COPY_NAME, owner,
                        "Traslated amino acid sequences of predicted genes are saved in :");
 }
 
@@ -88,30 +90,30 @@ bool CopyFile(const std::string& source, const std::string& destination) {
     std::string text;
     if (!ReadWholeFile(source, text) ||
         WriteWholeText(destination, text, false) != FileWrite::Done) {
-        PrintCreateError(destination);
+        PrintCreateError(destination, GeneFileOwner::Vaskel);
         return false;
     }
     return true;
 }
 
 bool OutGeneSeq(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                std::string_view crick, const std::string& resultName, bool keepCopy) {
-    return WriteGeneFile(genes, watson, crick, resultName, keepCopy);
+                std::string_view crick, const std::string& resultName, GeneFileOwner owner) {
+    return WriteGeneFile(genes, watson, crick, resultName, owner);
 }
 
 bool OutGeneSeq(const std::vector<OrfType>& genes, std::string_view watson,
-                std::string_view crick, const std::string& resultName, bool keepCopy) {
-    return WriteGeneFile(genes, watson, crick, resultName, keepCopy);
+                std::string_view crick, const std::string& resultName, GeneFileOwner owner) {
+    return WriteGeneFile(genes, watson, crick, resultName, owner);
 }
 
 bool OutProteinSeq(const std::vector<SeedOrfType>& genes, std::string_view watson,
                    std::string_view crick, const std::string& resultName,
-                   char mycoplasmaSign, bool keepCopy) {
-    return WriteProteinFile(genes, watson, crick, resultName, mycoplasmaSign, keepCopy);
+                   char mycoplasmaSign, GeneFileOwner owner) {
+    return WriteProteinFile(genes, watson, crick, resultName, mycoplasmaSign, owner);
 }
 
 bool OutProteinSeq(const std::vector<OrfType>& genes, std::string_view watson,
                    std::string_view crick, const std::string& resultName,
-                   char mycoplasmaSign, bool keepCopy) {
-    return WriteProteinFile(genes, watson, crick, resultName, mycoplasmaSign, keepCopy);
+                   char mycoplasmaSign, GeneFileOwner owner) {
+    return WriteProteinFile(genes, watson, crick, resultName, mycoplasmaSign, owner);
 }

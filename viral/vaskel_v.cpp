@@ -90,10 +90,11 @@ int RunVaskelV(int argc, const char* const* argv) {
     // 16. Sequence files.
     bool written = true;
     if (settings.outNaSequence == 'Y')
-        written = OutGeneSeq(genes, genome.watson, genome.crick, outputName, false) && written;
+        written = OutGeneSeq(genes, genome.watson, genome.crick, outputName,
+                             GeneFileOwner::VaskelV) && written;
     if (settings.outAaSequence == 'Y')
         written = OutProteinSeq(genes, genome.watson, genome.crick, outputName,
-                                settings.mycoplasmaSign, false) && written;
+                                settings.mycoplasmaSign, GeneFileOwner::VaskelV) && written;
 
     // 17. Done.
     return written ? 0 : EXIT_STATUS_ERROR;

@@ -57,8 +57,8 @@ const std::string CRICK = CrickStrand(WATSON);
 TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", true));
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', true));
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Nuclotide acid sequences of predicted genes are saved in :\n" +
                   std::string(68 - 12, ' ') + "gene_out.txt\n"
@@ -75,8 +75,8 @@ TEST_F(GeneFilesTest, CrickGeneIsWrittenFromItsStartCodon) {
     const std::string watson = "cccttatttcatgg";
     const std::vector<SeedOrfType> genes = {Gene(4, 12, 'c')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), "out.txt", false));
-    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "out.txt", 'N', false));
+    EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), "out.txt", GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "out.txt", 'N', GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:4..12, 9 bp\natgaaataa\n");
     EXPECT_EQ(Slurp("protein_out.txt"), ">1|4..12|2_aa\nMK\n");
@@ -112,8 +112,8 @@ TEST_F(GeneFilesTest, SeventyLettersALine) {
         const std::vector<SeedOrfType> genes = {Gene(1, watson.size(), 'd')};
         const std::string name = std::to_string(watson.size()) + ".txt";
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), name, false));
-        EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), name, 'N', false));
+        EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), name, GeneFileOwner::VaskelV));
+        EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), name, 'N', GeneFileOwner::VaskelV));
         ::testing::internal::GetCapturedStdout();
         const std::string length = std::to_string(watson.size());
         EXPECT_EQ(Slurp("gene_" + name),
@@ -130,8 +130,8 @@ TEST_F(GeneFilesTest, MycoplasmaSignReadsTgaAsTryptophan) {
     const std::string watson = "gtgtgataa";
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "n.txt", 'N', false));
-    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "y.txt", 'Y', false));
+    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "n.txt", 'N', GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "y.txt", 'Y', GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("protein_n.txt"), ">1|1..9|2_aa\nV*\n");
     EXPECT_EQ(Slurp("protein_y.txt"), ">1|1..9|2_aa\nVW\n");
@@ -143,8 +143,8 @@ TEST_F(GeneFilesTest, ViralRecordsNeedNoCopy) {
     gene.end = 9;
     const std::vector<OrfType> genes = {gene, gene};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "v.txt", false));
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "v.txt", 'N', false));
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "v.txt", GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "v.txt", 'N', GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_v.txt"),
               ">Potential gene 1:1..9, 9 bp\natgaaataa\n>Potential gene 2:1..9, 9 bp\natgaaataa\n");
@@ -156,9 +156,9 @@ TEST_F(GeneFilesTest, AppendingTwiceDoublesTheRecordsAndTheCopy) {
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
     const std::string once = ">1|1..9|2_aa\nMK\n";
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', true));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
     EXPECT_EQ(Slurp("protein_aa.txt"), once);
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', true));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("protein_out.txt"), once + once);
     EXPECT_EQ(Slurp("protein_aa.txt"), once + once);
@@ -168,8 +168,8 @@ TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "missing/out.txt", true));
-    EXPECT_FALSE(OutProteinSeq(genes, WATSON, CRICK, "missing/out.txt", 'N', true));
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "missing/out.txt", GeneFileOwner::Vaskel));
+    EXPECT_FALSE(OutProteinSeq(genes, WATSON, CRICK, "missing/out.txt", 'N', GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ERROR!!! Can't create the file 'gene_missing/out.txt'.\n"
               "ERROR!!! Can't create the file 'protein_missing/out.txt'.\n");
@@ -181,11 +181,18 @@ TEST_F(GeneFilesTest, FullDiskIsAnError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     fs::create_symlink("/dev/full", "gene_full");
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::string error = "ERROR!!! Can't create the file 'gene_full'.\n";
+    // vaskel reports on standard error, vaskel_v on standard output.
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "full", false));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR!!! Can't create the file 'gene_full'.\n");
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "full", GeneFileOwner::Vaskel));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), error);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "full", GeneFileOwner::VaskelV));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), error);
 }
 
 TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
@@ -193,7 +200,7 @@ TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", true));
+    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR!!! Can't create the file 'gene_na.txt'.\n");
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:1..9, 9 bp\natgaaataa\n");
@@ -203,9 +210,9 @@ TEST_F(GeneFilesTest, CopyOntoItselfIsSkipped) {
     // Output names "na.txt" and "aa.txt" make the named files the fixed-name ones.
     const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", true));
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", true));
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "aa.txt", 'N', true));
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "aa.txt", 'N', GeneFileOwner::Vaskel));
     ::testing::internal::GetCapturedStdout();
     const std::string record = ">Potential gene 1:1..9, 9 bp\natgaaataa\n";
     EXPECT_EQ(Slurp("gene_na.txt"), record + record);
