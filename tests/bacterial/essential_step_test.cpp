@@ -1,26 +1,18 @@
 #include "essential_step.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "console.h"
 #include "strands.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 const std::string WATSON = "atgaaataa";
 const std::string CRICK = CrickStrand(WATSON);
@@ -44,31 +36,23 @@ const std::string RECORDING_TOOL =
     "if [ -n \"$after\" ]; then echo \"$after\" >> \"$out\"; fi\n";
 
 // Each test runs in a fresh working directory with a search path of one folder.
-class EssentialStepTest : public ::testing::Test {
+class EssentialStepTest : public InTempFolder {
 protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() /
-                  ("essential_step_test_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
+        InTempFolder::SetUp();
         fs::create_directories(folder_ / "bin");
-        fs::current_path(folder_);
         const char* path = std::getenv("PATH");
         path_ = path != nullptr ? path : "";
         setenv("PATH", (folder_ / "bin").c_str(), 1);
     }
     void TearDown() override {
         setenv("PATH", path_.c_str(), 1);
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
+        InTempFolder::TearDown();
     }
     void Tool(const fs::path& where, const std::string& ending = "exit 0\n") {
         std::ofstream(where) << RECORDING_TOOL << ending;
         fs::permissions(where, fs::perms::owner_all);
     }
-    fs::path previous_;
-    fs::path folder_;
     std::string path_;
 };
 

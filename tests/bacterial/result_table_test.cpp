@@ -1,22 +1,15 @@
 #include "result_table.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 SeedOrfType Gene(std::uint64_t start, std::uint64_t end, char strand, double score) {
     SeedOrfType gene;
@@ -39,24 +32,7 @@ const std::string TABLE =
     "            3         1200         1499            +          300      0.12346\n"
     "\n";
 
-class ResultTableTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() /
-                  ("result_table_test_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
-    fs::path previous_;
-    fs::path folder_;
-};
+class ResultTableTest : public InTempFolder {};
 
 }  // namespace
 

@@ -1,25 +1,17 @@
 #include "gene_files.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "file_checks.h"
 #include "strands.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 SeedOrfType Gene(std::uint64_t start, std::uint64_t end, char strand) {
     SeedOrfType gene;
@@ -30,24 +22,7 @@ SeedOrfType Gene(std::uint64_t start, std::uint64_t end, char strand) {
 }
 
 // Every test runs in a fresh folder of its own, where the fixed-name copies land.
-class GeneFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        folder_ = fs::temp_directory_path() /
-                  ("gene_files_test_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
-    fs::path previous_;
-    fs::path folder_;
-};
+class GeneFilesTest : public InTempFolder {};
 
 const std::string WATSON = "atgaaataa";
 const std::string CRICK = CrickStrand(WATSON);
