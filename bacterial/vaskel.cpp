@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "coding_passes.h"
-#include "essential_step.h"
-#include "fisher.h"
-#include "overlap.h"
-#include "result_table.h"
-#include "start_relocation.h"
-#include "zindex.h"
 #include "console.h"
+#include "essential_step.h"
 #include "file_checks.h"
+#include "fisher.h"
 #include "genome_loading.h"
 #include "negative_samples.h"
 #include "options.h"
 #include "orf.h"
+#include "overlap.h"
+#include "result_table.h"
 #include "seed_selection.h"
+#include "start_relocation.h"
 #include "strand_scan.h"
+#include "zindex.h"
 
 #ifndef VASKEL_DATA_DIR
 #define VASKEL_DATA_DIR ""
@@ -51,6 +51,30 @@ int Fail(const char* message) {
     PrintError("");
     PrintError(message);
     return FAILURE;
+}
+
+// The shuffled negatives' random numbers; 0, or the status after an error line.
+int ReadRandomTable(RandomTable& table) {
+    switch (RanNumGenerator(table, RANDOM_PAIRS, VASKEL_DATA_DIR)) {
+        case RandomFileStatus::CannotOpen:
+            return Fail("ERROR!!! Can't open the random numbers file 'random.dat'.");
+        case RandomFileStatus::Invalid:
+            return Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.");
+        case RandomFileStatus::Ok:
+            break;
+    }
+    return 0;
+}
+
+// The candidate ORFs and their count line; empty after the candidate error.
+std::vector<SeedOrfType> Candidates(const Genome& genome, const VaskelSettings& settings) {
+    std::vector<SeedOrfType> candidates = ScanCandidates(genome.watson, genome.crick, settings);
+    if (candidates.empty()) return candidates;
+    const std::size_t longCandidates = CountLongCandidates(candidates, settings.geneMinLen);
+    PrintLine(Format("The number of the ORFs longer than %4llu bp:%25zu",
+                     (unsigned long long)settings.geneMinLen, longCandidates));
+    if (longCandidates == 0) candidates.clear();
+    return candidates;
 }
 
 int Run(int argc, char** argv) {
@@ -88,14 +112,7 @@ int Run(int argc, char** argv) {
 
     // 5. Negative samples and the seeds' features.
     RandomTable randomTable;
-    switch (RanNumGenerator(randomTable, RANDOM_PAIRS, VASKEL_DATA_DIR)) {
-        case RandomFileStatus::CannotOpen:
-            return Fail("ERROR!!! Can't open the random numbers file 'random.dat'.");
-        case RandomFileStatus::Invalid:
-            return Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.");
-        case RandomFileStatus::Ok:
-            break;
-    }
+    if (const int status = ReadRandomTable(randomTable); status != 0) return status;
     SeedFeatureMatrices seedFeatures =
         BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
     randomTable = {};
@@ -117,12 +134,8 @@ int Run(int argc, char** argv) {
     seedFeatures.negative = {};
 
     // 7. Candidate ORFs, their classification and the re-training passes.
-    std::vector<SeedOrfType> candidates = ScanCandidates(genome.watson, genome.crick, settings);
+    std::vector<SeedOrfType> candidates = Candidates(genome, settings);
     if (candidates.empty()) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
-    const std::size_t longCandidates = CountLongCandidates(candidates, settings.geneMinLen);
-    PrintLine(Format("The number of the ORFs longer than %4llu bp:%25zu",
-                     (unsigned long long)settings.geneMinLen, longCandidates));
-    if (longCandidates == 0) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
     const std::vector<double> scores = FirstClassification(genome.watson, genome.crick, genome.gc,
                                                            candidates, *model, ranges, settings);
     model.reset();
@@ -159,8 +172,9 @@ int Run(int argc, char** argv) {
     selection.seeds = {};
 
     // 11. The result table and the requested sequence files.
-    const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
-    if (status != 0) return status;
+    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
+        status != 0)
+        return status;
     const bool filesWritten =
         WriteRequestedFiles(genes, genome.watson, genome.crick, outputFile, settings);
 
