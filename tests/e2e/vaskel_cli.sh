@@ -86,5 +86,30 @@ The GC content of the genome:                                 44.44%
 The number of all the ORFs longer than  500 bp:                    0
 ") stdout; then echo "FAIL non-standard report"; failures=$((failures + 1)); fi
 
+# random.dat: a short file in the working folder is refused, never used; with
+# none there or next to the program, the run stops.
+genome=$3/../../examples/ctra_duw3.fna
+mkdir alone && cp "$VASKEL" alone/vaskel
+head -n 100 "$(dirname "$VASKEL")/random.dat" >random.dat
+prefix="${banner}The base pairs number of the genome (bp):                    1042519
+The GC content of the genome:                                 41.31%
+The number of all the ORFs longer than  500 bp:                  711
+"
+check short-random-file 255 "$prefix" "
+ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.
+" -- "$genome" out.txt
+rm random.dat
+VASKEL_SAVED=$VASKEL
+VASKEL=$work/alone/vaskel
+"$VASKEL" "$genome" out.txt >stdout 2>stderr
+if grep -q "Setting parameters" stdout; then
+    echo "skip no-random-file: an installed random.dat was found"
+else
+    check no-random-file 255 "$prefix" "
+ERROR!!! Can't open the random numbers file 'random.dat'.
+" -- "$genome" out.txt
+fi
+VASKEL=$VASKEL_SAVED
+
 echo "vaskel_cli: $checks checks, $failures failures"
 [ "$failures" -eq 0 ]

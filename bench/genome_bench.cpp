@@ -1,0 +1,32 @@
+// Loading the largest reference genome and scanning both strands for the long
+// ORFs, the first stages of every vaskel run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "genome_loading.h"
+#include "options.h"
+#include "strand_scan.h"
+
+namespace {
+
+const char* const LARGEST_GENOME = SHARED_DATA_DIR "/ecoli_k12_mg1655.fna";
+
+void BM_LoadAndScanLongOrfs(benchmark::State& state) {
+    if (!std::filesystem::exists(LARGEST_GENOME)) {
+        state.SkipWithError("../shared/data/ecoli_k12_mg1655.fna not found");
+        return;
+    }
+    const VaskelSettings settings;
+    for (auto _ : state) {
+        Genome genome;
+        LoadGenome(LARGEST_GENOME, genome);
+        auto orfs = ScanBothStrands(genome.watson, genome.crick, 500, settings.seedDoubleStrand);
+        benchmark::DoNotOptimize(orfs.data());
+    }
+}
+BENCHMARK(BM_LoadAndScanLongOrfs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
