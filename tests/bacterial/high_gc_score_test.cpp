@@ -2,8 +2,120 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <string>
+
+#include "phase_features.h"
+#include "strands.h"
+
+namespace {
+
+const std::vector<std::string> STARTS = {"atg", "gtg", "ttg"};
+
+// A model whose decision value is weight x (feature column) - b.
+SvmModel Model(double b, int column = 1, double weight = 0.0) {
+    SvmModel m;
+    m.weights.assign(SVM_ROW, 0.0);
+    m.weights[column] = weight;
+    m.b = b;
+    return m;
+}
+
+// Ranges that leave every value unscaled (each column constant).
+ScalingRanges Unscaled() { return ScalingRanges{}; }
+
+// length bases of "gct" codons ending in a stop, with start codons at the given offsets.
+std::string Orf(std::size_t length, std::initializer_list<std::size_t> starts) {
+    std::string s;
+    while (s.size() + 3 < length) s += "gct";
+    s += "taa";
+    for (std::size_t p : starts) s.replace(p, 3, "atg");
+    return s;
+}
+
+struct Scored {
+    SeedOrfType orf;
+    double score;
+};
+
+Scored Score(const std::string& watson, SeedOrfType orf, const SvmModel& model) {
+    std::vector<SeedOrfType> orfs = {orf};
+    std::vector<double> scores;
+    testing::internal::CaptureStdout();
+    ScoreHighGcSvm(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores);
+    testing::internal::GetCapturedStdout();
+    return {orfs[0], scores[0]};
+}
+
+SeedOrfType Record(std::uint64_t start, std::uint64_t end, char strand) {
+    SeedOrfType r;
+    r.start = start;
+    r.end = end;
+    r.strand = strand;
+    return r;
+}
+
 TEST(ScanLimit, DependsOnTheLengthBand) {
     const std::pair<std::uint64_t, long> cases[] = {{300, 223}, {299, 207}, {200, 138},
                                                     {199, 97},  {90, 43}};
     for (auto [length, limit] : cases) EXPECT_EQ(ScanLimit(length), limit) << length;
 }
+
+TEST(ScoreHighGcSvm, OrfsBelowNinetyBasesAreNotScored) {
+    const std::string s = Orf(87, {0});
+    const Scored r = Score(s, Record(1, 87, 'd'), Model(-1.0));
+    EXPECT_EQ(r.score, -DBL_MAX);
+    EXPECT_EQ(r.orf.start, 1u);
+}
+
+TEST(ScoreHighGcSvm, APositiveOwnStartKeepsTheOrf) {
+    const std::string s = Orf(300, {0, 30});
+    const Scored r = Score(s, Record(1, 300, 'd'), Model(-1.0));
+    EXPECT_EQ(r.score, 1.0);
+    EXPECT_EQ(r.orf.start, 1u);
+}
+
+TEST(ScoreHighGcSvm, ANegativeScanMovesTheStartToTheLastScoredStart) {
+    const std::string s = Orf(300, {0, 30, 60});
+    const Scored d = Score(s, Record(1, 300, 'd'), Model(1.0));
+    EXPECT_EQ(d.score, -1.0);
+    EXPECT_EQ(d.orf.start, 61u);
+    // The same ORF read on the Crick strand: its end moves down.
+    const std::string watson = CrickStrand(s);
+    const Scored c = Score(watson, Record(1, 300, 'c'), Model(1.0));
+    EXPECT_EQ(c.orf.start, 1u);
+    EXPECT_EQ(c.orf.end, 240u);
+}
+
+TEST(ScoreHighGcSvm, AtMostTwentyStartsAreScored) {
+    std::string s = Orf(600, {});
+    for (std::size_t p = 0; p < 25 * 3; p += 3) s.replace(p, 3, "atg");
+    const Scored r = Score(s, Record(1, 600, 'd'), Model(1.0));
+    EXPECT_EQ(r.orf.start, 1u + 19 * 3);
+}
+
+TEST(ScoreHighGcSvm, NoStartPastTheScanLimitOrTheLastNinetyBases) {
+    // L = 300: every suffix keeps 90 bases: a start at 210 is scored, one at 213 is not.
+    EXPECT_EQ(Score(Orf(300, {0, 210}), Record(1, 300, 'd'), Model(1.0)).orf.start, 211u);
+    EXPECT_EQ(Score(Orf(300, {0, 213}), Record(1, 300, 'd'), Model(1.0)).orf.start, 1u);
+    // L = 600: the scan limit 448 binds first: 447 + 3 is not below it, 450 is past it.
+    EXPECT_EQ(Score(Orf(600, {0, 447}), Record(1, 600, 'd'), Model(1.0)).orf.start, 448u);
+    EXPECT_EQ(Score(Orf(600, {0, 450}), Record(1, 600, 'd'), Model(1.0)).orf.start, 1u);
+}
+
+TEST(ScoreHighGcSvm, FeaturesAreThoseOfTheSuffixBitForBit) {
+    // The ORF's first codon is no start codon, so the only scored start is at 30,
+    // and the score is one feature of the suffix from there (in single precision).
+    std::string s = Orf(420, {30});
+    s.replace(0, 3, "gca");
+    s.replace(99, 12, "acgtttgcaaag");
+    const std::string suffix = s.substr(30);
+    std::vector<double> features(XYZ189_VALUES);
+    XyzValue189(suffix.data(), suffix.size(), features.data());
+    for (int f : {0, 7, 20, 100, 300, 764}) {
+        const Scored r = Score(s, Record(1, 420, 'd'), Model(5.0, f + 1, 1.0));
+        EXPECT_EQ(r.score, double(float(features[f])) - 5.0) << f;
+    }
+}
+
+}  // namespace
