@@ -20,27 +20,45 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path() : exe.parent_path();
 }
 
-// trunc(x) for 0 <= x < 2^53. A direct long double to integer conversion
-// switches the x87 rounding mode at every call, which made the 20000 swaps per
-// seed a noticeable share of the run; the SSE conversion of the nearest double
-// is exact after one correction, since that double can only round up, and at
-// most to the next integer.
+// trunc(x) for 0 <= x < 2^53: the conversion of the nearest double, corrected
+// where that double rounded up to the next integer. (A direct long double to
+// integer conversion switches the x87 rounding mode at every call.)
 std::size_t TruncateIndex(long double x) {
     auto r = static_cast<std::size_t>(static_cast<double>(x));
     if (static_cast<long double>(r) > x) --r;
     return r;
 }
 
+// trunc((L - 1) x f) with the product in extended precision. The 20000 swaps
+// per seed were most of a run's time in the x87 unit, so the index comes from
+// the double estimate last x high + last x low (off by far less than 1e-6)
+// wherever that lies clearly between two integers, where both truncate alike.
+inline std::size_t SwapIndex(double last, long double lastExtended, const RandomFraction& f) {
+    const double estimate = last * f.high + last * f.low;
+    const auto below = static_cast<std::size_t>(estimate);
+    const double fraction = estimate - static_cast<double>(below);
+    if (fraction > 1e-6 && fraction < 1.0 - 1e-6) return below;
+    return TruncateIndex(lastExtended * f.value);
+}
+
 }  // namespace
 
+RandomFraction MakeFraction(long double value) {
+    RandomFraction f;
+    f.value = value;
+    f.high = static_cast<double>(value);
+    f.low = static_cast<double>(value - static_cast<long double>(f.high));
+    return f;
+}
+
 RandomFileStatus ReadRandomNumbers(const std::string& text, RandomTable& table, std::size_t count) {
-    table.assign(count, {0.0L, 0.0L});
+    table.assign(count, RandomPair{});
     const char* p = text.c_str();
     for (std::size_t i = 0; i < 2 * count; ++i) {
         char* next = nullptr;
         const long double value = std::strtold(p, &next);
         if (next == p || !(value >= 0.0L && value <= 1.0L)) return RandomFileStatus::Invalid;
-        (i % 2 == 0 ? table[i / 2].first : table[i / 2].second) = value;
+        (i % 2 == 0 ? table[i / 2].first : table[i / 2].second) = MakeFraction(value);
         p = next;
     }
     return RandomFileStatus::Ok;
@@ -60,10 +78,11 @@ RandomFileStatus RanNumGenerator(RandomTable& table, std::size_t count, const st
 }
 
 void Shuffle(char* s, std::size_t length, const RandomTable& table) {
-    const long double last = static_cast<long double>(length - 1);
+    const double last = static_cast<double>(length - 1);
+    const long double lastExtended = static_cast<long double>(length - 1);
     for (const auto& [first, second] : table) {
-        const std::size_t p = TruncateIndex(last * first);
-        const std::size_t q = TruncateIndex(last * second);
+        const std::size_t p = SwapIndex(last, lastExtended, first);
+        const std::size_t q = SwapIndex(last, lastExtended, second);
         std::swap(s[p], s[q]);
     }
     std::transform(s, s + length, s, Complement);

@@ -11,8 +11,23 @@
 
 inline constexpr std::size_t RANDOM_PAIRS = 20000;
 
-// Pairs of fractions from 0 to 1 that pick the positions to exchange.
-using RandomTable = std::vector<std::pair<long double, long double>>;
+// A fraction from 0 to 1 of a sequence length, in extended precision, with
+// two doubles whose sum is exactly that value.
+struct RandomFraction {
+    long double value = 0.0L;
+    double high = 0.0;
+    double low = 0.0;
+};
+
+RandomFraction MakeFraction(long double value);
+
+// A pair of fractions that picks two positions to exchange.
+struct RandomPair {
+    RandomFraction first;
+    RandomFraction second;
+};
+
+using RandomTable = std::vector<RandomPair>;
 
 enum class RandomFileStatus { Ok, CannotOpen, Invalid };
 

@@ -66,7 +66,9 @@ struct SvmDualSolution {
     double b = 0.0;                    // decision value w . x - b
     double finalPrecision = 0.0;       // largest remaining violation of the optimality conditions
     long long iterations = 0;          // solver steps over all rounds
+    long long checks = 0;              // optimality checks over all rows
     int rounds = 0;                    // optimisations run (more than 1 after removals)
+    std::size_t workingSet = 0;        // rows in the solver's working set at the end
     bool converged = true;             // false: the last round stopped at the iteration limit
 };
 
@@ -75,7 +77,8 @@ struct SvmDualSolution {
 double ScaleValue(double value, double lower, double upper, double min, double max);
 
 // Finds every feature column's range over the rows (featureMin, featureMax:
-// SVM_ROW doubles each) and scales the rows in place.
+// SVM_ROW doubles each; entry 0 gets row 0's label) and scales the rows in
+// place. No row: nothing is read or written.
 void SvmScale(double* rows, std::size_t count, double lower, double upper,
               double* featureMin, double* featureMax);
 
@@ -83,13 +86,18 @@ void SvmScale(double* rows, std::size_t count, double lower, double upper,
 void SvmClassifyScale(double* rows, std::size_t count, double lower, double upper,
                       const double* featureMin, const double* featureMax);
 
-// Trains on scaled rows labelled +1 and -1. Returns no model when training fails.
+// Trains on scaled rows labelled +1 and -1: linear kernel with bias, penalty
+// 1 / (mean vector length)^2 unless costC is set, bound ratio x C on positive
+// multipliers. Rows of one class only give w = 0 and a constant decision value
+// of their sign. Returns no model when training is impossible (see SvmSolveDual).
 std::unique_ptr<SvmModel> SvmLearn(const double* rows, std::size_t count,
                                    const SvmLearnParameter& parameter);
 
 // Solves SvmLearn's training problem and keeps the multipliers. Returns false
-// when training is impossible (no row, a label not +1/-1, a non-finite value,
-// an unsupported kernel or learning type).
+// when training is impossible: no row, a label that is neither above nor below
+// 0, a value not finite in single precision, every vector zero, or parameters
+// other than a linear kernel with bias, learning type "c" and a positive
+// cost ratio.
 bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter& parameter,
                   SvmDualSolution& solution);
 

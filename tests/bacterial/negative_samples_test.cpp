@@ -10,11 +10,13 @@
 namespace {
 
 RandomTable Table(std::initializer_list<std::pair<long double, long double>> pairs) {
-    return RandomTable(pairs);
+    RandomTable table;
+    for (auto [first, second] : pairs) table.push_back({MakeFraction(first), MakeFraction(second)});
+    return table;
 }
 
 TEST(Shuffle, AllZeroTableGivesThePlainReverseComplement) {
-    const RandomTable zeros(RANDOM_PAIRS, {0.0L, 0.0L});
+    const RandomTable zeros(RANDOM_PAIRS);
     std::string s = "atgcccgttaa";
     Shuffle(s.data(), s.size(), zeros);
     EXPECT_EQ(s, CrickStrand("atgcccgttaa"));
@@ -66,7 +68,7 @@ TEST(ReadRandomNumbers, RefusesShortFilesAndFractionsOutsideTheUnitRange) {
     EXPECT_EQ(ReadRandomNumbers("0.5 -0.1 0.5 0.5", table, 2), RandomFileStatus::Invalid);
     EXPECT_EQ(ReadRandomNumbers("0.5 nan 0.5 0.5", table, 2), RandomFileStatus::Invalid);
     EXPECT_EQ(ReadRandomNumbers("0.5\n0.25\n\n0 1 extra", table, 2), RandomFileStatus::Ok);
-    EXPECT_EQ(table[1].second, 1.0L);
+    EXPECT_EQ(table[1].second.value, 1.0L);
 }
 
 }  // namespace
@@ -78,8 +80,37 @@ TEST(Shuffle, TruncatesProductsJustBelowAnInteger) {
     const long double f = std::nextafter(3.0L, 0.0L) / 5.0L;
     ASSERT_LT(5.0L * f, 3.0L);
     std::string s = "acgtgc";
-    Shuffle(s.data(), s.size(), RandomTable{{f, 0.0L}});
+    Shuffle(s.data(), s.size(), Table({{f, 0.0L}}));
     EXPECT_EQ(s, CrickStrand("gcatgc"));
+}
+
+}  // namespace
+
+namespace {
+
+// The swaps as written: every index the truncated extended-precision product.
+void ReferenceShuffle(std::string& s, const RandomTable& table) {
+    const long double last = static_cast<long double>(s.size() - 1);
+    for (const auto& [first, second] : table)
+        std::swap(s[static_cast<std::size_t>(last * first.value)],
+                  s[static_cast<std::size_t>(last * second.value)]);
+    s = CrickStrand(s);
+}
+
+TEST(Shuffle, EqualsTheExtendedPrecisionSwapsForManyLengths) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += std::to_string((i * 7919 % 10007) / 10007.0) + " 0.5 ";
+    text += "1 0 0.25 0.75";
+    RandomTable table;
+    ASSERT_EQ(ReadRandomNumbers(text, table, 1002), RandomFileStatus::Ok);
+    for (std::size_t length : {6u, 7u, 9u, 301u, 1000u, 4097u}) {
+        std::string seed(length, 'a');
+        for (std::size_t i = 0; i < length; ++i) seed[i] = "acgt"[(i * i + 3 * i) % 4];
+        std::string fast = seed, reference = seed;
+        Shuffle(fast.data(), fast.size(), table);
+        ReferenceShuffle(reference, table);
+        EXPECT_EQ(fast, reference) << length;
+    }
 }
 
 }  // namespace
