@@ -111,5 +111,35 @@ ERROR!!! Can't open the random numbers file 'random.dat'.
 fi
 VASKEL=$VASKEL_SAVED
 
+# A whole run on the bundled genome, with both sequence files, compared with
+# the expected output; a second run appends a second report.
+VASKEL=$VASKEL_SAVED
+cp "$(dirname "$VASKEL")/random.dat" .
+expected=$HERE/ctra_duw3
+if [ "${UPDATE:-}" = 1 ]; then
+    "$VASKEL" "$genome" ctra.txt -n -p | grep -v '^Runtime' >"$expected.stdout"
+    cp ctra.txt "$expected.table"
+    sha256sum gene_ctra.txt protein_ctra.txt >"$expected.sha256"
+    rm -f ctra.txt gene_ctra.txt protein_ctra.txt gene_na.txt protein_aa.txt
+fi
+checks=$((checks + 1))
+"$VASKEL" "$genome" ctra.txt -n -p >stdout 2>stderr
+status=$?
+grep -v '^Runtime' stdout >stdout.kept
+if [ "$status" != 0 ] || [ -s stderr ] || ! grep -q '^Runtime (seconds): ' stdout \
+    || ! cmp -s stdout.kept "$expected.stdout" || ! cmp -s ctra.txt "$expected.table" \
+    || ! sha256sum -c --quiet "$expected.sha256" \
+    || ! cmp -s gene_ctra.txt gene_na.txt || ! cmp -s protein_ctra.txt protein_aa.txt; then
+    echo "FAIL whole run on ctra_duw3 (status $status)"
+    diff stdout.kept "$expected.stdout" | head -5
+    diff ctra.txt "$expected.table" | head -5
+    failures=$((failures + 1))
+fi
+checks=$((checks + 1))
+"$VASKEL" "$genome" ctra.txt >/dev/null 2>&1
+if ! cmp -s ctra.txt <(cat "$expected.table" "$expected.table"); then
+    echo "FAIL second run does not append a second report"; failures=$((failures + 1))
+fi
+
 echo "vaskel_cli: $checks checks, $failures failures"
 [ "$failures" -eq 0 ]
