@@ -65,8 +65,13 @@ RandomFileStatus ReadRandomNumbers(const std::string& text, RandomTable& table, 
 }
 
 RandomFileStatus RanNumGenerator(RandomTable& table, std::size_t count, const std::string& dataDir) {
-    const std::filesystem::path candidates[] = {RANDOM_FILE, ProgramFolder() / RANDOM_FILE,
-                                                std::filesystem::path(dataDir) / RANDOM_FILE};
+    // The working folder's file, then the build's copy next to the program, then
+    // an installed copy: beside bin/ of the installation wherever it was put,
+    // or in the data folder the build was configured for.
+    const std::filesystem::path program = ProgramFolder();
+    const std::filesystem::path candidates[] = {
+        RANDOM_FILE, program / RANDOM_FILE, program / ".." / "share" / "vaskel" / RANDOM_FILE,
+        std::filesystem::path(dataDir) / RANDOM_FILE};
     for (const auto& path : candidates) {
         std::error_code error;
         if (path.empty() || !std::filesystem::is_regular_file(path, error)) continue;

@@ -32,8 +32,9 @@ using RandomTable = std::vector<RandomPair>;
 enum class RandomFileStatus { Ok, CannotOpen, Invalid };
 
 // Fills table (count pairs) from "random.dat": the working directory's copy,
-// else the one installed with the program (next to the executable, or in
-// dataDir). A file with fewer numbers or one outside [0, 1] is Invalid.
+// else the one installed with the program (next to the executable, in the
+// installation's share/vaskel, or in dataDir). A file with fewer numbers or
+// one outside [0, 1] is Invalid.
 RandomFileStatus RanNumGenerator(RandomTable& table, std::size_t count, const std::string& dataDir);
 
 // Reads the pairs from one file's text.
