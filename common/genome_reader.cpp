@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <string_view>
 #include <cstdio>
+#include <string_view>
+
+#include "byte_table.h"
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -128,11 +130,7 @@ char FilterSlow(char c) {
 }
 
 const std::array<char, 256>& FilterTable() {
-    static const auto table = [] {
-        std::array<char, 256> t{};
-        for (int i = 0; i < 256; ++i) t[i] = FilterSlow(static_cast<char>(i));
-        return t;
-    }();
+    static const auto table = ByteTable<char>(FilterSlow);
     return table;
 }
 

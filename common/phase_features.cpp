@@ -4,15 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_table.h"
 #include "genome_reader.h"
 
 namespace {
 
 constexpr unsigned char BAD = 4;
-
-struct BaseIndexTable {
-    unsigned char index[256];
-};
 
 // Base index after the base filter: a 0, g 1, c 2, t 3; BAD for anything else
 // (the filter keeps upper-case A, C, G, T as they are, and those count as BAD).
@@ -27,12 +24,8 @@ unsigned char BaseIndex(char c) {
 }
 
 const unsigned char* IndexTable() {
-    static const auto table = [] {
-        BaseIndexTable t;
-        for (int c = 0; c < 256; ++c) t.index[c] = BaseIndex(static_cast<char>(c));
-        return t;
-    }();
-    return table.index;
+    static const auto table = ByteTable<unsigned char>(BaseIndex);
+    return table.data();
 }
 
 void WarnAbnormalBase() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "byte_table.h"
+
 namespace {
 
 char ComplementSlow(char c) {
@@ -28,11 +30,7 @@ char ComplementSlow(char c) {
 }
 
 const std::array<char, 256>& ComplementTable() {
-    static const auto table = [] {
-        std::array<char, 256> t{};
-        for (int i = 0; i < 256; ++i) t[i] = ComplementSlow(static_cast<char>(i));
-        return t;
-    }();
+    static const auto table = ByteTable<char>(ComplementSlow);
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "byte_table.h"
 #include "genome_reader.h"
 #include "strands.h"
 
@@ -29,14 +30,9 @@ unsigned char IndexOfLetter(char c) {
 }
 
 const BaseIndexTables& IndexTables() {
-    static const BaseIndexTables tables = [] {
-        BaseIndexTables t;
-        for (int c = 0; c < 256; ++c) {
-            t.single[c] = IndexOfLetter(static_cast<char>(c));
-            t.pair[c] = IndexOfLetter(Filter(static_cast<char>(c)));
-        }
-        return t;
-    }();
+    static const BaseIndexTables tables = {
+        ByteTable<unsigned char>(IndexOfLetter),
+        ByteTable<unsigned char>([](char c) { return IndexOfLetter(Filter(c)); })};
     return tables;
 }
 

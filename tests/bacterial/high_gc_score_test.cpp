@@ -7,6 +7,7 @@
 
 #include "phase_features.h"
 #include "strands.h"
+#include "records.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ Scored Score(const std::string& watson, SeedOrfType orf, const SvmModel& model) 
     return {orfs[0], scores[0]};
 }
 
-SeedOrfType Record(std::uint64_t start, std::uint64_t end, char strand) {
-    SeedOrfType r;
-    r.start = start;
-    r.end = end;
-    r.strand = strand;
-    return r;
-}
 
 TEST(ScanLimit, DependsOnTheLengthBand) {
     const std::pair<std::uint64_t, long> cases[] = {{300, 223}, {299, 207}, {200, 138},
@@ -63,26 +57,26 @@ TEST(ScanLimit, DependsOnTheLengthBand) {
 
 TEST(ScoreHighGcSvm, OrfsBelowNinetyBasesAreNotScored) {
     const std::string s = Orf(87, {0});
-    const Scored r = Score(s, Record(1, 87, 'd'), Model(-1.0));
+    const Scored r = Score(s, SeedOrf(1, 87, 'd'), Model(-1.0));
     EXPECT_EQ(r.score, -DBL_MAX);
     EXPECT_EQ(r.orf.start, 1u);
 }
 
 TEST(ScoreHighGcSvm, APositiveOwnStartKeepsTheOrf) {
     const std::string s = Orf(300, {0, 30});
-    const Scored r = Score(s, Record(1, 300, 'd'), Model(-1.0));
+    const Scored r = Score(s, SeedOrf(1, 300, 'd'), Model(-1.0));
     EXPECT_EQ(r.score, 1.0);
     EXPECT_EQ(r.orf.start, 1u);
 }
 
 TEST(ScoreHighGcSvm, ANegativeScanMovesTheStartToTheLastScoredStart) {
     const std::string s = Orf(300, {0, 30, 60});
-    const Scored d = Score(s, Record(1, 300, 'd'), Model(1.0));
+    const Scored d = Score(s, SeedOrf(1, 300, 'd'), Model(1.0));
     EXPECT_EQ(d.score, -1.0);
     EXPECT_EQ(d.orf.start, 61u);
     // The same ORF read on the Crick strand: its end moves down.
     const std::string watson = CrickStrand(s);
-    const Scored c = Score(watson, Record(1, 300, 'c'), Model(1.0));
+    const Scored c = Score(watson, SeedOrf(1, 300, 'c'), Model(1.0));
     EXPECT_EQ(c.orf.start, 1u);
     EXPECT_EQ(c.orf.end, 240u);
 }
@@ -90,17 +84,17 @@ TEST(ScoreHighGcSvm, ANegativeScanMovesTheStartToTheLastScoredStart) {
 TEST(ScoreHighGcSvm, AtMostTwentyStartsAreScored) {
     std::string s = Orf(600, {});
     for (std::size_t p = 0; p < 25 * 3; p += 3) s.replace(p, 3, "atg");
-    const Scored r = Score(s, Record(1, 600, 'd'), Model(1.0));
+    const Scored r = Score(s, SeedOrf(1, 600, 'd'), Model(1.0));
     EXPECT_EQ(r.orf.start, 1u + 19 * 3);
 }
 
 TEST(ScoreHighGcSvm, NoStartPastTheScanLimitOrTheLastNinetyBases) {
     // L = 300: every suffix keeps 90 bases: a start at 210 is scored, one at 213 is not.
-    EXPECT_EQ(Score(Orf(300, {0, 210}), Record(1, 300, 'd'), Model(1.0)).orf.start, 211u);
-    EXPECT_EQ(Score(Orf(300, {0, 213}), Record(1, 300, 'd'), Model(1.0)).orf.start, 1u);
+    EXPECT_EQ(Score(Orf(300, {0, 210}), SeedOrf(1, 300, 'd'), Model(1.0)).orf.start, 211u);
+    EXPECT_EQ(Score(Orf(300, {0, 213}), SeedOrf(1, 300, 'd'), Model(1.0)).orf.start, 1u);
     // L = 600: the scan limit 448 binds first: 447 + 3 is not below it, 450 is past it.
-    EXPECT_EQ(Score(Orf(600, {0, 447}), Record(1, 600, 'd'), Model(1.0)).orf.start, 448u);
-    EXPECT_EQ(Score(Orf(600, {0, 450}), Record(1, 600, 'd'), Model(1.0)).orf.start, 1u);
+    EXPECT_EQ(Score(Orf(600, {0, 447}), SeedOrf(1, 600, 'd'), Model(1.0)).orf.start, 448u);
+    EXPECT_EQ(Score(Orf(600, {0, 450}), SeedOrf(1, 600, 'd'), Model(1.0)).orf.start, 1u);
 }
 
 TEST(ScoreHighGcSvm, FeaturesAreThoseOfTheSuffixBitForBit) {
@@ -113,7 +107,7 @@ TEST(ScoreHighGcSvm, FeaturesAreThoseOfTheSuffixBitForBit) {
     std::vector<double> features(XYZ189_VALUES);
     XyzValue189(suffix.data(), suffix.size(), features.data());
     for (int f : {0, 7, 20, 100, 300, 764}) {
-        const Scored r = Score(s, Record(1, 420, 'd'), Model(5.0, f + 1, 1.0));
+        const Scored r = Score(s, SeedOrf(1, 420, 'd'), Model(5.0, f + 1, 1.0));
         EXPECT_EQ(r.score, double(float(features[f])) - 5.0) << f;
     }
 }

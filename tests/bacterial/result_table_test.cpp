@@ -6,22 +6,15 @@
 #include <fstream>
 
 #include "temp_folder.h"
+#include "records.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-SeedOrfType Gene(std::uint64_t start, std::uint64_t end, char strand, double score) {
-    SeedOrfType gene;
-    gene.start = start;
-    gene.end = end;
-    gene.strand = strand;
-    gene.score = score;
-    return gene;
-}
 
-const std::vector<SeedOrfType> GENES = {Gene(1, 9, 'd', 0.5), Gene(100, 399, 'c', 1.0),
-                                        Gene(1200, 1499, 'd', 0.123456)};
+const std::vector<SeedOrfType> GENES = {SeedOrf(1, 9, 'd', 0.5), SeedOrf(100, 399, 'c', 1.0),
+                                        SeedOrf(1200, 1499, 'd', 0.123456)};
 
 const std::string TABLE =
     "\n"

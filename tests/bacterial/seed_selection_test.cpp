@@ -7,16 +7,10 @@
 
 #include "phase_features.h"
 #include "strands.h"
+#include "records.h"
 
 namespace {
 
-SeedOrfType Orf(std::uint64_t start, std::uint64_t end, char strand = 'd') {
-    SeedOrfType r;
-    r.start = start;
-    r.end = end;
-    r.strand = strand;
-    return r;
-}
 
 TEST(ChooseSeedPath, DenseOnlyForGcRichGenomesCrowdedWithLongOrfs) {
     struct Case { double gc, spacing; SeedPath path; double threshold; };
@@ -66,7 +60,7 @@ TEST(FrameRelation, ShiftedReadingsMatchUpToTheLengthNormalisation) {
 TEST(SeedDistance, ADistanceEqualToTheThresholdIsNotSelected) {
     const std::string watson = "atgaaacccgggtttaaatgctag";
     const std::string crick = CrickStrand(watson);
-    const std::vector<SeedOrfType> orfs = {Orf(1, 18)};
+    const std::vector<SeedOrfType> orfs = {SeedOrf(1, 18)};
     double v[9];
     XyzValue9(watson.data(), 18, v);
     const auto centroid = CodingCentroid(0.5);
@@ -81,7 +75,7 @@ TEST(SeedDistance, ADistanceEqualToTheThresholdIsNotSelected) {
 TEST(SeedDistance, RenumbersTheSelection) {
     const std::string watson = "atgaaacccgggtttaaatgctag";
     const std::string crick = CrickStrand(watson);
-    std::vector<SeedOrfType> orfs = {Orf(1, 9), Orf(4, 12), Orf(7, 24, 'c')};
+    std::vector<SeedOrfType> orfs = {SeedOrf(1, 9), SeedOrf(4, 12), SeedOrf(7, 24, 'c')};
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].id = 10 + i;
     const auto all = seedDistance(orfs, watson, crick, 0.5, 0, 1e9);
     ASSERT_EQ(all.size(), 3u);
@@ -94,8 +88,8 @@ TEST(SeedDistance, RenumbersTheSelection) {
 TEST(OverlapCheck, OnlyIsolatedOrfsStayCandidates) {
     // 1..600 and 600..1200 share one position (opposite strands); 1201..1800
     // only touches the second; 2000..2600 and 2100..2200 nest.
-    std::vector<SeedOrfType> orfs = {Orf(1, 600), Orf(600, 1200, 'c'), Orf(1201, 1800),
-                                     Orf(2000, 2600), Orf(2100, 2200), Orf(3000, 3600)};
+    std::vector<SeedOrfType> orfs = {SeedOrf(1, 600), SeedOrf(600, 1200, 'c'), SeedOrf(1201, 1800),
+                                     SeedOrf(2000, 2600), SeedOrf(2100, 2200), SeedOrf(3000, 3600)};
     OverlapCheck(orfs);
     std::string marks;
     for (const auto& o : orfs) marks.push_back(o.mark);

@@ -8,18 +8,12 @@
 #include "file_checks.h"
 #include "strands.h"
 #include "temp_folder.h"
+#include "records.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-SeedOrfType Gene(std::uint64_t start, std::uint64_t end, char strand) {
-    SeedOrfType gene;
-    gene.start = start;
-    gene.end = end;
-    gene.strand = strand;
-    return gene;
-}
 
 // Every test runs in a fresh folder of its own, where the fixed-name copies land.
 class GeneFilesTest : public InTempFolder {};
@@ -30,7 +24,7 @@ const std::string CRICK = CrickStrand(WATSON);
 }  // namespace
 
 TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", GeneFileOwner::Vaskel));
     EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
@@ -48,7 +42,7 @@ TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
 TEST_F(GeneFilesTest, CrickGeneIsWrittenFromItsStartCodon) {
     // Watson "ccc ttatttcat gg": the Crick gene 4..12 reads atgaaataa.
     const std::string watson = "cccttatttcatgg";
-    const std::vector<SeedOrfType> genes = {Gene(4, 12, 'c')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(4, 12, 'c')};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), "out.txt", GeneFileOwner::VaskelV));
     EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "out.txt", 'N', GeneFileOwner::VaskelV));
@@ -84,7 +78,7 @@ TEST_F(GeneFilesTest, SeventyLettersALine) {
     };
     for (const Case& c : cases) {
         const std::string watson = "atg" + aaa(c.innerCodons) + "taa";
-        const std::vector<SeedOrfType> genes = {Gene(1, watson.size(), 'd')};
+        const std::vector<SeedOrfType> genes = {SeedOrf(1, watson.size(), 'd')};
         const std::string name = std::to_string(watson.size()) + ".txt";
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), name, GeneFileOwner::VaskelV));
@@ -103,7 +97,7 @@ TEST_F(GeneFilesTest, SeventyLettersALine) {
 
 TEST_F(GeneFilesTest, MycoplasmaSignReadsTgaAsTryptophan) {
     const std::string watson = "gtgtgataa";
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "n.txt", 'N', GeneFileOwner::VaskelV));
     EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "y.txt", 'Y', GeneFileOwner::VaskelV));
@@ -128,7 +122,7 @@ TEST_F(GeneFilesTest, ViralRecordsNeedNoCopy) {
 }
 
 TEST_F(GeneFilesTest, AppendingTwiceDoublesTheRecordsAndTheCopy) {
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     const std::string once = ">1|1..9|2_aa\nMK\n";
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
@@ -140,7 +134,7 @@ TEST_F(GeneFilesTest, AppendingTwiceDoublesTheRecordsAndTheCopy) {
 }
 
 TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "missing/out.txt", GeneFileOwner::Vaskel));
@@ -155,7 +149,7 @@ TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
 TEST_F(GeneFilesTest, FullDiskIsAnError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     fs::create_symlink("/dev/full", "gene_full");
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     const std::string error = "ERROR!!! Can't create the file 'gene_full'.\n";
     // vaskel reports on standard error, vaskel_v on standard output.
     ::testing::internal::CaptureStdout();
@@ -172,7 +166,7 @@ TEST_F(GeneFilesTest, FullDiskIsAnError) {
 
 TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
     fs::create_directory("gene_na.txt");
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", GeneFileOwner::Vaskel));
@@ -183,7 +177,7 @@ TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
 
 TEST_F(GeneFilesTest, CopyOntoItselfIsSkipped) {
     // Output names "na.txt" and "aa.txt" make the named files the fixed-name ones.
-    const std::vector<SeedOrfType> genes = {Gene(1, 9, 'd')};
+    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", GeneFileOwner::Vaskel));
     EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", GeneFileOwner::Vaskel));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "genome_reader.h"
+#include "records.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ std::string Slurp(const std::string& path) {
     return text;
 }
 
-OrfType Gene(std::uint32_t start, std::uint32_t end, char strand, double vz) {
-    OrfType g;
-    g.start = start;
-    g.end = end;
-    g.strand = strand;
-    g.vz[0] = vz;
-    return g;
-}
 
 TEST(TitleLine, SecondCharacterDecides) {
     EXPECT_EQ(TitleLine(">gi|9626243| phage"), "         >gi|9626243| phage");
@@ -44,14 +37,14 @@ TEST(TitleLine, SecondCharacterDecides) {
 
 TEST(GeneTable, HeaderAndRows) {
     EXPECT_EQ(HeaderLine(), HEADER);
-    EXPECT_EQ(GeneRow(3, Gene(101, 400, 'c', 0.123456789)),
+    EXPECT_EQ(GeneRow(3, ViralOrf(101, 400, 'c', 0.123456789)),
               "            3          101          400            -          300      0.12346");
-    EXPECT_EQ(GeneRow(1, Gene(1, 90, 'd', 0.5)),
+    EXPECT_EQ(GeneRow(1, ViralOrf(1, 90, 'd', 0.5)),
               "            1            1           90            +           90          0.5");
-    EXPECT_EQ(GeneRow(12, Gene(7, 96, 'd', 0.0000123)).substr(65), "     1.23e-05");
+    EXPECT_EQ(GeneRow(12, ViralOrf(7, 96, 'd', 0.0000123)).substr(65), "     1.23e-05");
     EXPECT_EQ(GeneTable({}), "\n" + HEADER + "\n\n\n");
-    EXPECT_EQ(GeneTable({Gene(101, 400, 'c', 0.25)}),
-              "\n" + HEADER + "\n\n" + GeneRow(1, Gene(101, 400, 'c', 0.25)) + "\n\n");
+    EXPECT_EQ(GeneTable({ViralOrf(101, 400, 'c', 0.25)}),
+              "\n" + HEADER + "\n\n" + GeneRow(1, ViralOrf(101, 400, 'c', 0.25)) + "\n\n");
 }
 
 TEST(NoGeneReport, Layout) {
@@ -69,7 +62,7 @@ TEST(NoGeneReport, Layout) {
 TEST(OutGenePosition, AppendsAndAnnounces) {
     const std::string path = TempPath("viral_report.txt");
     std::filesystem::remove(path);
-    const std::vector<OrfType> genes = {Gene(1, 90, 'd', 0.5), Gene(101, 400, 'c', 0.3)};
+    const std::vector<OrfType> genes = {ViralOrf(1, 90, 'd', 0.5), ViralOrf(101, 400, 'c', 0.3)};
     testing::internal::CaptureStdout();
     EXPECT_TRUE(OutTitleLine(">g", path));
     EXPECT_TRUE(OutGenePosition(genes, path));
@@ -92,7 +85,7 @@ TEST(OutGenePosition, UnwritableFileIsAnError) {
               "\nERROR!!! Can't create the result file '" + missing + "'.\n");
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(OutGenePosition({Gene(1, 90, 'd', 0.5)}, "/dev/full"));
+    EXPECT_FALSE(OutGenePosition({ViralOrf(1, 90, 'd', 0.5)}, "/dev/full"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nERROR!!! Can't write the result file '/dev/full'.\n");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "strands.h"
+#include "records.h"
 
 namespace {
 
@@ -15,13 +16,6 @@ VariableVector Variables(const std::string& s) {
     return v;
 }
 
-OrfType Orf(std::uint32_t start, std::uint32_t end, char strand = 'd') {
-    OrfType orf;
-    orf.start = start;
-    orf.end = end;
-    orf.strand = strand;
-    return orf;
-}
 
 TEST(XyzValue, SingleBaseAndPairVariables) {
     const VariableVector v = Variables("aaggtc");
@@ -58,7 +52,7 @@ TEST(XyzValue, DividesByAThirdOfTheWholeLength) {
 }
 
 TEST(PickSeedORF, LongestAndFirstOfEquals) {
-    const std::vector<OrfType> orfs = {Orf(1, 300), Orf(10, 609, 'c'), Orf(20, 619), Orf(30, 329)};
+    const std::vector<OrfType> orfs = {ViralOrf(1, 300), ViralOrf(10, 609, 'c'), ViralOrf(20, 619), ViralOrf(30, 329)};
     std::uint64_t length = 0;
     const OrfType seed = PickSeedORF(orfs, length);
     EXPECT_EQ(length, 600u);
@@ -104,7 +98,7 @@ TEST(ScoreOrfs, SixFramesOfBothStrandsAndNoOrderDependence) {
     genome.watson = "ccatgaaacccgggtttaaatgcgcgattaggcatgcc";
     genome.crick = CrickStrand(genome.watson);
     const VariableVector seed = Variables("atgcgcgattaggcatgcctaa");
-    std::vector<OrfType> orfs = {Orf(3, 17), Orf(20, 34, 'c')};
+    std::vector<OrfType> orfs = {ViralOrf(3, 17), ViralOrf(20, 34, 'c')};
     ScoreOrfs(orfs, genome, seed, 6.9);
     for (const OrfType& orf : orfs) {
         const std::string own(GeneSequence(orf, genome.watson, genome.crick));
@@ -145,7 +139,7 @@ TEST(ScoreCodingPotential, SeedFileReplacesTheLongestOrf) {
     ViralGenome genome;
     genome.watson = std::string(3, 'c') + "atg" + std::string(600, 'c') + "taa";
     genome.crick = CrickStrand(genome.watson);
-    std::vector<OrfType> orfs = {Orf(4, 609)};
+    std::vector<OrfType> orfs = {ViralOrf(4, 609)};
     RunSettings settings;
     std::vector<OrfType> candidates;
     // The genome's own 606-base seed passes the test and scores itself 0.5.

@@ -1,0 +1,12 @@
+// Lookup tables over all 256 byte values, for the per-base maps of hot loops.
+#pragma once
+
+#include <array>
+
+// The table of map(c) for every byte c.
+template <typename T, typename Map>
+std::array<T, 256> ByteTable(Map map) {
+    std::array<T, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = map(static_cast<char>(c));
+    return table;
+}
