@@ -67,6 +67,14 @@ The number of all the ORFs longer than  500 bp:                    0
 ERROR!!! No proper 'long' ORF can be extracted.
 " -- short.fa out.txt
 
+# A genome from a pipe, which can be read only once, reads the same as the file.
+check genome-from-a-pipe 255 "${banner}The base pairs number of the genome (bp):                         25
+The GC content of the genome:                                 36.00%
+The number of all the ORFs longer than  500 bp:                    0
+" "
+ERROR!!! No proper 'long' ORF can be extracted.
+" -- <(cat short.fa) out.txt
+
 check output-is-the-genome 255 "" "ERROR!!! The output file 'short.fa' is the genome file itself.
 " -- short.fa short.fa
 if [ "$(cat short.fa)" != "$(printf '>gshort\nacgtacgtacgtatgaaataaacgt')" ]; then
