@@ -26,10 +26,39 @@ void SvmScale(double* rows, std::size_t count, double lower, double upper, doubl
     SvmClassifyScale(rows, count, lower, upper, featureMin, featureMax);
 }
 
+namespace {
+
+// ScaleValue over -1..1 for a whole row, the range every caller uses. There
+// the general formula itself gives exactly -1 at a column's minimum and 1 at
+// its maximum ((max - min) x 2 / (max - min) is 2), so only constant columns
+// need their own case. This is the hottest loop of a run, bound by its 765
+// divisions: written two columns at a time, it compiles to packed divisions.
+void ScaleRowToUnit(double* row, const double* min, const double* max) {
+    double constant[SVM_ROW];
+    for (int j = 1; j < SVM_ROW; ++j) constant[j] = row[j];
+    static_assert(SVM_FEATURES % 2 == 1);
+    for (int j = 1; j + 1 < SVM_ROW; j += 2) {
+        const double a = (row[j] - min[j]) * 2.0 / (max[j] - min[j]);
+        const double b = (row[j + 1] - min[j + 1]) * 2.0 / (max[j + 1] - min[j + 1]);
+        row[j] = -1.0 + a;
+        row[j + 1] = -1.0 + b;
+    }
+    constexpr int LAST = SVM_ROW - 1;
+    row[LAST] = -1.0 + (row[LAST] - min[LAST]) * 2.0 / (max[LAST] - min[LAST]);
+    for (int j = 1; j < SVM_ROW; ++j)
+        if (max[j] == min[j]) row[j] = constant[j];
+}
+
+}  // namespace
+
 void SvmClassifyScale(double* rows, std::size_t count, double lower, double upper,
                       const double* featureMin, const double* featureMax) {
     for (std::size_t i = 0; i < count; ++i) {
         double* row = rows + i * SVM_ROW;
+        if (lower == -1.0 && upper == 1.0) {
+            ScaleRowToUnit(row, featureMin, featureMax);
+            continue;
+        }
         for (int j = 1; j < SVM_ROW; ++j)
             row[j] = ScaleValue(row[j], lower, upper, featureMin[j], featureMax[j]);
     }

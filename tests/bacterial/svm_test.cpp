@@ -227,6 +227,29 @@ TEST(SvmScale, SingleRowIsUnchanged) {
     EXPECT_EQ(max, before);
 }
 
+TEST(SvmClassifyScale, EveryValueIsScaleValueBitForBit) {
+    // Ranges with constant columns, and rows holding each column's minimum,
+    // maximum, values inside and values outside the range.
+    std::vector<double> min(SVM_ROW), max(SVM_ROW);
+    for (int j = 1; j < SVM_ROW; ++j) {
+        min[j] = std::sin(j) * 0.3 - 0.4;
+        max[j] = j % 7 == 0 ? min[j] : min[j] + 0.01 + std::fabs(std::cos(3.0 * j));
+    }
+    for (double lower : {-1.0, 0.0}) {
+        const double upper = 1.0;
+        std::vector<double> rows(4 * SVM_ROW), expected(4 * SVM_ROW);
+        for (int r = 0; r < 4; ++r)
+            for (int j = 1; j < SVM_ROW; ++j) {
+                const double inside = min[j] + (max[j] - min[j]) * (0.37 * r - 0.5) + 1e-3 * j;
+                const double v = r == 0 ? min[j] : r == 1 ? max[j] : inside;
+                rows[r * SVM_ROW + j] = v;
+                expected[r * SVM_ROW + j] = ScaleValue(v, lower, upper, min[j], max[j]);
+            }
+        SvmClassifyScale(rows.data(), 4, lower, upper, min.data(), max.data());
+        EXPECT_EQ(rows, expected) << lower;
+    }
+}
+
 TEST(SvmScale, NoRowTouchesNothing) {
     std::vector<double> min(SVM_ROW, 7.0), max(SVM_ROW, 7.0);
     SvmScale(nullptr, 0, -1.0, 1.0, min.data(), max.data());
