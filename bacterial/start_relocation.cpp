@@ -1,6 +1,7 @@
 #include "start_relocation.h"
 
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "console.h"
@@ -87,16 +88,17 @@ std::size_t CountOwnStarts(std::vector<GeneType>& genes, const Coefficients& coe
     return count;
 }
 
-// Pass 1 over the windows of 7 and 8 bases with features 1-4: retains the window
-// and coefficients under which most genes keep their own start. False when a
-// training fails or no window lets any gene keep its own start.
-bool FirstPass(std::vector<GeneType>& genes, const StartContext& ctx, UpstreamWindow& window,
-               Coefficients& coefficients) {
+// Trains on every window in turn with the first n features and retains the
+// window and coefficients under which most genes keep their own start. False
+// when a training fails or no window lets any gene keep its own start.
+bool BestWindow(std::vector<GeneType>& genes, const StartContext& ctx,
+                std::span<const UpstreamWindow> windows, unsigned n, UpstreamWindow& window,
+                Coefficients& coefficients) {
     std::size_t best = 0;
-    for (const UpstreamWindow& candidate : PASS1_WINDOWS) {
+    for (const UpstreamWindow& candidate : windows) {
         Coefficients trained{};
-        if (!TrainOnWindow(genes, ctx, candidate, 4, trained)) return false;
-        const std::size_t count = CountOwnStarts(genes, trained, 4);
+        if (!TrainOnWindow(genes, ctx, candidate, n, trained)) return false;
+        const std::size_t count = CountOwnStarts(genes, trained, n);
         if (count <= best) continue;
         best = count;
         window = candidate;
@@ -121,20 +123,6 @@ std::vector<GeneType> SecondTrainingSet(std::vector<GeneType>& genes, const Star
     return kept;
 }
 
-// Pass 2 over the windows of 6 to 13 bases with features 1-5: retains the window only.
-bool SecondPass(std::vector<GeneType>& genes, const StartContext& ctx, UpstreamWindow& window) {
-    std::size_t best = 0;
-    for (const UpstreamWindow& candidate : PASS2_WINDOWS) {
-        Coefficients trained{};
-        if (!TrainOnWindow(genes, ctx, candidate, 5, trained)) return false;
-        const std::size_t count = CountOwnStarts(genes, trained, 5);
-        if (count <= best) continue;
-        best = count;
-        window = candidate;
-    }
-    return best > 0;
-}
-
 // The three training passes on the seeds: the final window and discriminant.
 bool TrainStartDiscriminant(const std::vector<SeedOrfType>& seeds, const StartContext& ctx,
                             UpstreamWindow& window, Coefficients& coefficients) {
@@ -143,9 +131,13 @@ bool TrainStartDiscriminant(const std::vector<SeedOrfType>& seeds, const StartCo
     if (genes.empty() || BuildLists(genes, ctx) <= genes.size()) return false;
     UpstreamWindow first{};
     Coefficients firstCoefficients{};
-    if (!FirstPass(genes, ctx, first, firstCoefficients)) return false;
+    // Pass 1: windows of 7 and 8 bases, features 1-4.
+    if (!BestWindow(genes, ctx, PASS1_WINDOWS, 4, first, firstCoefficients)) return false;
     genes = SecondTrainingSet(genes, ctx, first, firstCoefficients);
-    if (genes.empty() || !SecondPass(genes, ctx, window)) return false;
+    // Pass 2: windows of 6 to 13 bases, features 1-5; only the window is kept.
+    Coefficients secondCoefficients{};
+    if (genes.empty() || !BestWindow(genes, ctx, PASS2_WINDOWS, 5, window, secondCoefficients))
+        return false;
     return TrainOnWindow(genes, ctx, window, START_FEATURES, coefficients);
 }
 
