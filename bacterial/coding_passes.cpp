@@ -22,7 +22,7 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
 
 // Whole-ORF scores, in blocks so that no row of every candidate is held at once.
 void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
-                       const std::vector<SeedOrfType>& orfs, const SvmModel& model,
+                       const std::vector<GeneRecord>& orfs, const SvmModel& model,
                        const ScalingRanges& ranges, std::vector<double>& scores) {
     scores.assign(orfs.size(), 0.0);
     std::vector<double> rows;
@@ -39,7 +39,7 @@ void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
 }
 
 std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::string_view watson,
-                               std::string_view crick, const std::vector<SeedOrfType>& shadows) {
+                               std::string_view crick, const std::vector<GeneRecord>& shadows) {
     const std::size_t q = seedFeatures.size() / XYZ189_VALUES;
     std::vector<double> matrix;
     matrix.reserve((q + shadows.size()) * SVM_ROW);
@@ -77,21 +77,20 @@ std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds) {
     return matrix;
 }
 
-std::vector<SeedOrfType> ScanCandidates(std::string_view watson, std::string_view crick,
-                                        const VaskelSettings& settings) {
+std::vector<GeneRecord> ScanCandidates(const Genome& genome, const VaskelSettings& settings) {
     const std::uint64_t scanLength =
         settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
             ? SHORTEST_SCAN : settings.geneMinLen;
-    return ScanBothStrands(watson, crick, scanLength, settings.seedDoubleStrand);
+    return ScanBothStrands(genome, scanLength, settings.seedDoubleStrand, settings.extras.partial);
 }
 
-std::size_t CountLongCandidates(const std::vector<SeedOrfType>& candidates, std::uint64_t geneMinLen) {
+std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::uint64_t geneMinLen) {
     return std::count_if(candidates.begin(), candidates.end(),
-                         [&](const SeedOrfType& r) { return OrfLength(r) >= geneMinLen; });
+                         [&](const GeneRecord& r) { return OrfLength(r) >= geneMinLen; });
 }
 
 std::vector<double> FirstClassification(std::string_view watson, std::string_view crick, double gc,
-                                        std::vector<SeedOrfType>& candidates, const SvmModel& model,
+                                        std::vector<GeneRecord>& candidates, const SvmModel& model,
                                         const ScalingRanges& ranges, const VaskelSettings& settings) {
     std::vector<double> scores;
     PrintLine("Classifying ORFs   .................................................");
@@ -104,9 +103,9 @@ std::vector<double> FirstClassification(std::string_view watson, std::string_vie
     return scores;
 }
 
-std::vector<SeedOrfType> PutativeGenes(const std::vector<SeedOrfType>& candidates,
+std::vector<GeneRecord> PutativeGenes(const std::vector<GeneRecord>& candidates,
                                        const std::vector<double>& scores) {
-    std::vector<SeedOrfType> genes;
+    std::vector<GeneRecord> genes;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (!(scores[i] >= 0.0)) continue;
         genes.push_back(candidates[i]);
@@ -117,8 +116,8 @@ std::vector<SeedOrfType> PutativeGenes(const std::vector<SeedOrfType>& candidate
 
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             const std::vector<double>& seedFeatures,
-                            std::array<std::vector<SeedOrfType>, 5>& shadows,
-                            std::vector<SeedOrfType>& genes, const VaskelSettings& settings) {
+                            std::array<std::vector<GeneRecord>, 5>& shadows,
+                            std::vector<GeneRecord>& genes, const VaskelSettings& settings) {
     ScalingRanges ranges;
     std::vector<double> scores;
     for (int k = 1; k <= 5; ++k) {
@@ -126,9 +125,9 @@ PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
         auto model = TrainStep(matrix, ranges);
         if (!model) return PassStatus::TrainFailed;
         matrix = {};
-        std::vector<SeedOrfType> rescored = genes;
+        std::vector<GeneRecord> rescored = genes;
         ScoreHighGcSvm(watson, crick, rescored, *model, ranges, settings.seedDoubleStrand.starts, scores);
-        std::vector<SeedOrfType> survivors;
+        std::vector<GeneRecord> survivors;
         for (std::size_t i = 0; i < rescored.size(); ++i)
             if (scores[i] >= 0.0) survivors.push_back(rescored[i]);
         shadows[k - 1] = {};
@@ -145,7 +144,7 @@ PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
     return PassStatus::Ok;
 }
 
-void RescaleScores(std::vector<SeedOrfType>& genes) {
+void RescaleScores(std::vector<GeneRecord>& genes) {
     if (genes.empty()) return;
     double smax = genes[0].score;
     double smin = DBL_MAX;

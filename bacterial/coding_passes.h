@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "genome.h"
 #include "high_gc_score.h"
 #include "negative_samples.h"
 #include "options.h"
@@ -25,21 +26,21 @@ std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& 
 // The first training matrix: the seeds (+1), then their shuffled copies (-1).
 std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds);
 
-// Candidate ORFs of both strands from the scan length on, sorted by start.
-std::vector<SeedOrfType> ScanCandidates(std::string_view watson, std::string_view crick,
-                                        const VaskelSettings& settings);
+// Candidate ORFs of both strands from the scan length on, sorted by start;
+// with --partial also those that run off a record end or up to a gap.
+std::vector<GeneRecord> ScanCandidates(const Genome& genome, const VaskelSettings& settings);
 
 // Number of candidates of at least geneMinLen bases.
-std::size_t CountLongCandidates(const std::vector<SeedOrfType>& candidates, std::uint64_t geneMinLen);
+std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::uint64_t geneMinLen);
 
 // Scores of the candidates by the first model: whole ORFs below HIGH_GC, the
 // best start codon (moving starts) from it. Prints the progress lines.
 std::vector<double> FirstClassification(std::string_view watson, std::string_view crick, double gc,
-                                        std::vector<SeedOrfType>& candidates, const SvmModel& model,
+                                        std::vector<GeneRecord>& candidates, const SvmModel& model,
                                         const ScalingRanges& ranges, const VaskelSettings& settings);
 
 // The records with a score of at least 0, the score stored in each.
-std::vector<SeedOrfType> PutativeGenes(const std::vector<SeedOrfType>& candidates,
+std::vector<GeneRecord> PutativeGenes(const std::vector<GeneRecord>& candidates,
                                        const std::vector<double>& scores);
 
 enum class PassStatus { Ok, TrainFailed, NoGene };
@@ -47,8 +48,8 @@ enum class PassStatus { Ok, TrainFailed, NoGene };
 // The five re-training passes; genes are replaced by each pass's survivors.
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             const std::vector<double>& seedFeatures,
-                            std::array<std::vector<SeedOrfType>, 5>& shadows,
-                            std::vector<SeedOrfType>& genes, const VaskelSettings& settings);
+                            std::array<std::vector<GeneRecord>, 5>& shadows,
+                            std::vector<GeneRecord>& genes, const VaskelSettings& settings);
 
 // Rescales the score fields to 0..1.
-void RescaleScores(std::vector<SeedOrfType>& genes);
+void RescaleScores(std::vector<GeneRecord>& genes);

@@ -37,11 +37,13 @@ bool OnSearchPath(const std::string& name) {
 }
 
 // Runs one tool; a tool that cannot start or fails gives a warning and the run goes on.
-void RunTool(const std::vector<std::string>& arguments, const std::string& toolName) {
+// Runs one tool; false, after a warning, when it could not run or failed.
+bool RunTool(const std::vector<std::string>& arguments, const std::string& toolName) {
     const int status = RunProgram(arguments);
-    if (status == 0) return;
+    if (status == 0) return true;
     PrintError("Warning : the essential-gene tool '" + toolName + "' " +
                (status == PROGRAM_NOT_STARTED ? "could not be run." : "ended with a failure."));
+    return false;
 }
 
 }  // namespace
@@ -62,46 +64,46 @@ int RunProgram(const std::vector<std::string>& arguments) {
 
 std::string PythonInterpreter() { return OnSearchPath("python") ? "python" : "python3"; }
 
-bool EssentialStep(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                   std::string_view crick, const std::string& outputName, char mycoplasmaSign,
-                   ProteinCopy proteins) {
+bool EssentialStep(const std::vector<GeneRecord>& genes, const Genome& genome,
+                   const std::string& outputName, int geneticCode, ProteinCopy proteins) {
     bool proteinsReady = proteins == ProteinCopy::Written;
     if (proteins == ProteinCopy::NotWritten)
-        proteinsReady =
-            OutProteinSeq(genes, watson, crick, outputName, mycoplasmaSign, GeneFileOwner::Vaskel);
+        proteinsReady = OutProteinSeq(genes, genome, outputName, geneticCode, GeneFileOwner::Vaskel);
     PrintLine("Starting predict essential genes, please waiting ...................");
     // Each tool gets its arguments as they are: nothing in the output name is read by a shell.
+    bool toolsDone = false;
     if (proteinsReady) {
         const std::string python = PythonInterpreter();
-        RunTool({python, "kolbar.py", "-i", PROTEIN_COPY_NAME, "-o", "essential_genes.txt"},
-                python + " kolbar.py");
-        RunTool({"./essential", outputName, "essential_genes.txt", "essential_genes_result.txt"},
-                "./essential");
+        toolsDone =
+            RunTool({python, "kolbar.py", "-i", PROTEIN_COPY_NAME, "-o", "essential_genes.txt"},
+                    python + " kolbar.py") &&
+            RunTool({"./essential", outputName, "essential_genes.txt", "essential_genes_result.txt"},
+                    "./essential");
     } else {
         PrintError(std::string("Warning : the essential-gene tools were not run, since '") +
                    PROTEIN_COPY_NAME + "' could not be written.");
     }
     PrintLine("./essential " + outputName + " essential_genes.txt essential_genes_result.txt");
+    // Only a step whose tools both ran names its file.
+    if (!toolsDone) return false;
     PrintLine("Predicting essential genes are saved in :");
     PrintLine(SavedName("essential_genes.txt"));
-    return proteinsReady;
+    return true;
 }
 
-bool WriteRequestedFiles(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                         std::string_view crick, const std::string& outputName,
-                         const VaskelSettings& settings) {
+bool WriteRequestedFiles(const std::vector<GeneRecord>& genes, const Genome& genome,
+                         const std::string& outputName, const VaskelSettings& settings) {
     bool written = true;
-    if (settings.outNaSequence == 'Y')
-        written = OutGeneSeq(genes, watson, crick, outputName, GeneFileOwner::Vaskel) && written;
+    if (settings.outNaSequence)
+        written = OutGeneSeq(genes, genome, outputName, GeneFileOwner::Vaskel) && written;
     ProteinCopy proteins = ProteinCopy::NotWritten;
-    if (settings.outAaSequence == 'Y') {
-        const bool ok = OutProteinSeq(genes, watson, crick, outputName, settings.mycoplasmaSign,
-                                      GeneFileOwner::Vaskel);
+    if (settings.outAaSequence) {
+        const bool ok =
+            OutProteinSeq(genes, genome, outputName, settings.geneticCode, GeneFileOwner::Vaskel);
         proteins = ok ? ProteinCopy::Written : ProteinCopy::WriteFailed;
         written = ok && written;
     }
-    if (settings.outEssential == 'Y')
-        written = EssentialStep(genes, watson, crick, outputName, settings.mycoplasmaSign, proteins) &&
-                  written;
+    if (settings.outEssential)
+        written = EssentialStep(genes, genome, outputName, settings.geneticCode, proteins) && written;
     return written;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "genome.h"
 #include "options.h"
 #include "orf.h"
 
@@ -24,14 +25,13 @@ int RunProgram(const std::vector<std::string>& arguments);
 std::string PythonInterpreter();
 
 // Writes "protein_aa.txt" when the -p writer has not, runs the two tools one
-// after the other (a tool that fails gives a warning) and prints the step's
-// lines. Returns false when the protein file could not be written.
-bool EssentialStep(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                   std::string_view crick, const std::string& outputName, char mycoplasmaSign,
-                   ProteinCopy proteins);
+// after the other and prints the step's lines. Returns false, without naming
+// the result file, when the protein file could not be written or a tool could
+// not run or failed (each gives a warning).
+bool EssentialStep(const std::vector<GeneRecord>& genes, const Genome& genome,
+                   const std::string& outputName, int geneticCode, ProteinCopy proteins);
 
 // The optional writers of a run in order: -n, -p, then -e. Returns false when
 // any file could not be written (the run then ends with status 255).
-bool WriteRequestedFiles(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                         std::string_view crick, const std::string& outputName,
-                         const VaskelSettings& settings);
+bool WriteRequestedFiles(const std::vector<GeneRecord>& genes, const Genome& genome,
+                         const std::string& outputName, const VaskelSettings& settings);

@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "genome_reader.h"
-#include "strands.h"
+#include "input_file.h"
 
 namespace {
 
@@ -29,9 +29,16 @@ bool LoadGenome(const std::string& path, Genome& genome) {
     // The file is read once and kept: counting and loading work on the same
     // text, so a pipe or a file that changes meanwhile cannot disagree with itself.
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        CantOpen(path);
-        return false;
+    switch (ReadInputFile(path, text)) {
+        case InputRead::CannotOpen:
+            CantOpen(path);
+            return false;
+        case InputRead::BadCompression:
+            PrintError("");
+            PrintError("ERROR!!! The genome data file '" + path + "' is a damaged or incomplete gzip file.");
+            return false;
+        case InputRead::Done:
+            break;
     }
     const std::uint64_t letters = CheckSeqLen(text);
     if (letters > LARGE_GENOME_LETTERS)
@@ -41,12 +48,18 @@ bool LoadGenome(const std::string& path, Genome& genome) {
         return false;
     }
     SequenceReading reading = ReadSeq(text, REPORT_CAPACITY);
+    if (double share = 0; !HoldsNucleotides(reading, share)) {
+        PrintError("");
+        PrintError(Format("ERROR!!! The genome data file '%s' holds no nucleotide sequence: only %.0f%% "
+                          "of its letters are A, C, G, T or N.", path.c_str(), 100 * share));
+        return false;
+    }
+    if (const std::string name = DuplicateRecordName(reading.records); !name.empty()) {
+        PrintError("");
+        PrintError("ERROR!!! Two records of the genome data file '" + path + "' are named '" + name + "'.");
+        return false;
+    }
     PrintNonStandardReport(reading);
-    genome.firstLine = FirstLine(text);
-    genome.gc = reading.gc;
-    genome.watson = std::move(reading.sequence);
-    genome.crick = CrickStrand(genome.watson);
-    FilterAll(genome.watson);
-    FilterAll(genome.crick);
+    genome = BuildGenome(std::move(reading), FirstLine(text));
     return true;
 }

@@ -1,16 +1,12 @@
-// Loading vaskel's genome: both filtered strands, the GC fraction and the
-// console lines of the reader.
+// Loading vaskel's genome: records, gaps, both filtered strands, the GC
+// fraction and the console lines of the reader.
 #pragma once
 
 #include <string>
 
-struct Genome {
-    std::string firstLine;  // the file's first line, for the result table
-    std::string watson;     // filtered to a, c, g, t
-    std::string crick;      // reverse complement, built before filtering
-    double gc = 0.0;
-};
+#include "genome.h"
 
-// Reads the genome file, printing the reader's warnings and the non-standard
-// base report. On failure prints the error and returns false.
+// Reads the genome file ("-" for standard input, plain or gzip), printing the
+// reader's warnings and the non-standard base report. On failure prints the
+// error and returns false.
 bool LoadGenome(const std::string& path, Genome& genome);

@@ -28,8 +28,8 @@ struct StartScan {
 // codon. The word counts of the suffix at p are those of the suffix at p - 3
 // without its first codon, so the ORF is counted once and then only updated.
 StartScan ScanStarts(std::string_view seq, const SvmModel& model, const ScalingRanges& ranges,
-                     const std::vector<std::string>& startCodons, PhaseWordCounts& counts,
-                     double* row) {
+                     const std::vector<std::string>& startCodons, bool fromEdge,
+                     PhaseWordCounts& counts, double* row) {
     StartScan scan;
     const std::uint64_t length = seq.size();
     const long limit = ScanLimit(length);
@@ -37,7 +37,8 @@ StartScan ScanStarts(std::string_view seq, const SvmModel& model, const ScalingR
     double lastScore = 0.0;
     int starts = 0;
     for (std::uint64_t p = 0;; p += 3) {
-        if (IsStartCodon(seq.data() + p, startCodons)) {
+        // An ORF that runs off its segment may begin at the edge itself.
+        if ((p == 0 && fromEdge) || IsStartCodon(seq.data() + p, startCodons)) {
             ++starts;
             row[0] = 0.0;
             XyzFromCounts(counts, length - p, row + 1);
@@ -64,7 +65,7 @@ long ScanLimit(std::uint64_t length) {
     return long(std::trunc(factor * double(length))) - 2;
 }
 
-void ScoreHighGcSvm(std::string_view watson, std::string_view crick, std::vector<SeedOrfType>& orfs,
+void ScoreHighGcSvm(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
                     const std::vector<std::string>& startCodons, std::vector<double>& scores) {
     const std::size_t m = orfs.size();
@@ -74,12 +75,14 @@ void ScoreHighGcSvm(std::string_view watson, std::string_view crick, std::vector
     for (std::size_t i = 0; i < m; ++i) {
         if (i == 3 * m / 8 || i == 7 * m / 8)
             PrintLine("Determining coding potentials   ....................................");
-        SeedOrfType& orf = orfs[i];
+        GeneRecord& orf = orfs[i];
         const std::string_view seq = GeneSequence(orf, watson, crick);
         if (seq.size() < MIN_SCORED_LENGTH) continue;
-        const StartScan scan = ScanStarts(seq, model, ranges, startCodons, counts, row.data());
+        const StartScan scan =
+            ScanStarts(seq, model, ranges, startCodons, orf.open5, counts, row.data());
         if (!scan.scored) continue;
         scores[i] = scan.best;
+        if (scan.lastOffset > 0) orf.open5 = false;
         if (orf.strand == 'd')
             orf.start += scan.lastOffset;
         else

@@ -94,7 +94,7 @@ void Shuffle(char* s, std::size_t length, const RandomTable& table) {
     std::reverse(s, s + length);
 }
 
-SeedFeatureMatrices BuildSeedMatrices(const std::vector<SeedOrfType>& seeds, std::string_view watson,
+SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
                                       std::string_view crick, const RandomTable& table) {
     SeedFeatureMatrices m;
     m.positive.assign(seeds.size() * XYZ189_VALUES, 0.0);

@@ -50,5 +50,5 @@ struct SeedFeatureMatrices {
     std::vector<double> negative;  // features of their shuffled copies
 };
 
-SeedFeatureMatrices BuildSeedMatrices(const std::vector<SeedOrfType>& seeds, std::string_view watson,
+SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
                                       std::string_view crick, const RandomTable& table);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console.h"
+#include "strands.h"
 
 namespace {
 
@@ -17,12 +18,44 @@ unsigned long long ReadUnsigned(const char* text) {
     return std::strtoull(text, nullptr, 10);
 }
 
+// Blanks the stop codons that the translation table reads as amino acids.
+void ApplyGeneticCode(VaskelSettings& settings) {
+    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
+        for (std::string& stop : set->stops)
+            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
+}
+
+// The long options' checks and their genetic code; false after a message.
+bool SettleExtraOptions(VaskelSettings& settings) {
+    const int code = settings.extras.geneticCode;
+    if (code != 0) {
+        if (settings.geneticCode == MYCOPLASMA_GENETIC_CODE && code != MYCOPLASMA_GENETIC_CODE) {
+            PrintError("ERROR!!! -m reads the genome with translation table 4, not with --code " +
+                       std::to_string(code) + ".");
+            return false;
+        }
+        settings.geneticCode = code;
+    }
+    if (const std::string error = CheckExtraOptions(settings.extras); !error.empty()) {
+        PrintError(error);
+        return false;
+    }
+    ApplyGeneticCode(settings);
+    return true;
+}
+
 }  // namespace
 
 int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
     bool accepted = true;
     for (int i = 3; i < argc; ++i) {
         const char* arg = argv[i];
+        std::string error;
+        switch (TakeLongOption(argc, argv, i, settings.extras, error)) {
+            case LongOptionStatus::Taken: continue;
+            case LongOptionStatus::Refused: PrintError(error); return -1;
+            case LongOptionStatus::NotLong: break;
+        }
         if (arg[0] != '-') {
             Unrecognized(arg);
             accepted = false;
@@ -54,11 +87,11 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
                     Unrecognized(arg);
                     break;
                 }
-                if (arg[1] == 'e') settings.outEssential = 'Y';
-                if (arg[1] == 'n') settings.outNaSequence = 'Y';
-                if (arg[1] == 'p') settings.outAaSequence = 'Y';
+                if (arg[1] == 'e') settings.outEssential = true;
+                if (arg[1] == 'n') settings.outNaSequence = true;
+                if (arg[1] == 'p') settings.outAaSequence = true;
                 if (arg[1] == 'm') {
-                    settings.mycoplasmaSign = 'Y';
+                    settings.geneticCode = MYCOPLASMA_GENETIC_CODE;
                     settings.seedDoubleStrand.stops[2] = "   ";
                     settings.specialDoubleStrand.stops[2] = "   ";
                 }
@@ -68,7 +101,8 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
                 accepted = false;
         }
     }
-    return accepted ? 0 : -1;
+    if (!accepted) return -1;
+    return SettleExtraOptions(settings) ? 0 : -1;
 }
 
 void PrintUsage(const char* programName) {
@@ -79,4 +113,9 @@ void PrintUsage(const char* programName) {
     PrintLine("    -n     Output nucleotide acid sequences of predicted genes in FASTA format.");
     PrintLine("    -p     Translate predicted genes into protein primary sequence.");
     PrintLine("    -e     Predicted essential genes in sequenced bacteria.");
+}
+
+void PrintHelp(const char* programName) {
+    PrintUsage(programName);
+    for (const std::string& line : ExtraUsageLines()) PrintLine(line);
 }

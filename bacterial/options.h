@@ -4,16 +4,18 @@
 #include <cstdint>
 
 #include "orf.h"
+#include "run_options.h"
 
 struct VaskelSettings {
     std::uint64_t geneMinLen = 90;  // -g n, 30 to 1000
-    char mycoplasmaSign = 'N';      // -m: TGA read as tryptophan, no stop codon
-    char outNaSequence = 'N';       // -n
-    char outAaSequence = 'N';       // -p
-    char outEssential = 'N';        // -e
+    int geneticCode = 11;      // -m: 4 (TGA read as tryptophan, no stop codon); --code N
+    bool outNaSequence = false;       // -n
+    bool outAaSequence = false;       // -p
+    bool outEssential = false;        // -e
     // Start codons atg, gtg, ttg and stop codons taa, tag, tga; -m blanks tga.
     CodonSet seedDoubleStrand{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
     CodonSet specialDoubleStrand{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
+    ExtraOptions extras;            // the long options
 };
 
 // Reads the options from argv[3] on into settings, writing its messages to
@@ -22,3 +24,6 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings);
 
 // The seven lines of the usage text.
 void PrintUsage(const char* programName);
+
+// The usage text with the long options, for --help, on standard output.
+void PrintHelp(const char* programName);

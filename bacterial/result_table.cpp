@@ -16,12 +16,12 @@ std::string SequenceLine(const std::string& genomeFirstLine) {
 
 }  // namespace
 
-std::string ResultReport(const std::vector<SeedOrfType>& genes, const std::string& genomeFirstLine) {
+std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine) {
     std::string out = SequenceLine(genomeFirstLine) + "\n\n";
     out += Format("%14s%13s%12s%15s%12s%12s\n\n", "No", "Start", "Stop", "Strand", "Length",
                   "Z_Index");
     for (std::size_t k = 0; k < genes.size(); ++k) {
-        const SeedOrfType& gene = genes[k];
+        const GeneRecord& gene = genes[k];
         out += Format("%13zu%13" PRIu64 "%13" PRIu64 "%13s%13" PRIu64 "%13.5f\n", k + 1,
                       gene.start, gene.end, gene.strand == 'd' ? "+" : "-", OrfLength(gene),
                       gene.score);
@@ -30,7 +30,7 @@ std::string ResultReport(const std::vector<SeedOrfType>& genes, const std::strin
     return out;
 }
 
-int WriteResultTable(const std::vector<SeedOrfType>& genes, const std::string& genomeFirstLine,
+int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
                      const std::string& outputName, std::uint64_t geneMinLen) {
     switch (WriteWholeText(outputName, ResultReport(genes, genomeFirstLine), true)) {
         case FileWrite::OpenFailed:

@@ -26,10 +26,10 @@ std::array<double, 9> FrameRelation(const double* v, int type) {
     return w;
 }
 
-std::vector<SeedOrfType> seedDistance(const std::vector<SeedOrfType>& orfs, std::string_view watson,
+std::vector<GeneRecord> seedDistance(const std::vector<GeneRecord>& orfs, std::string_view watson,
                                       std::string_view crick, double gc, int type, double threshold) {
     const auto centroid = CodingCentroid(gc);
-    std::vector<SeedOrfType> selected;
+    std::vector<GeneRecord> selected;
     double values[9];
     for (const auto& orf : orfs) {
         const std::string_view seq = GeneSequence(orf, watson, crick);
@@ -45,11 +45,11 @@ std::vector<SeedOrfType> seedDistance(const std::vector<SeedOrfType>& orfs, std:
     return selected;
 }
 
-void OverlapCheck(std::vector<SeedOrfType>& orfs) {
-    for (auto& orf : orfs) orf.mark = 'g';
+void OverlapCheck(std::vector<GeneRecord>& orfs) {
+    for (auto& orf : orfs) orf.state = GeneState::SeedCandidate;
     for (std::size_t i = 0; i + 1 < orfs.size(); ++i)
         for (std::size_t j = i + 1; j < orfs.size() && orfs[j].start <= orfs[i].end; ++j)
-            orfs[i].mark = orfs[j].mark = 'f';
+            orfs[i].state = orfs[j].state = GeneState::Kept;
 }
 
 namespace {
@@ -58,21 +58,21 @@ constexpr double SHADOW_THRESHOLD_ISOLATED = 0.22;
 constexpr double SEED_THRESHOLD_DENSE = 0.25;
 constexpr double DENSE_SPACING = 800.0;  // genome length per long ORF
 
-SeedSelection IsolationPath(std::vector<SeedOrfType>& longOrfs, std::string_view watson,
+SeedSelection IsolationPath(std::vector<GeneRecord>& longOrfs, std::string_view watson,
                             std::string_view crick, double gc) {
     SeedSelection s;
     for (int k = 1; k <= 5; ++k)
         s.shadows[k - 1] = seedDistance(longOrfs, watson, crick, gc, k, SHADOW_THRESHOLD_ISOLATED);
     OverlapCheck(longOrfs);
     for (const auto& orf : longOrfs) {
-        if (orf.mark != 'g') continue;
+        if (orf.state != GeneState::SeedCandidate) continue;
         s.seeds.push_back(orf);
         s.seeds.back().id = s.seeds.size();
     }
     return s;
 }
 
-SeedSelection DensePath(const std::vector<SeedOrfType>& longOrfs, std::string_view watson,
+SeedSelection DensePath(const std::vector<GeneRecord>& longOrfs, std::string_view watson,
                         std::string_view crick, double gc, double shadowThreshold) {
     SeedSelection s;
     s.seeds = seedDistance(longOrfs, watson, crick, gc, 0, SEED_THRESHOLD_DENSE);
@@ -89,7 +89,7 @@ SeedPathChoice ChooseSeedPath(double gc, double spacing) {
     return {SeedPath::Isolation, 0.0};
 }
 
-SeedSelection SelectSeeds(std::vector<SeedOrfType>& longOrfs, std::string_view watson,
+SeedSelection SelectSeeds(std::vector<GeneRecord>& longOrfs, std::string_view watson,
                           std::string_view crick, double gc) {
     const double spacing = double(watson.size()) / double(longOrfs.size());
     const SeedPathChoice choice = ChooseSeedPath(gc, spacing);

@@ -16,11 +16,11 @@ std::array<double, 9> FrameRelation(const double* values, int type);
 
 // The ORFs whose type-rearranged values lie closer than threshold to the
 // coding centroid, in array order, with ids renumbered from 1.
-std::vector<SeedOrfType> seedDistance(const std::vector<SeedOrfType>& orfs, std::string_view watson,
+std::vector<GeneRecord> seedDistance(const std::vector<GeneRecord>& orfs, std::string_view watson,
                                       std::string_view crick, double gc, int type, double threshold);
 
 // Marks 'g' the ORFs (sorted by start) that share no position with any other.
-void OverlapCheck(std::vector<SeedOrfType>& orfs);
+void OverlapCheck(std::vector<GeneRecord>& orfs);
 
 enum class SeedPath { Isolation, Dense };
 
@@ -34,11 +34,11 @@ struct SeedPathChoice {
 SeedPathChoice ChooseSeedPath(double gc, double spacing);
 
 struct SeedSelection {
-    std::vector<SeedOrfType> seeds;
-    std::array<std::vector<SeedOrfType>, 5> shadows;  // frame relation types 1 to 5
+    std::vector<GeneRecord> seeds;
+    std::array<std::vector<GeneRecord>, 5> shadows;  // frame relation types 1 to 5
 };
 
 // Seed selection over the long ORFs (sorted by start; their marks change).
 // An empty seed array means no seed was found.
-SeedSelection SelectSeeds(std::vector<SeedOrfType>& longOrfs, std::string_view watson,
+SeedSelection SelectSeeds(std::vector<GeneRecord>& longOrfs, std::string_view watson,
                           std::string_view crick, double gc);

@@ -132,7 +132,8 @@ double FisherCodingZone(const double* features, const double* coefficients) {
 }
 
 StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uint64_t end, double ratio,
-                    unsigned maxCandidates, const CodonSet& codons, const double* codingCoefficients) {
+                    unsigned maxCandidates, const CodonSet& codons, const double* codingCoefficients,
+                    std::uint64_t lowestStart) {
     const char* s = sequence.data();
     const std::uint64_t length = sequence.size();
     StartList list;
@@ -141,7 +142,7 @@ StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uin
     list.push_back(Candidate(realStart, end, CodonPrior(ownIndex)));
     std::uint64_t m = realStart;
     // Upstream in frame, codons from strand position 4 on, until a stop codon.
-    for (std::int64_t p = std::int64_t(realStart) - 4; p > 2; p -= 3) {
+    for (std::int64_t p = std::int64_t(realStart) - 4; p > 2 && std::uint64_t(p) + 1 >= lowestStart; p -= 3) {
         if (IsStop(s + p, codons)) break;
         const int k = StartIndex(s + p, codons);
         if (k < 0) continue;

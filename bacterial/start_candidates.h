@@ -35,6 +35,7 @@ struct GeneType {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
     char strand = 'd';              // 'd' direct, anything else complementary
+    std::uint64_t lowestStart = 1;  // no candidate before this strand position (its segment's first base)
     int startCheck = -1;            // 0 when the gene's own start scored highest
     StartList startList;
 };
@@ -58,7 +59,9 @@ std::size_t CheckSpecial(std::string_view watson, std::string_view crick, std::v
 double FisherCodingZone(const double* features, const double* coefficients);
 
 // Candidate list of the gene whose start codon is at realStart (> 3) and whose
-// stop codon ends at end on the strand string sequence. Slopes are left at 0;
-// codons comes from the program's start relocation codon set.
+// stop codon ends at end on the strand string sequence; no upstream candidate
+// begins before lowestStart. Slopes are left at 0; codons comes from the
+// program's start relocation codon set.
 StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uint64_t end, double ratio,
-                    unsigned maxCandidates, const CodonSet& codons, const double* codingCoefficients);
+                    unsigned maxCandidates, const CodonSet& codons, const double* codingCoefficients,
+                    std::uint64_t lowestStart = 1);

@@ -20,16 +20,20 @@ struct StartContext {
     std::string_view crick;
     const double* coding;    // the 10 coding-zone coefficients
     const CodonSet* codons;  // start and stop codons of the scans
+    const std::vector<Segment>* segments;
 };
 
 // One active gene per ORF record, numbered from 1 in array order.
-std::vector<GeneType> MakeGenes(const std::vector<SeedOrfType>& orfs) {
+std::vector<GeneType> MakeGenes(const std::vector<GeneRecord>& orfs, const StartContext& ctx) {
+    const std::uint64_t length = ctx.watson.size();
     std::vector<GeneType> genes(orfs.size());
     for (std::size_t i = 0; i < orfs.size(); ++i) {
         genes[i].sourceIndex = genes[i].activeIndex = i + 1;
         genes[i].start = orfs[i].start;
         genes[i].end = orfs[i].end;
         genes[i].strand = orfs[i].strand;
+        const Segment& segment = SegmentAt(*ctx.segments, orfs[i].start - 1);
+        genes[i].lowestStart = orfs[i].strand == 'd' ? segment.begin + 1 : length - segment.end + 1;
     }
     return genes;
 }
@@ -45,7 +49,7 @@ StartList CandidatesOf(const GeneType& gene, const StartContext& ctx) {
     const std::uint64_t length = ctx.watson.size();
     const std::string_view strand = StrandString(gene, ctx.watson, ctx.crick);
     StartList list = FindStart(strand, StrandStart(gene, length), StrandEnd(gene, length), DOWNSTREAM_RATIO,
-                               MAX_START_CANDIDATES, *ctx.codons, ctx.coding);
+                               MAX_START_CANDIDATES, *ctx.codons, ctx.coding, gene.lowestStart);
     SetZSlopes(list, strand);
     return list;
 }
@@ -124,9 +128,9 @@ std::vector<GeneType> SecondTrainingSet(std::vector<GeneType>& genes, const Star
 }
 
 // The three training passes on the seeds: the final window and discriminant.
-bool TrainStartDiscriminant(const std::vector<SeedOrfType>& seeds, const StartContext& ctx,
+bool TrainStartDiscriminant(const std::vector<GeneRecord>& seeds, const StartContext& ctx,
                             UpstreamWindow& window, Coefficients& coefficients) {
-    std::vector<GeneType> genes = MakeGenes(seeds);
+    std::vector<GeneType> genes = MakeGenes(seeds, ctx);
     KeepEligible(genes, ctx, SeedEligibilityChecks(seeds.size()));
     if (genes.empty() || BuildLists(genes, ctx) <= genes.size()) return false;
     UpstreamWindow first{};
@@ -142,10 +146,13 @@ bool TrainStartDiscriminant(const std::vector<SeedOrfType>& seeds, const StartCo
 }
 
 // Moves the start of every predicted gene away from the strand ends to its best candidate.
-void RelocatePredicted(std::vector<SeedOrfType>& predicted, const StartContext& ctx, UpstreamWindow window,
+void RelocatePredicted(std::vector<GeneRecord>& predicted, const StartContext& ctx, UpstreamWindow window,
                        const Coefficients& coefficients) {
     const std::uint64_t length = ctx.watson.size();
-    std::vector<GeneType> genes = MakeGenes(predicted);
+    std::vector<GeneType> genes = MakeGenes(predicted, ctx);
+    // A gene that runs off its segment at the 5' end has no start of its own to move.
+    for (GeneType& gene : genes)
+        if (predicted[gene.sourceIndex - 1].open5) gene.activeIndex = 0;
     KeepEligible(genes, ctx, {0, 1, 0});
     for (const GeneType& gene : genes) {
         StartList list = CandidatesOf(gene, ctx);
@@ -154,7 +161,7 @@ void RelocatePredicted(std::vector<SeedOrfType>& predicted, const StartContext& 
         const OrfStartType* winner = &list.front();
         for (const OrfStartType& c : list)
             if (c.mark == 't') winner = &c;
-        SeedOrfType& record = predicted[gene.sourceIndex - 1];
+        GeneRecord& record = predicted[gene.sourceIndex - 1];
         if (gene.strand == 'd') {
             record.start = winner->start;
             record.end = winner->end;
@@ -171,10 +178,11 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount) {
     return {1, 1, seedCount > LENGTH_CHECK_SEEDS ? 1 : 0};
 }
 
-bool RelocateStartCodons(const std::vector<SeedOrfType>& seeds, std::vector<SeedOrfType>& genes,
-                         std::string_view watson, std::string_view crick, const double* codingCoefficients,
+bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
+                         const Genome& genome, const double* codingCoefficients,
                          const CodonSet& specialDoubleStrand) {
-    const StartContext ctx{watson, crick, codingCoefficients, &specialDoubleStrand};
+    const std::vector<Segment> segments = Segments(genome);
+    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments};
     UpstreamWindow window{};
     Coefficients coefficients{};
     if (!TrainStartDiscriminant(seeds, ctx, window, coefficients)) return false;

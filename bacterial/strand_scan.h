@@ -1,12 +1,13 @@
 // vaskel's ORF scan of both strands.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
+#include "genome.h"
 #include "orf.h"
 
 // ORFs of at least minLength bases of the Watson and then the Crick string,
+// each inside one segment of the genome (with openEnds also running off one),
 // numbered in that order and sorted by start; warns when a strand holds very many.
-std::vector<SeedOrfType> ScanBothStrands(std::string_view watson, std::string_view crick,
-                                         std::uint64_t minLength, const CodonSet& codons);
+std::vector<GeneRecord> ScanBothStrands(const Genome& genome, std::uint64_t minLength,
+                                        const CodonSet& codons, bool openEnds);

@@ -13,6 +13,8 @@
 #include "essential_step.h"
 #include "file_checks.h"
 #include "fisher.h"
+#include "gene_output.h"
+#include "gene_files.h"
 #include "genome_loading.h"
 #include "negative_samples.h"
 #include "options.h"
@@ -47,6 +49,19 @@ void PrintGenomeSummary(const Genome& genome) {
     PrintLine(Format("The GC content of the genome:%38.2f%%", 100 * genome.gc));
 }
 
+// Every file the run may write: the result file, its sequence files and the long options' outputs.
+std::vector<std::string> AllOutputFiles(const std::string& outputFile, const VaskelSettings& settings) {
+    std::vector<std::string> files = ExtraOutputFiles(settings.extras);
+    files.push_back(outputFile);
+    if (settings.outNaSequence) files.push_back(PrefixedName("gene_", outputFile));
+    if (settings.outAaSequence || settings.outEssential) files.push_back(PrefixedName("protein_", outputFile));
+    return files;
+}
+
+OutputStyle BacterialOutputStyle(const VaskelSettings& settings) {
+    return OutputStyle{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true};
+}
+
 int Fail(const char* message) {
     PrintError("");
     PrintError(message);
@@ -67,8 +82,8 @@ int ReadRandomTable(RandomTable& table) {
 }
 
 // The candidate ORFs and their count line; empty after the candidate error.
-std::vector<SeedOrfType> Candidates(const Genome& genome, const VaskelSettings& settings) {
-    std::vector<SeedOrfType> candidates = ScanCandidates(genome.watson, genome.crick, settings);
+std::vector<GeneRecord> Candidates(const Genome& genome, const VaskelSettings& settings) {
+    std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
     if (candidates.empty()) return candidates;
     const std::size_t longCandidates = CountLongCandidates(candidates, settings.geneMinLen);
     PrintLine(Format("The number of the ORFs longer than %4llu bp:%25zu",
@@ -79,6 +94,14 @@ std::vector<SeedOrfType> Candidates(const Genome& genome, const VaskelSettings& 
 
 int Run(int argc, char** argv) {
     // 1. Options.
+    if (WantsHelp(argc, argv)) {
+        PrintHelp(argv[0]);
+        return 0;
+    }
+    if (WantsVersion(argc, argv)) {
+        PrintLine(std::string("vaskel ") + VASKEL_VERSION);
+        return 0;
+    }
     if (argc < 3) {
         PrintUsage(argv[0]);
         return FAILURE;
@@ -87,10 +110,12 @@ int Run(int argc, char** argv) {
     if (CheckOptions(argc, argv, settings) < 0) return FAILURE;
     const std::string genomeFile = argv[1];
     const std::string outputFile = argv[2];
-    if (IsSameFile(genomeFile, outputFile)) {
-        PrintError("ERROR!!! The output file '" + outputFile + "' is the genome file itself.");
-        return FAILURE;
-    }
+    for (const std::string& output : AllOutputFiles(outputFile, settings))
+        if (IsSameFile(genomeFile, output)) {
+            PrintError("ERROR!!! The output file '" + output + "' is the genome file itself.");
+            return FAILURE;
+        }
+    if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
     const long startClock = ClockHundredths();
     PrintBanner();
 
@@ -100,8 +125,8 @@ int Run(int argc, char** argv) {
     PrintGenomeSummary(genome);
 
     // 3. Long ORFs.
-    std::vector<SeedOrfType> longOrfs =
-        ScanBothStrands(genome.watson, genome.crick, LONG_ORF_LENGTH, settings.seedDoubleStrand);
+    std::vector<GeneRecord> longOrfs =
+        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
 
@@ -127,19 +152,19 @@ int Run(int argc, char** argv) {
         return FATAL_FAILURE;
     }
     trainingMatrix = {};
-    double pseudoGeneStartFisherCoeffi[10] = {};
+    double codingZoneCoefficients[10] = {};
     const bool codingZoneTrained =
         Fisher(selection.seeds.size(), selection.seeds.size(), seedFeatures.positive.data(),
-               seedFeatures.negative.data(), 9, pseudoGeneStartFisherCoeffi);
+               seedFeatures.negative.data(), 9, codingZoneCoefficients);
     seedFeatures.negative = {};
 
     // 7. Candidate ORFs, their classification and the re-training passes.
-    std::vector<SeedOrfType> candidates = Candidates(genome, settings);
+    std::vector<GeneRecord> candidates = Candidates(genome, settings);
     if (candidates.empty()) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
     const std::vector<double> scores = FirstClassification(genome.watson, genome.crick, genome.gc,
                                                            candidates, *model, ranges, settings);
     model.reset();
-    std::vector<SeedOrfType> genes = PutativeGenes(candidates, scores);
+    std::vector<GeneRecord> genes = PutativeGenes(candidates, scores);
     candidates = {};
     if (genes.empty()) return Fail("Fail to recognize genes.");
     switch (RetrainingPasses(genome.watson, genome.crick, seedFeatures.positive, selection.shadows,
@@ -166,8 +191,8 @@ int Run(int argc, char** argv) {
 
     // 10. Start codons.
     if (!codingZoneTrained ||
-        !RelocateStartCodons(selection.seeds, genes, genome.watson, genome.crick,
-                             pseudoGeneStartFisherCoeffi, settings.specialDoubleStrand))
+        !RelocateStartCodons(selection.seeds, genes, genome, codingZoneCoefficients,
+                             settings.specialDoubleStrand))
         PrintLine("Fail to relocat start codons for predicted genes.");
     selection.seeds = {};
 
@@ -175,8 +200,9 @@ int Run(int argc, char** argv) {
     if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
         status != 0)
         return status;
-    const bool filesWritten =
-        WriteRequestedFiles(genes, genome.watson, genome.crick, outputFile, settings);
+    bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
+    filesWritten = WriteExtraOutputs(genome, genes, BacterialOutputStyle(settings), settings.extras) &&
+                   filesWritten;
 
     const long endClock = ClockHundredths();
     PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));

@@ -9,9 +9,9 @@ namespace {
 
 // Subtracts exp((reference - length) / reference x factor) from the score of
 // every gene of shortest to longest bases.
-void Penalise(std::vector<SeedOrfType>& genes, std::uint64_t shortest, std::uint64_t longest,
+void Penalise(std::vector<GeneRecord>& genes, std::uint64_t shortest, std::uint64_t longest,
               double reference, double factor) {
-    for (SeedOrfType& gene : genes) {
+    for (GeneRecord& gene : genes) {
         const std::uint64_t length = OrfLength(gene);
         if (length < shortest || length > longest) continue;
         gene.score -= std::exp((reference - double(length)) / reference * factor);
@@ -20,17 +20,17 @@ void Penalise(std::vector<SeedOrfType>& genes, std::uint64_t shortest, std::uint
 
 // Marks the genes that pass 'f' and the others 't', then keeps the 'f' ones in order.
 template <typename Keep>
-void KeepMarked(std::vector<SeedOrfType>& genes, Keep keep) {
-    for (SeedOrfType& gene : genes) gene.mark = keep(gene) ? 'f' : 't';
+void KeepMarked(std::vector<GeneRecord>& genes, Keep keep) {
+    for (GeneRecord& gene : genes) gene.state = keep(gene) ? GeneState::Kept : GeneState::Discarded;
     Adjust(genes);
 }
 
 }  // namespace
 
-double ShortGeneShare(const std::vector<SeedOrfType>& genes) {
+double ShortGeneShare(const std::vector<GeneRecord>& genes) {
     std::uint64_t shortGenes = 0;
     std::uint64_t allGenes = 0;
-    for (const SeedOrfType& gene : genes) {
+    for (const GeneRecord& gene : genes) {
         const std::uint64_t length = OrfLength(gene);
         if (length >= 90) ++allGenes;
         if (length >= 90 && length <= 210) ++shortGenes;
@@ -39,7 +39,7 @@ double ShortGeneShare(const std::vector<SeedOrfType>& genes) {
     return double(shortGenes) / double(allGenes);
 }
 
-void ZIndexDec(std::vector<SeedOrfType>& genes, double share,
+void ZIndexDec(std::vector<GeneRecord>& genes, double share,
                const double (&coefficients)[2][6]) {
     const double* t = coefficients[0];
     const double* w = coefficients[1];
@@ -59,9 +59,9 @@ void ZIndexDec(std::vector<SeedOrfType>& genes, double share,
     Penalise(genes, 210, 239, 240.0, w[5]);
 }
 
-std::vector<SeedOrfType> ZIndexDecision(std::vector<SeedOrfType> genes, std::uint64_t geneMinLen) {
+std::vector<GeneRecord> ZIndexDecision(std::vector<GeneRecord> genes, std::uint64_t geneMinLen) {
     ZIndexDec(genes, ShortGeneShare(genes), Z_INDEX_COEFFICIENTS);
-    KeepMarked(genes, [](const SeedOrfType& gene) { return gene.score >= 0.0; });
-    KeepMarked(genes, [geneMinLen](const SeedOrfType& gene) { return OrfLength(gene) >= geneMinLen; });
+    KeepMarked(genes, [](const GeneRecord& gene) { return gene.score >= 0.0; });
+    KeepMarked(genes, [geneMinLen](const GeneRecord& gene) { return OrfLength(gene) >= geneMinLen; });
     return genes;
 }

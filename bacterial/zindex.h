@@ -14,12 +14,12 @@ inline constexpr double Z_INDEX_COEFFICIENTS[2][6] = {
 };
 
 // Share of genes of 90 to 210 bases among genes of at least 90 bases (none counts as one).
-double ShortGeneShare(const std::vector<SeedOrfType>& genes);
+double ShortGeneShare(const std::vector<GeneRecord>& genes);
 
 // Lowers the scores of the genes in every length band whose threshold the
 // share exceeds, the bands taken in order until one does not apply.
-void ZIndexDec(std::vector<SeedOrfType>& genes, double share, const double (&coefficients)[2][6]);
+void ZIndexDec(std::vector<GeneRecord>& genes, double share, const double (&coefficients)[2][6]);
 
 // Z indices of the genes, then only those with a Z index of at least 0 and a
 // length of at least geneMinLen, in order. Empty: no gene recognised.
-std::vector<SeedOrfType> ZIndexDecision(std::vector<SeedOrfType> genes, std::uint64_t geneMinLen);
+std::vector<GeneRecord> ZIndexDecision(std::vector<GeneRecord> genes, std::uint64_t geneMinLen);

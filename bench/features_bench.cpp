@@ -14,7 +14,7 @@ namespace {
 
 struct Orfs {
     std::string watson, crick;
-    std::vector<SeedOrfType> orfs;
+    std::vector<GeneRecord> orfs;
 };
 
 const Orfs* LoadEcoli() {

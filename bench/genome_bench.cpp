@@ -21,7 +21,7 @@ void BM_LoadAndScanLongOrfs(benchmark::State& state) {
     for (auto _ : state) {
         Genome genome;
         LoadGenome(LARGEST_GENOME, genome);
-        auto orfs = ScanBothStrands(genome.watson, genome.crick, 500, settings.seedDoubleStrand);
+        auto orfs = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false);
         benchmark::DoNotOptimize(orfs.data());
     }
 }

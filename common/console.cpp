@@ -3,10 +3,19 @@
 #include <cstdarg>
 #include <vector>
 
+namespace {
+
+bool consoleOnStandardError = false;
+
+}  // namespace
+
+void SendConsoleToStandardError() { consoleOnStandardError = true; }
+
 void PrintLine(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::FILE* out = consoleOnStandardError ? stderr : stdout;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
 }
 
 void PrintError(const std::string& text) {

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <string>
 
-// Writes text and a line end to standard output and flushes it.
+// From now on PrintLine writes to standard error: an output file takes standard output.
+void SendConsoleToStandardError();
+
+// Writes text and a line end to standard output (standard error after the
+// call above) and flushes it.
 void PrintLine(const std::string& text);
 
 // Writes text and a line end to standard error.

@@ -24,31 +24,42 @@ void AppendWrapped(std::string& out, std::string_view letters) {
     out += '\n';
 }
 
-std::string NucleotideRecords(const auto& genes, std::string_view watson, std::string_view crick) {
+// ", partial LR" after a header of a gene that runs off its segment (left and
+// right ends along the genome); nothing for a complete gene.
+std::string PartialNote(const GeneRecord& gene, const char* separator) {
+    if (IsComplete(gene)) return "";
+    const bool left = gene.strand == 'd' ? gene.open5 : gene.open3;
+    const bool right = gene.strand == 'd' ? gene.open3 : gene.open5;
+    return Format("%spartial=%d%d", separator, int(left), int(right));
+}
+
+std::string NucleotideRecords(const std::vector<GeneRecord>& genes, const Genome& genome) {
     std::string out;
     for (std::size_t k = 0; k < genes.size(); ++k) {
-        const auto& gene = genes[k];
-        out += Format(">Potential gene %zu:%" PRIu64 "..%" PRIu64 ", %" PRIu64 " bp\n", k + 1,
-                      std::uint64_t(gene.start), std::uint64_t(gene.end), OrfLength(gene));
-        AppendWrapped(out, GeneSequence(gene, watson, crick));
+        const GeneRecord& gene = genes[k];
+        out += Format(">Potential gene %zu:%" PRIu64 "..%" PRIu64 ", %" PRIu64 " bp", k + 1,
+                      gene.start, gene.end, OrfLength(gene));
+        out += PartialNote(gene, ", ") + "\n";
+        AppendWrapped(out, OwnBases(genome, gene.start, gene.end, gene.strand));
     }
     return out;
 }
 
-std::string ProteinRecords(const auto& genes, std::string_view watson, std::string_view crick,
-                           char mycoplasmaSign) {
+std::string ProteinRecords(const std::vector<GeneRecord>& genes, const Genome& genome, int geneticCode) {
     std::string out;
     std::string protein;
     for (std::size_t k = 0; k < genes.size(); ++k) {
-        const auto& gene = genes[k];
+        const GeneRecord& gene = genes[k];
         const std::int64_t length = std::int64_t(OrfLength(gene));
-        out += Format(">%zu|%" PRIu64 "..%" PRIu64 "|%" PRId64 "_aa\n", k + 1,
-                      std::uint64_t(gene.start), std::uint64_t(gene.end), length / 3 - 1);
-        const std::string_view bases = GeneSequence(gene, watson, crick);
+        out += Format(">%zu|%" PRIu64 "..%" PRIu64 "|%" PRId64 "_aa", k + 1, gene.start, gene.end,
+                      length / 3 - 1);
+        out += PartialNote(gene, "|") + "\n";
+        const std::string bases = OwnBases(genome, gene.start, gene.end, gene.strand);
         protein.clear();
-        // Every codon but the final stop codon.
-        for (std::int64_t offset = 0; offset < length - 4; offset += 3)
-            protein += Translate(bases.data() + offset, mycoplasmaSign);
+        // Every codon but the final stop codon (a gene open at its 3' end has none).
+        const std::int64_t last = gene.open3 ? length - 2 : length - 4;
+        for (std::int64_t offset = 0; offset < last; offset += 3)
+            protein += Translate(bases.data() + offset, geneticCode);
         AppendWrapped(out, protein);
     }
     return out;
@@ -70,21 +81,27 @@ bool SaveRecords(const std::string& records, const std::string& name, const char
     return true;
 }
 
-bool WriteGeneFile(const auto& genes, std::string_view watson, std::string_view crick,
+bool WriteGeneFile(const std::vector<GeneRecord>& genes, const Genome& genome,
                    const std::string& resultName, GeneFileOwner owner) {
-    return SaveRecords(NucleotideRecords(genes, watson, crick), "gene_" + resultName,
+    return SaveRecords(NucleotideRecords(genes, genome), PrefixedName("gene_", resultName),
                        GENE_COPY_NAME, owner,
                        "Nuclotide acid sequences of predicted genes are saved in :");
 }
 
-bool WriteProteinFile(const auto& genes, std::string_view watson, std::string_view crick,
-                      const std::string& resultName, char mycoplasmaSign, GeneFileOwner owner) {
-    return SaveRecords(ProteinRecords(genes, watson, crick, mycoplasmaSign),
-                       "protein_" + resultName, PROTEIN_COPY_NAME, owner,
+bool WriteProteinFile(const std::vector<GeneRecord>& genes, const Genome& genome,
+                      const std::string& resultName, int geneticCode, GeneFileOwner owner) {
+    return SaveRecords(ProteinRecords(genes, genome, geneticCode),
+                       PrefixedName("protein_", resultName), PROTEIN_COPY_NAME, owner,
                        "Traslated amino acid sequences of predicted genes are saved in :");
 }
 
 }  // namespace
+
+std::string PrefixedName(const std::string& prefix, const std::string& resultName) {
+    const std::size_t slash = resultName.rfind('/');
+    if (slash == std::string::npos) return prefix + resultName;
+    return resultName.substr(0, slash + 1) + prefix + resultName.substr(slash + 1);
+}
 
 bool CopyFile(const std::string& source, const std::string& destination) {
     std::string text;
@@ -96,24 +113,12 @@ bool CopyFile(const std::string& source, const std::string& destination) {
     return true;
 }
 
-bool OutGeneSeq(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                std::string_view crick, const std::string& resultName, GeneFileOwner owner) {
-    return WriteGeneFile(genes, watson, crick, resultName, owner);
+bool OutGeneSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
+                const std::string& resultName, GeneFileOwner owner) {
+    return WriteGeneFile(genes, genome, resultName, owner);
 }
 
-bool OutGeneSeq(const std::vector<OrfType>& genes, std::string_view watson,
-                std::string_view crick, const std::string& resultName, GeneFileOwner owner) {
-    return WriteGeneFile(genes, watson, crick, resultName, owner);
-}
-
-bool OutProteinSeq(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                   std::string_view crick, const std::string& resultName,
-                   char mycoplasmaSign, GeneFileOwner owner) {
-    return WriteProteinFile(genes, watson, crick, resultName, mycoplasmaSign, owner);
-}
-
-bool OutProteinSeq(const std::vector<OrfType>& genes, std::string_view watson,
-                   std::string_view crick, const std::string& resultName,
-                   char mycoplasmaSign, GeneFileOwner owner) {
-    return WriteProteinFile(genes, watson, crick, resultName, mycoplasmaSign, owner);
+bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
+                   const std::string& resultName, int geneticCode, GeneFileOwner owner) {
+    return WriteProteinFile(genes, genome, resultName, geneticCode, owner);
 }

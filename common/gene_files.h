@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "orf.h"
+#include "gene_record.h"
+#include "genome.h"
 
 // Letters per line in the sequence files.
 inline constexpr std::size_t SEQUENCE_LINE_LETTERS = 70;
@@ -24,20 +25,19 @@ enum class GeneFileOwner { Vaskel, VaskelV };
 // "ERROR!!! Can't create the file '<destination>'." and returns false.
 bool CopyFile(const std::string& source, const std::string& destination);
 
-// Appends one nucleotide record per gene to "gene_" + resultName and prints
-// its "saved in" lines; for vaskel also rewrites "gene_na.txt" from it.
-// Returns false, after an error line, when a file cannot be written.
-bool OutGeneSeq(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                std::string_view crick, const std::string& resultName, GeneFileOwner owner);
-bool OutGeneSeq(const std::vector<OrfType>& genes, std::string_view watson,
-                std::string_view crick, const std::string& resultName, GeneFileOwner owner);
+// The name of a sequence file beside the result file: the prefix goes before
+// the file's own name, in the result file's folder ("out/gene_res.txt").
+std::string PrefixedName(const std::string& prefix, const std::string& resultName);
 
-// Appends one protein record per gene to "protein_" + resultName and prints
-// its "saved in" lines; for vaskel also rewrites "protein_aa.txt" from it.
-// mycoplasmaSign 'Y' reads TGA as 'W'. Returns false as OutGeneSeq does.
-bool OutProteinSeq(const std::vector<SeedOrfType>& genes, std::string_view watson,
-                   std::string_view crick, const std::string& resultName,
-                   char mycoplasmaSign, GeneFileOwner owner);
-bool OutProteinSeq(const std::vector<OrfType>& genes, std::string_view watson,
-                   std::string_view crick, const std::string& resultName,
-                   char mycoplasmaSign, GeneFileOwner owner);
+// Appends one nucleotide record per gene (the genome's own bases, n for any
+// other) to the "gene_" file of resultName and prints its "saved in" lines; for
+// vaskel also rewrites "gene_na.txt" from it. Returns false, after an error
+// line, when a file cannot be written.
+bool OutGeneSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
+                const std::string& resultName, GeneFileOwner owner);
+
+// Appends one protein record per gene (X for a codon with an unknown base) to
+// the "protein_" file of resultName and prints its "saved in" lines; for
+// vaskel also rewrites "protein_aa.txt" from it. Returns false as OutGeneSeq does.
+bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
+                   const std::string& resultName, int geneticCode, GeneFileOwner owner);

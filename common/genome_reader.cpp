@@ -1,11 +1,13 @@
 #include "genome_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <string_view>
 
 #include "byte_table.h"
+#include "strands.h"
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -32,6 +34,7 @@ struct CharTables {
     CharClass kind[256];
     char lower[256];
     bool nonStandard[256];  // letters outside the 15 IUPAC nucleotide codes
+    bool plainBase[256];    // a, c, g, t, u and n, either case
 };
 
 const CharTables& Tables() {
@@ -49,14 +52,19 @@ const CharTables& Tables() {
             t.nonStandard[(unsigned char)c] = true;
             t.nonStandard[(unsigned char)(c - 'a' + 'A')] = true;
         }
+        for (char c : std::string_view("acgtun")) {
+            t.plainBase[(unsigned char)c] = true;
+            t.plainBase[(unsigned char)(c - 'a' + 'A')] = true;
+        }
         return t;
     }();
     return tables;
 }
 
-// Calls take(letter) for every sequence letter of a FASTA text, in order.
-template <typename Take>
-void ForEachSequenceLetter(std::string_view text, Take take) {
+// Calls take(letter) for every sequence letter of a FASTA text, in order, and
+// header(line) for every header line, its '>' and line end left out.
+template <typename Take, typename Header>
+void ForEachSequenceLetter(std::string_view text, Take take, Header header) {
     const CharTables& t = Tables();
     bool headersAllowed = true;  // no sequence letter seen yet
     bool lineStart = true;       // only blanks so far on this line
@@ -72,6 +80,7 @@ void ForEachSequenceLetter(std::string_view text, Take take) {
             case HEADER:
                 if (headersAllowed || lineStart) {
                     const std::size_t eol = text.find('\n', i);
+                    header(text.substr(i + 1, eol == std::string_view::npos ? eol : eol - i - 1));
                     if (eol == std::string_view::npos) return;
                     i = eol;  // the loop's step passes over the line end
                     lineStart = true;
@@ -89,11 +98,42 @@ void ForEachSequenceLetter(std::string_view text, Take take) {
     }
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The record a header line opens at a joined offset: its name is the line's first word.
+GenomeRecord HeaderRecord(std::string_view line, std::uint64_t offset) {
+    line = Trimmed(line);
+    std::size_t wordEnd = 0;
+    while (wordEnd < line.size() && !IsBlank(line[wordEnd])) ++wordEnd;
+    GenomeRecord record;
+    record.name = std::string(line.substr(0, wordEnd));
+    record.description = std::string(Trimmed(line.substr(wordEnd)));
+    record.offset = offset;
+    return record;
+}
+
+// Sets the record lengths, gives letters before the first header a record of
+// their own, drops records without letters and names the nameless ones.
+void CloseRecords(std::vector<GenomeRecord>& records, std::uint64_t total) {
+    if (records.empty() || records.front().offset > 0) records.insert(records.begin(), GenomeRecord{});
+    for (std::size_t k = 0; k < records.size(); ++k)
+        records[k].length = (k + 1 < records.size() ? records[k + 1].offset : total) - records[k].offset;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        if (records[k].name.empty()) records[k].name = "record_" + std::to_string(k + 1);
+    std::erase_if(records, [](const GenomeRecord& r) { return r.length == 0; });
+}
+
 }  // namespace
 
 std::uint64_t CheckSeqLen(std::string_view text) {
     std::uint64_t count = 0;
-    ForEachSequenceLetter(text, [&](char) { ++count; });
+    ForEachSequenceLetter(text, [&](char) { ++count; }, [](std::string_view) {});
     return count;
 }
 
@@ -102,18 +142,23 @@ SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity) {
     SequenceReading r;
     r.sequence.reserve(CheckSeqLen(text));
     std::uint64_t cCount = 0, gCount = 0;
-    ForEachSequenceLetter(text, [&](char raw) {
+    const auto take = [&](char raw) {
         const auto u = static_cast<unsigned char>(raw);
         char c = t.lower[u];
         cCount += c == 'c';
         gCount += c == 'g';
+        r.plainBases += t.plainBase[u];
         if (t.nonStandard[u]) {
             ++r.nonStandardTotal;
             if (r.report.size() < reportCapacity) r.report.push_back({r.sequence.size() + 1, c});
             c = 'n';
         }
         r.sequence.push_back(c);
+    };
+    ForEachSequenceLetter(text, take, [&](std::string_view line) {
+        r.records.push_back(HeaderRecord(line, r.sequence.size()));
     });
+    CloseRecords(r.records, r.sequence.size());
     if (!r.sequence.empty()) r.gc = double(cCount + gCount) / double(r.sequence.size());
     return r;
 }
@@ -141,4 +186,33 @@ char Filter(char c) { return FilterTable()[static_cast<unsigned char>(c)]; }
 void FilterAll(std::string& s) {
     const auto& table = FilterTable();
     for (char& c : s) c = table[static_cast<unsigned char>(c)];
+}
+
+bool HoldsNucleotides(const SequenceReading& reading, double& share) {
+    share = reading.sequence.empty() ? 0.0 : double(reading.plainBases) / double(reading.sequence.size());
+    return share >= NUCLEOTIDE_SHARE_MIN;
+}
+
+Genome BuildGenome(SequenceReading reading, std::string firstLine) {
+    Genome genome;
+    genome.firstLine = std::move(firstLine);
+    genome.gc = reading.gc;
+    genome.records = std::move(reading.records);
+    genome.gaps = FindGaps(reading.sequence, genome.records);
+    genome.letters = reading.sequence;
+    for (char& c : genome.letters)
+        if (c != 'a' && c != 'c' && c != 'g' && c != 't') c = 'n';
+    genome.watson = std::move(reading.sequence);
+    genome.crick = CrickStrand(genome.watson);
+    FilterAll(genome.watson);
+    FilterAll(genome.crick);
+    return genome;
+}
+
+std::string DuplicateRecordName(const std::vector<GenomeRecord>& records) {
+    std::vector<std::string_view> names;
+    for (const GenomeRecord& r : records) names.push_back(r.name);
+    std::sort(names.begin(), names.end());
+    const auto twin = std::adjacent_find(names.begin(), names.end());
+    return twin == names.end() ? "" : std::string(*twin);
 }

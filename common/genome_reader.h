@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "genome.h"
+
 // The whole content of a file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& text);
 
@@ -28,6 +30,8 @@ struct SequenceReading {
     double gc = 0.0;                      // (c + g) / letters
     std::vector<NonStandardBase> report;  // the first reportCapacity entries
     std::uint64_t nonStandardTotal = 0;   // every replaced letter
+    std::uint64_t plainBases = 0;         // letters a, c, g, t, u or n as read
+    std::vector<GenomeRecord> records;    // the records that hold letters, in file order
 };
 
 // Loads the sequence letters of a FASTA text (the same letters CheckSeqLen
@@ -40,3 +44,17 @@ char Filter(char c);
 
 // Filter applied to every letter of a string.
 void FilterAll(std::string& s);
+
+// Share of letters that must be a, c, g, t, u or n for a text to count as nucleotides.
+inline constexpr double NUCLEOTIDE_SHARE_MIN = 0.5;
+
+// False for a text whose letters are mostly not nucleotides (a protein FASTA,
+// a binary file); the share of plain bases is given in share.
+bool HoldsNucleotides(const SequenceReading& reading, double& share);
+
+// The genome of a reading: its records, gaps, own bases, the GC fraction and
+// both strands filtered (the Crick strand built before filtering).
+Genome BuildGenome(SequenceReading reading, std::string firstLine);
+
+// The first record name that another record has too, or "" when all differ.
+std::string DuplicateRecordName(const std::vector<GenomeRecord>& records);

@@ -6,37 +6,18 @@
 #include <string_view>
 #include <vector>
 
+#include "gene_record.h"
+#include "genome.h"
+
 // One ORF as the scanner finds it. Coordinates are 1-based Watson positions,
 // start < end on both strands; a 'c' ORF has its start codon at end.
-struct SeedOrfNode {
+struct ScannedOrf {
     std::uint64_t start = 0;
     std::uint64_t end = 0;
     char strand = 'd';        // 'd' found on the Watson string, 'c' on the Crick string
     std::uint32_t frame = 0;  // scan frame, in the scanned string's own indices
-};
-
-// vaskel's ORF record.
-struct SeedOrfType {
-    std::uint64_t id = 0;
-    std::uint64_t start = 0;
-    std::uint64_t end = 0;
-    char strand = 'd';
-    std::int32_t frame = 0;
-    double score = 0.0;       // coding score; Z index after that decision
-    char mark = 'f';          // 'f' keep, 't' discard, 'g' seed candidate
-};
-
-// vaskel_v's ORF record.
-struct OrfType {
-    std::int32_t id = 0;
-    std::uint32_t start = 0;
-    std::uint32_t end = 0;
-    char strand = 'd';
-    std::int32_t frame = 0;
-    // VZ scores of the ORF read from its 1st, 2nd, 3rd base, then of its
-    // reverse complement from its 1st, 2nd, 3rd base; [0] is the ORF's own.
-    double vz[6] = {0, 0, 0, 0, 0, 0};
-    char mark = 'f';
+    bool open5 = false;       // runs off the segment at its 5' end: no start codon
+    bool open3 = false;       // runs off the segment at its 3' end: no stop codon
 };
 
 // The start and stop codons a scan looks for, three lower-case letters each.
@@ -51,32 +32,23 @@ inline constexpr std::size_t ORF_WARNING_COUNT = 199998;
 
 // ORFs of at least minLength bases of one strand string, frame 0 first, then
 // frames 1 and 2, each in order of position; strand is the string's own letter.
-std::vector<SeedOrfNode> FindOrfWatson(std::string_view strand, char strandLetter,
+std::vector<ScannedOrf> FindOrfWatson(std::string_view strand, char strandLetter,
                                        std::uint64_t minLength, const CodonSet& codons);
+
+// ORFs of at least minLength bases of a strand string, found in each segment
+// (Watson coordinates) on its own, so that none crosses a record end or a gap.
+// Segments in order, then frames 0, 1, 2, each in order of position. With
+// openEnds, an ORF may also run off a segment's end: from the first whole
+// codon of its frame (open5) or to the last one (open3).
+std::vector<ScannedOrf> FindOrfsInSegments(std::string_view strand, char strandLetter,
+                                           const std::vector<Segment>& segments,
+                                           std::uint64_t minLength, const CodonSet& codons,
+                                           bool openEnds);
 
 // Records of the Watson list, then the Crick list, each in list order, numbered
 // from 1 in that order and marked 'f'.
-template <typename Record>
-std::vector<Record> OrfRecords(const std::vector<SeedOrfNode>& watson,
-                               const std::vector<SeedOrfNode>& crick) {
-    std::vector<Record> records;
-    records.reserve(watson.size() + crick.size());
-    for (const auto* list : {&watson, &crick})
-        for (const auto& node : *list) {
-            Record r;
-            r.id = static_cast<decltype(r.id)>(records.size() + 1);
-            r.start = static_cast<decltype(r.start)>(node.start);
-            r.end = static_cast<decltype(r.end)>(node.end);
-            r.strand = node.strand;
-            r.frame = static_cast<decltype(r.frame)>(node.frame);
-            records.push_back(r);
-        }
-    return records;
-}
-
-// Length in bases of an ORF record, stop codon included.
-template <typename Record>
-std::uint64_t OrfLength(const Record& r) { return std::uint64_t(r.end) - r.start + 1; }
+std::vector<GeneRecord> OrfRecords(const std::vector<ScannedOrf>& watson,
+                                   const std::vector<ScannedOrf>& crick);
 
 // One step of QuickSort: the pivot is the record at low; returns its final place.
 template <typename Record>

@@ -5,8 +5,7 @@
 
 namespace {
 
-double Score(const SeedOrfType& r) { return r.score; }
-double Score(const OrfType& r) { return r.vz[0]; }
+double Score(const GeneRecord& r) { return r.score; }
 
 // Positions are read as signed numbers: earlier stages may move starts without
 // re-sorting, and a difference such as R.end - L.start must then stay negative
@@ -22,13 +21,13 @@ std::int64_t Extent(const Record& r) { return End(r) - Start(r); }
 
 template <typename Record>
 void ResetMarks(std::vector<Record>& genes) {
-    for (Record& g : genes) g.mark = 'f';
+    for (Record& g : genes) g.state = GeneState::Kept;
 }
 
 template <typename Record>
 std::size_t CountKept(const std::vector<Record>& genes) {
     std::size_t kept = 0;
-    for (const Record& g : genes) kept += g.mark == 'f';
+    for (const Record& g : genes) kept += g.state == GeneState::Kept;
     return kept;
 }
 
@@ -41,11 +40,11 @@ void JudgePair(Record& left, Record& right, const ThresholdType& row) {
     if (extentLeft >= row.lengthRatio * extentRight) {
         if (static_cast<double>(overlap) >= row.overlapFraction * extentRight &&
             Score(left) >= Score(right) + row.scoreMargin)
-            right.mark = 't';
+            right.state = GeneState::Discarded;
     } else if (extentRight >= row.lengthRatio * extentLeft) {
         if (static_cast<double>(overlap) >= row.overlapFraction * extentLeft &&
             Score(right) >= Score(left) + row.scoreMargin)
-            left.mark = 't';
+            left.state = GeneState::Discarded;
     }
 }
 
@@ -55,7 +54,7 @@ std::size_t MarkPairs(std::vector<Record>& genes, const ThresholdType& row, bool
     for (std::size_t i = 0; i + 1 < genes.size(); ++i) {
         Record& left = genes[i];
         Record& right = genes[i + 1];
-        if (left.mark != 'f' || right.mark != 'f' || Start(right) > End(left)) continue;
+        if (left.state != GeneState::Kept || right.state != GeneState::Kept || Start(right) > End(left)) continue;
         if (boundRight && Extent(right) > static_cast<std::int64_t>(row.maxExtent)) continue;
         JudgePair(left, right, row);
     }
@@ -81,7 +80,7 @@ std::size_t RunSchedule(std::vector<Record>& genes, std::span<const ThresholdTyp
 
 template <typename Record>
 std::size_t Adjust(std::vector<Record>& genes) {
-    std::erase_if(genes, [](const Record& g) { return g.mark != 'f'; });
+    std::erase_if(genes, [](const Record& g) { return g.state != GeneState::Kept; });
     return genes.size();
 }
 
@@ -103,7 +102,7 @@ std::size_t MarkOverlapSignTwo(std::vector<Record>& genes, ThresholdType row) {
         const Record& left = genes[i - 1];
         Record& middle = genes[i];
         const Record& right = genes[i + 1];
-        if (left.mark != 'f' || middle.mark != 'f' || right.mark != 'f' ||
+        if (left.state != GeneState::Kept || middle.state != GeneState::Kept || right.state != GeneState::Kept ||
             Start(middle) > End(left) || Start(right) > End(middle))
             continue;
         std::int64_t size = 0;     // the neighbours' size
@@ -123,7 +122,7 @@ std::size_t MarkOverlapSignTwo(std::vector<Record>& genes, ThresholdType row) {
             static_cast<double>(covered) >= row.overlapFraction * extentMiddle &&
             Score(left) >= Score(middle) + row.scoreMargin &&
             Score(right) >= Score(middle) + row.scoreMargin)
-            middle.mark = 't';
+            middle.state = GeneState::Discarded;
     }
     return CountKept(genes);
 }
@@ -178,8 +177,7 @@ std::size_t OverlapDiscardThree(std::vector<Record>& genes, std::span<const Thre
                                            OverlapSchedule);                                      \
     template std::size_t OverlapDiscardThree(std::vector<Record>&, std::span<const ThresholdType>, \
                                              OverlapSchedule);
-INSTANTIATE_OVERLAP_RULES(SeedOrfType)
-INSTANTIATE_OVERLAP_RULES(OrfType)
+INSTANTIATE_OVERLAP_RULES(GeneRecord)
 #undef INSTANTIATE_OVERLAP_RULES
 
 OverlapTables BacterialOverlapTables(double gc) {
@@ -199,25 +197,25 @@ OverlapTables ViralOverlapTables(double gc) {
     return {thresOneF, thresTwoF, {}};
 }
 
-std::size_t ResolveOverlapsBacterial(std::vector<SeedOrfType>& genes, double gc) {
+std::size_t ResolveOverlapsBacterial(std::vector<GeneRecord>& genes, double gc) {
     const OverlapTables tables = BacterialOverlapTables(gc);
     OverlapDiscardOne(genes, tables.one, OverlapSchedule::OnePassPerRow);
     OverlapDiscardTwo(genes, tables.two, OverlapSchedule::OnePassPerRow);
     return OverlapDiscardThree(genes, tables.three, OverlapSchedule::OnePassPerRow);
 }
 
-std::size_t ResolveOverlapsViral(std::vector<OrfType>& genes, double gc) {
+std::size_t ResolveOverlapsViral(std::vector<GeneRecord>& genes, double gc) {
     const OverlapTables tables = ViralOverlapTables(gc);
     OverlapDiscardOne(genes, tables.one, OverlapSchedule::RepeatUntilStable);
     return OverlapDiscardTwo(genes, tables.two, OverlapSchedule::RepeatUntilStable);
 }
 
-std::size_t LengthScoreCut(std::vector<OrfType>& genes, double gc) {
+std::size_t LengthScoreCut(std::vector<GeneRecord>& genes, double gc) {
     ResetMarks(genes);
     const double constant = gc <= 0.42 ? 105.0 : gc <= 0.56 ? 115.0 : 150.0;
-    for (OrfType& g : genes) {
+    for (GeneRecord& g : genes) {
         const double length = static_cast<double>(Extent(g) + 1);
-        if (g.vz[0] - 0.6 * std::exp(-length / constant) < 0) g.mark = 't';
+        if (g.score - 0.6 * std::exp(-length / constant) < 0) g.state = GeneState::Discarded;
     }
     return Adjust(genes);
 }

@@ -8,7 +8,7 @@
 #include "orf.h"
 #include "threshold_tables.h"
 
-// The rules work on SeedOrfType (score = score) and OrfType (score = vz[0]) arrays
+// The rules work on gene record arrays by their score (vaskel_v keeps its VZ score there)
 // sorted by start. Every function that compacts shrinks the vector to the kept
 // records, in their order, and returns the new count.
 
@@ -73,10 +73,10 @@ OverlapTables BacterialOverlapTables(double gc);
 OverlapTables ViralOverlapTables(double gc);
 
 // vaskel's overlap stage: One's, Two's and Three's schedules of the GC band, one pass per row.
-std::size_t ResolveOverlapsBacterial(std::vector<SeedOrfType>& genes, double gc);
+std::size_t ResolveOverlapsBacterial(std::vector<GeneRecord>& genes, double gc);
 
 // vaskel_v's overlap stage: One's and Two's schedules of the GC band, rows repeated until stable.
-std::size_t ResolveOverlapsViral(std::vector<OrfType>& genes, double gc);
+std::size_t ResolveOverlapsViral(std::vector<GeneRecord>& genes, double gc);
 
-// vaskel_v's length-dependent score cut: drops genes whose vz[0] - 0.6 exp(-length / constant) is negative.
-std::size_t LengthScoreCut(std::vector<OrfType>& genes, double gc);
+// vaskel_v's length-dependent score cut: drops genes whose VZ score - 0.6 exp(-length / constant) is negative.
+std::size_t LengthScoreCut(std::vector<GeneRecord>& genes, double gc);

@@ -50,6 +50,19 @@ namespace {
 
 constexpr char STANDARD_TABLE[] = "FFLLSSSSYY**CC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
 constexpr char MYCOPLASMA_TABLE[] = "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
+constexpr char TAG_GLUTAMINE_TABLE[] = "FFLLSSSSYY*QCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
+constexpr char TGA_GLYCINE_TABLE[] = "FFLLSSSSYY**CCGWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG";
+
+// The 64 amino acids of a translation table, codons in TCAG order; null when unknown.
+const char* AminoAcids(int geneticCode) {
+    switch (geneticCode) {
+        case 1: case 11: return STANDARD_TABLE;
+        case 4: return MYCOPLASMA_TABLE;
+        case 15: return TAG_GLUTAMINE_TABLE;
+        case 25: return TGA_GLYCINE_TABLE;
+        default: return nullptr;
+    }
+}
 
 int TranslationDigit(char c) {
     switch (std::tolower(static_cast<unsigned char>(c))) {
@@ -63,12 +76,16 @@ int TranslationDigit(char c) {
 
 }  // namespace
 
-char Translate(const char* codon, char mycoplasmaSign) {
+char Translate(const char* codon, int geneticCode) {
     int number = 0;
     for (int i = 0; i < 3; ++i) {
         int d = TranslationDigit(codon[i]);
         if (d < 0) return 'X';
         number = number * 4 + d;
     }
-    return (mycoplasmaSign == 'Y' ? MYCOPLASMA_TABLE : STANDARD_TABLE)[number];
+    return AminoAcids(geneticCode)[number];
 }
+
+bool IsSupportedGeneticCode(int geneticCode) { return AminoAcids(geneticCode) != nullptr; }
+
+bool IsStopCodon(const char* codon, int geneticCode) { return Translate(codon, geneticCode) == '*'; }

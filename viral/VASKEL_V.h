@@ -5,6 +5,7 @@
 #include <string>
 
 #include "orf.h"
+#include "run_options.h"
 
 // Start-site prediction: most candidates per gene, and the share of the ORF they may lie in.
 inline constexpr int NUM_START_MAX = 50;
@@ -61,15 +62,17 @@ struct RunSettings {
     double minimumVZ = 0.0;
     int startType = 1;
     int stopType = 3;
-    char seedYesNot = 'N';
+    bool seedYesNot = false;
     std::string seedFile = " ";
-    char singleStrand = 'N';
-    char mycoplasmaSign = 'N';
-    char keepOverlappingGene = 'N';
-    char relocateStart = 'N';
-    char outNaSequence = 'N';
-    char outAaSequence = 'N';
+    bool singleStrand = false;
+    int geneticCode = 11;  // translation table: 4 with -m, or --code N
+    bool keepOverlappingGene = false;
+    bool relocateStart = false;
+    bool outNaSequence = false;
+    bool outAaSequence = false;
+    ExtraOptions extras;  // the long options
 };
 
-// The codons in use: the first startType start codons and the first stopType stop codons.
+// The codons in use: the first startType start codons and the first stopType
+// stop codons, less those the translation table reads as amino acids.
 CodonSet ViralCodonSet(const RunSettings& settings);

@@ -1,5 +1,9 @@
 #include "gene_report.h"
 
+#include <cinttypes>
+
+#include "gene_files.h"
+
 #include "console.h"
 #include "file_checks.h"
 
@@ -34,13 +38,13 @@ std::string HeaderLine() {
     return Format("%14s%13s%12s%15s%12s%12s", "No", "Start", "Stop", "Strand", "Length", "VZ Score");
 }
 
-std::string GeneRow(int number, const OrfType& gene) {
-    return Format("%13d%13u%13u%13s%13llu%13.5g", number, gene.start, gene.end,
+std::string GeneRow(int number, const GeneRecord& gene) {
+    return Format("%13d%13" PRIu64 "%13" PRIu64 "%13s%13llu%13.5g", number, gene.start, gene.end,
                   gene.strand == 'd' ? "+" : "-",
                   static_cast<unsigned long long>(OrfLength(gene)), gene.vz[0]);
 }
 
-std::string GeneTable(const std::vector<OrfType>& genes) {
+std::string GeneTable(const std::vector<GeneRecord>& genes) {
     std::string table = "\n" + HeaderLine() + "\n\n";
     for (std::size_t i = 0; i < genes.size(); ++i)
         table += GeneRow(static_cast<int>(i + 1), genes[i]) + "\n";
@@ -56,7 +60,7 @@ bool OutTitleLine(std::string_view firstLine, const std::string& outputName) {
     return AppendToResult(outputName, TitleLine(firstLine) + "\n", true);
 }
 
-bool OutGenePosition(const std::vector<OrfType>& genes, const std::string& outputName) {
+bool OutGenePosition(const std::vector<GeneRecord>& genes, const std::string& outputName) {
     if (!AppendToResult(outputName, GeneTable(genes), true)) return false;
     PrintLine("Chromosome positions of predicted genes are saved in :");
     PrintLine(SavedName(outputName));
@@ -80,10 +84,11 @@ bool OutputsAreNotInputs(const std::string& genomeName, const std::string& outpu
         const char* what;
     };
     std::vector<Named> outputs = {{outputName, "result file"}};
-    if (settings.outNaSequence == 'Y') outputs.push_back({"gene_" + outputName, "sequence file"});
-    if (settings.outAaSequence == 'Y') outputs.push_back({"protein_" + outputName, "sequence file"});
+    if (settings.outNaSequence) outputs.push_back({PrefixedName("gene_", outputName), "sequence file"});
+    if (settings.outAaSequence) outputs.push_back({PrefixedName("protein_", outputName), "sequence file"});
+    for (const std::string& file : ExtraOutputFiles(settings.extras)) outputs.push_back({file, "output file"});
     std::vector<Named> inputs = {{genomeName, "genome data file"}};
-    if (settings.seedYesNot == 'Y') inputs.push_back({settings.seedFile, "seed sequence file"});
+    if (settings.seedYesNot) inputs.push_back({settings.seedFile, "seed sequence file"});
     for (const Named& out : outputs) {
         for (const Named& in : inputs) {
             if (!IsSameFile(out.name, in.name)) continue;

@@ -17,10 +17,10 @@ std::string TitleLine(std::string_view firstLine);
 std::string HeaderLine();
 
 // One table row, without its line end: number, start, end, strand sign, length, VZ score.
-std::string GeneRow(int number, const OrfType& gene);
+std::string GeneRow(int number, const GeneRecord& gene);
 
 // The table as OutGenePosition appends it: empty line, header, empty line, rows, empty line.
-std::string GeneTable(const std::vector<OrfType>& genes);
+std::string GeneTable(const std::vector<GeneRecord>& genes);
 
 // The whole report of a genome without genes.
 std::string NoGeneReport(std::string_view firstLine);
@@ -31,7 +31,7 @@ bool OutTitleLine(std::string_view firstLine, const std::string& outputName);
 
 // Appends the table to the result file and prints where it is. False, after
 // an error line, when the file cannot be opened or written.
-bool OutGenePosition(const std::vector<OrfType>& genes, const std::string& outputName);
+bool OutGenePosition(const std::vector<GeneRecord>& genes, const std::string& outputName);
 
 // The no-gene path: prints the note and appends the no-gene report to the
 // result file (a file that cannot be opened receives nothing, silently).

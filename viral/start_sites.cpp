@@ -116,9 +116,10 @@ std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates) {
     return best;
 }
 
-void RelocateStarts(std::vector<OrfType>& genes, const ViralGenome& genome, const CodonSet& codons) {
+void RelocateStarts(std::vector<GeneRecord>& genes, const Genome& genome, const CodonSet& codons) {
     const long long n = static_cast<long long>(genome.watson.size());
-    for (OrfType& gene : genes) {
+    for (GeneRecord& gene : genes) {
+        if (gene.open5) continue;  // its start lies beyond the record or gap
         const bool direct = gene.strand == 'd';
         const long long from = direct ? gene.start : n - gene.end + 1;
         const long long to = direct ? gene.end : n - gene.start + 1;
@@ -128,8 +129,8 @@ void RelocateStarts(std::vector<OrfType>& genes, const ViralGenome& genome, cons
         if (candidates.empty()) continue;  // the scanner's own start codon is always one
         const long long p = PredictRealStart(candidates);
         if (direct)
-            gene.start = static_cast<std::uint32_t>(p);
+            gene.start = static_cast<std::uint64_t>(p);
         else
-            gene.end = static_cast<std::uint32_t>(n - p + 1);
+            gene.end = static_cast<std::uint64_t>(n - p + 1);
     }
 }

@@ -39,4 +39,4 @@ std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint3
 std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates);
 
 // Moves every gene's start codon end (start for 'd', end for 'c') to its predicted start site.
-void RelocateStarts(std::vector<OrfType>& genes, const ViralGenome& genome, const CodonSet& codons);
+void RelocateStarts(std::vector<GeneRecord>& genes, const Genome& genome, const CodonSet& codons);

@@ -6,6 +6,7 @@
 #include "VASKEL_V.h"
 #include "console.h"
 #include "gene_files.h"
+#include "gene_output.h"
 #include "gene_report.h"
 #include "genome_reader.h"
 #include "overlap.h"
@@ -19,6 +20,14 @@ namespace {
 
 int RunVaskelV(int argc, const char* const* argv) {
     // 1. Command line.
+    if (WantsHelp(argc, argv)) {
+        PrintHelp(argc > 0 ? argv[0] : "vaskel_v");
+        return 0;
+    }
+    if (WantsVersion(argc, argv)) {
+        PrintLine(std::string("vaskel_v ") + VASKEL_VERSION);
+        return 0;
+    }
     if (UsageNeeded(argc, argv)) {
         PrintUsage(argc > 0 ? argv[0] : "vaskel_v");
         return EXIT_STATUS_ERROR;
@@ -27,6 +36,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (check_options(argc, argv, settings) != 0) return EXIT_STATUS_ERROR;
     const std::string genomeName = argv[1];
     const std::string outputName = argv[2];
+    if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
 
     // 2. Banner, and no output file may be one of the input files.
     PrintBanner();
@@ -38,14 +48,14 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 4. Seed file check.
     std::string seedText;
-    if (settings.seedYesNot == 'Y' &&
+    if (settings.seedYesNot &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
         return EXIT_STATUS_ERROR;
 
     // 5. Genome reading: both strands, filtered.
-    ViralGenome genome;
-    if (!LoadGenome(genomeText, genome)) return EXIT_STATUS_ERROR;
-    const std::string firstLine = FirstLine(genomeText);
+    Genome genome;
+    if (!LoadGenome(genomeText, genomeName, genome)) return EXIT_STATUS_ERROR;
+    const std::string firstLine = genome.firstLine;
     genomeText = std::string();
 
     // 6. Genome summary.
@@ -53,7 +63,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 7. ORF scan, and 9. the sorted ORF array.
     const CodonSet codons = ViralCodonSet(settings);
-    std::vector<OrfType> orfs = ScanOrfs(genome, settings, codons);
+    std::vector<GeneRecord> orfs = ScanOrfs(genome, settings, codons);
 
     // 8. No ORF.
     if (orfs.empty()) {
@@ -62,23 +72,23 @@ int RunVaskelV(int argc, const char* const* argv) {
     }
 
     // 10. Seed, VZ scores and candidates.
-    std::vector<OrfType> genes;
+    std::vector<GeneRecord> genes;
     switch (ScoreCodingPotential(orfs, genome, settings, seedText, genes)) {
         case SeedOutcome::Scored: break;
         case SeedOutcome::Refused: return EXIT_STATUS_ERROR;
         case SeedOutcome::NoGenes: ReportNoGenes(firstLine, outputName); return EXIT_STATUS_ERROR;
     }
-    orfs = std::vector<OrfType>();
+    orfs = std::vector<GeneRecord>();
 
     // 11. Overlap resolution.
-    if (settings.keepOverlappingGene != 'Y') ResolveOverlapsViral(genes, genome.gc);
+    if (!settings.keepOverlappingGene) ResolveOverlapsViral(genes, genome.gc);
 
     // 12. Length-dependent score cut.
     LengthScoreCut(genes, genome.gc);
     genes.shrink_to_fit();
 
     // 13. Start sites.
-    if (settings.relocateStart == 'Y') RelocateStarts(genes, genome, codons);
+    if (settings.relocateStart) RelocateStarts(genes, genome, codons);
 
     // 14. Gene count.
     PrintGeneCount(settings.geneMinLen, genes.size());
@@ -89,12 +99,13 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 16. Sequence files.
     bool written = true;
-    if (settings.outNaSequence == 'Y')
-        written = OutGeneSeq(genes, genome.watson, genome.crick, outputName,
-                             GeneFileOwner::VaskelV) && written;
-    if (settings.outAaSequence == 'Y')
-        written = OutProteinSeq(genes, genome.watson, genome.crick, outputName,
-                                settings.mycoplasmaSign, GeneFileOwner::VaskelV) && written;
+    if (settings.outNaSequence)
+        written = OutGeneSeq(genes, genome, outputName, GeneFileOwner::VaskelV) && written;
+    if (settings.outAaSequence)
+        written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
+                                GeneFileOwner::VaskelV) && written;
+    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false};
+    written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
 
     // 17. Done.
     return written ? 0 : EXIT_STATUS_ERROR;

@@ -3,14 +3,19 @@
 #include "VASKEL_V.h"
 #include "console.h"
 #include "genome_reader.h"
+#include "input_file.h"
 #include "strands.h"
 
 std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, std::string& text) {
     std::uint64_t length = 0;
-    if (ReadWholeFile(fileName, text)) length = CheckSeqLen(text);
+    const InputRead read = ReadInputFile(fileName, text);
+    if (read == InputRead::Done) length = CheckSeqLen(text);
     if (length > MAX_SEQUENCE_LETTERS)
         PrintLine(" Warning : The genome sequence is too large to deal with.");
-    if (length == 0) {
+    if (read == InputRead::BadCompression) {
+        PrintLine("");
+        PrintLine("ERROR!!! The file '" + fileName + "' is a damaged or incomplete gzip file.");
+    } else if (length == 0) {
         PrintLine("");
         if (kind == SequenceFileKind::Genome)
             PrintLine("ERROR!!! Can't open the genome data file: '" + fileName + "'.");
@@ -20,10 +25,23 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
     return length;
 }
 
-bool ReadSeq(std::string_view text, std::string& sequence, double& gc) {
-    SequenceReading reading = ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading) {
+    reading = ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+    // A protein or binary file holds many non-standard letters: it is named as
+    // what it is before the count of them ends the run.
+    if (double share = 0; !HoldsNucleotides(reading, share)) {
+        PrintLine("");
+        PrintLine(Format("ERROR!!! The file '%s' holds no nucleotide sequence: only %.0f%% of its "
+                         "letters are A, C, G, T or N.", fileName.c_str(), 100 * share));
+        return false;
+    }
     if (reading.nonStandardTotal > MAX_NONSTANDARD_CHARACTERS) {
         PrintLine("!!! Note: there are two many non-standard DNA bases in the analyzed genome.");
+        return false;
+    }
+    if (const std::string name = DuplicateRecordName(reading.records); !name.empty()) {
+        PrintLine("");
+        PrintLine("ERROR!!! Two records of the file '" + fileName + "' are named '" + name + "'.");
         return false;
     }
     if (!reading.report.empty()) {
@@ -34,20 +52,17 @@ bool ReadSeq(std::string_view text, std::string& sequence, double& gc) {
                              entry.letter));
         PrintLine("!!!      We have replaced these nonstandard bases with 'n'.");
     }
-    sequence = std::move(reading.sequence);
-    gc = reading.gc;
     return true;
 }
 
-bool LoadGenome(std::string_view text, ViralGenome& genome) {
-    if (!ReadSeq(text, genome.watson, genome.gc)) return false;
-    genome.crick = CrickStrand(genome.watson);
-    FilterAll(genome.watson);
-    FilterAll(genome.crick);
+bool LoadGenome(std::string_view text, const std::string& fileName, Genome& genome) {
+    SequenceReading reading;
+    if (!ReadSeq(text, fileName, reading)) return false;
+    genome = BuildGenome(std::move(reading), FirstLine(text));
     return true;
 }
 
-void PrintGenomeSummary(const ViralGenome& genome) {
+void PrintGenomeSummary(const Genome& genome) {
     PrintLine(Format("The number of base pairs in the analyzed genome:%20zu", genome.watson.size()));
     PrintLine(Format("The GC content of the genome:%38.4g%%", 100 * genome.gc));
 }

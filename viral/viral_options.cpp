@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console.h"
+#include "strands.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool StoreValue(char letter, const char* text, RunSettings& s) {
             return true;
         }
         default:  // 't'
-            s.seedYesNot = 'Y';
+            s.seedYesNot = true;
             s.seedFile = text;
             return true;
     }
@@ -99,12 +100,12 @@ bool IsValueOption(char letter) {
 // Sets a flag option's setting; false when the letter is no flag option.
 bool SetFlag(char letter, RunSettings& s) {
     switch (letter) {
-        case 's': s.singleStrand = 'Y'; return true;
-        case 'm': s.mycoplasmaSign = 'Y'; s.stopType = 2; return true;
-        case 'r': s.relocateStart = 'Y'; return true;
-        case 'o': s.keepOverlappingGene = 'Y'; return true;
-        case 'n': s.outNaSequence = 'Y'; return true;
-        case 'p': s.outAaSequence = 'Y'; return true;
+        case 's': s.singleStrand = true; return true;
+        case 'm': s.geneticCode = MYCOPLASMA_GENETIC_CODE; s.stopType = 2; return true;
+        case 'r': s.relocateStart = true; return true;
+        case 'o': s.keepOverlappingGene = true; return true;
+        case 'n': s.outNaSequence = true; return true;
+        case 'p': s.outAaSequence = true; return true;
         default: return false;
     }
 }
@@ -118,11 +119,29 @@ void PrintUnrecognized(const char* argument) {
     PrintLine(std::string("Unrecognized option ") + argument);
 }
 
+// The long options' checks and their genetic code; false after a message.
+bool SettleExtraOptions(RunSettings& settings) {
+    const int code = settings.extras.geneticCode;
+    if (code != 0) {
+        if (settings.geneticCode == MYCOPLASMA_GENETIC_CODE && code != MYCOPLASMA_GENETIC_CODE) {
+            PrintLine("ERROR!!! -m reads the genome with translation table 4, not with --code " +
+                      std::to_string(code) + ".");
+            return false;
+        }
+        settings.geneticCode = code;
+    }
+    const std::string error = CheckExtraOptions(settings.extras);
+    if (!error.empty()) PrintLine(error);
+    return error.empty();
+}
+
 }  // namespace
 
 bool UsageNeeded(int argc, const char* const* argv) {
     if (argc < 3) return true;
-    return !std::isalnum(static_cast<unsigned char>(argv[1][0]));
+    // A name that begins with '-' is an option typed in place of the file; "-" itself is standard input.
+    const std::string genomeName = argv[1];
+    return genomeName.empty() || (genomeName[0] == '-' && genomeName != "-");
 }
 
 void PrintUsage(const std::string& invocationName) {
@@ -140,6 +159,12 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
     bool errorPending = false;
     for (int i = 3; i < argc; ++i) {
         const char* argument = argv[i];
+        std::string error;
+        switch (TakeLongOption(argc, argv, i, settings.extras, error)) {
+            case LongOptionStatus::Taken: continue;
+            case LongOptionStatus::Refused: PrintLine(error); return -1;
+            case LongOptionStatus::NotLong: break;
+        }
         const char letter = argument[0] == '-' ? argument[1] : '\0';
         if (IsFlagOption(letter)) {
             if (errorPending) {
@@ -164,5 +189,11 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
         }
         errorPending = !StoreValue(letter, value, settings);
     }
-    return errorPending ? -1 : 0;
+    if (errorPending) return -1;
+    return SettleExtraOptions(settings) ? 0 : -1;
+}
+
+void PrintHelp(const std::string& invocationName) {
+    PrintUsage(invocationName);
+    for (const std::string& line : ExtraUsageLines()) PrintLine(line);
 }

@@ -6,11 +6,14 @@
 #include "VASKEL_V.h"
 
 // True when the command line needs the usage text: fewer than two file names,
-// or a genome file name that does not begin with a letter or digit.
+// or a genome file name that begins with '-' ("-" alone, standard input, is a name).
 bool UsageNeeded(int argc, const char* const* argv);
 
 // Prints an empty line and the usage text, with the invocation name in its first line.
 void PrintUsage(const std::string& invocationName);
+
+// The usage text with the long options, for --help.
+void PrintHelp(const std::string& invocationName);
 
 // Prints the welcome banner.
 void PrintBanner();

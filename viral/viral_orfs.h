@@ -10,5 +10,5 @@
 // Scans the strands for ORFs of at least geneMinLen bases, warning after a
 // scan with very many, prints their number, and returns them as records
 // numbered Watson first, then Crick, sorted by start.
-std::vector<OrfType> ScanOrfs(const ViralGenome& genome, const RunSettings& settings,
+std::vector<GeneRecord> ScanOrfs(const Genome& genome, const RunSettings& settings,
                               const CodonSet& codons);

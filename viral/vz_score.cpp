@@ -1,5 +1,7 @@
 #include "vz_score.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cctype>
 #include <string>
@@ -77,13 +79,16 @@ void XyzValue(const char* s, std::size_t n, double* v) {
     }
 }
 
-OrfType PickSeedORF(const std::vector<OrfType>& orfs, std::uint64_t& seedLength) {
-    OrfType seed;
+GeneRecord PickSeedORF(const std::vector<GeneRecord>& orfs, std::uint64_t& seedLength) {
+    GeneRecord seed;
     seed.strand = 0;
     seedLength = 0;
-    for (const OrfType& orf : orfs) {
+    // An ORF that runs off its record is no whole gene to learn from; the
+    // complete ones are taken first.
+    const bool anyComplete = std::any_of(orfs.begin(), orfs.end(), IsComplete);
+    for (const GeneRecord& orf : orfs) {
         const std::uint64_t length = OrfLength(orf);
-        if (length <= seedLength) continue;
+        if (length <= seedLength || (anyComplete && !IsComplete(orf))) continue;
         seedLength = length;
         seed.start = orf.start;
         seed.end = orf.end;
@@ -108,10 +113,10 @@ double VzScore(const char* s, std::size_t n, const VariableVector& seed, double 
     return (maximumED - distance) / (2 * maximumED);
 }
 
-void ScoreOrfs(std::vector<OrfType>& orfs, const ViralGenome& genome, const VariableVector& seed,
+void ScoreOrfs(std::vector<GeneRecord>& orfs, const Genome& genome, const VariableVector& seed,
                double maximumED) {
     std::string reverse;  // reverse complement of the current ORF, reused
-    for (OrfType& orf : orfs) {
+    for (GeneRecord& orf : orfs) {
         const std::string_view own = GeneSequence(orf, genome.watson, genome.crick);
         const std::size_t h = own.size();
         reverse.resize(h);
@@ -120,35 +125,36 @@ void ScoreOrfs(std::vector<OrfType>& orfs, const ViralGenome& genome, const Vari
             orf.vz[k] = VzScore(own.data() + k, h - k, seed, maximumED);
             orf.vz[3 + k] = VzScore(reverse.data() + k, h - k, seed, maximumED);
         }
+        orf.score = orf.vz[0];
     }
 }
 
-std::vector<OrfType> SelectCandidates(const std::vector<OrfType>& orfs, double minimumVZ) {
-    auto passes = [minimumVZ](const OrfType& orf) {
+std::vector<GeneRecord> SelectCandidates(const std::vector<GeneRecord>& orfs, double minimumVZ) {
+    auto passes = [minimumVZ](const GeneRecord& orf) {
         if (!(orf.vz[0] >= minimumVZ)) return false;
         for (int k = 1; k < 6; ++k)
             if (!(orf.vz[0] >= orf.vz[k])) return false;
         return true;
     };
     std::size_t count = 0;
-    for (const OrfType& orf : orfs) count += passes(orf);
-    std::vector<OrfType> candidates;
+    for (const GeneRecord& orf : orfs) count += passes(orf);
+    std::vector<GeneRecord> candidates;
     candidates.reserve(count);
-    for (const OrfType& orf : orfs)
+    for (const GeneRecord& orf : orfs)
         if (passes(orf)) candidates.push_back(orf);
     return candidates;
 }
 
-SeedOutcome ScoreCodingPotential(std::vector<OrfType>& orfs, const ViralGenome& genome,
+SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& genome,
                                  const RunSettings& settings, std::string_view seedText,
-                                 std::vector<OrfType>& candidates) {
+                                 std::vector<GeneRecord>& candidates) {
     std::uint64_t seedLength = 0;
-    const OrfType seedOrf = PickSeedORF(orfs, seedLength);
+    const GeneRecord seedOrf = PickSeedORF(orfs, seedLength);
     VariableVector seed;
-    if (settings.seedYesNot == 'Y') {
-        std::string sequence;
-        double unusedGc = 0.0;
-        if (!ReadSeq(seedText, sequence, unusedGc)) return SeedOutcome::Refused;
+    if (settings.seedYesNot) {
+        SequenceReading reading;
+        if (!ReadSeq(seedText, settings.seedFile, reading)) return SeedOutcome::Refused;
+        const std::string& sequence = reading.sequence;
         seedLength = sequence.size();
         XyzValue(sequence.data(), sequence.size(), seed.v);
     } else {

@@ -20,7 +20,7 @@ void XyzValue(const char* s, std::size_t n, double* v);
 
 // The longest ORF of the sorted array (the first of equally long ones), with
 // only start, end and strand filled; seedLength receives its length.
-OrfType PickSeedORF(const std::vector<OrfType>& orfs, std::uint64_t& seedLength);
+GeneRecord PickSeedORF(const std::vector<GeneRecord>& orfs, std::uint64_t& seedLength);
 
 // False when a seed of this length and these variables is unfit to train on:
 // 210 bases or fewer, or up to 400 bases with v[4] - v[5] - v[6] above 0.3.
@@ -32,12 +32,12 @@ double VzScore(const char* s, std::size_t n, const VariableVector& seed, double 
 
 // Fills the six VZ scores of every ORF: its own sequence from its 1st, 2nd and
 // 3rd base, then its reverse complement from its 1st, 2nd and 3rd base.
-void ScoreOrfs(std::vector<OrfType>& orfs, const ViralGenome& genome, const VariableVector& seed,
+void ScoreOrfs(std::vector<GeneRecord>& orfs, const Genome& genome, const VariableVector& seed,
                double maximumED);
 
 // The ORFs whose own-frame score is at least minimumVZ and at least each of
 // their five other scores, whole and in array order.
-std::vector<OrfType> SelectCandidates(const std::vector<OrfType>& orfs, double minimumVZ);
+std::vector<GeneRecord> SelectCandidates(const std::vector<GeneRecord>& orfs, double minimumVZ);
 
 enum class SeedOutcome {
     Scored,   // candidates chosen
@@ -47,6 +47,6 @@ enum class SeedOutcome {
 
 // The coding-score stage: the seed from the longest ORF or, with -t, from
 // seedText; the seed test; the VZ scores of every ORF; the candidates.
-SeedOutcome ScoreCodingPotential(std::vector<OrfType>& orfs, const ViralGenome& genome,
+SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& genome,
                                  const RunSettings& settings, std::string_view seedText,
-                                 std::vector<OrfType>& candidates);
+                                 std::vector<GeneRecord>& candidates);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "genomes.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +20,8 @@ const std::string WATSON = "atgaaataa";
 const std::string CRICK = CrickStrand(WATSON);
 const std::string PROTEIN_RECORD = ">1|1..9|2_aa\nMK\n";
 
-std::vector<SeedOrfType> Genes() {
-    SeedOrfType gene;
+std::vector<GeneRecord> Genes() {
+    GeneRecord gene;
     gene.start = 1;
     gene.end = 9;
     return {gene};
@@ -56,10 +58,15 @@ protected:
     std::string path_;
 };
 
-std::string StepLines(const std::string& name) {
+// The step's lines up to the tools' command line: all a failed step prints.
+std::string StartLines(const std::string& name) {
     return "Starting predict essential genes, please waiting ...................\n"
-           "./essential " + name + " essential_genes.txt essential_genes_result.txt\n"
-           "Predicting essential genes are saved in :\n" + SavedName("essential_genes.txt") + "\n";
+           "./essential " + name + " essential_genes.txt essential_genes_result.txt\n";
+}
+
+std::string StepLines(const std::string& name) {
+    return StartLines(name) + "Predicting essential genes are saved in :\n" +
+           SavedName("essential_genes.txt") + "\n";
 }
 
 std::string ProteinLines(const std::string& name) {
@@ -77,7 +84,7 @@ TEST_F(EssentialStepTest, ArgumentsArriveExactlyWithoutAShell) {
     const std::string name = "out;:>injected$(:>injected2)`:>injected3`.txt";
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, name, 'N', ProteinCopy::NotWritten));
+    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), name, 11, ProteinCopy::NotWritten));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), ProteinLines(name) + StepLines(name));
     EXPECT_EQ(Slurp("python.args"),
@@ -98,7 +105,7 @@ TEST_F(EssentialStepTest, Python3WhenNoPythonIsOnThePath) {
     Tool("essential");
     EXPECT_EQ(PythonInterpreter(), "python3");
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, "out.txt", 'N', ProteinCopy::NotWritten));
+    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", 11, ProteinCopy::NotWritten));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("python3.args"),
               "5\nkolbar.py\n-i\nprotein_aa.txt\n-o\nessential_genes.txt\nprotein-ready\n");
@@ -110,38 +117,42 @@ TEST_F(EssentialStepTest, ProteinsOfTheWriterAreNotWrittenAgain) {
     Tool("essential");
     std::ofstream("protein_aa.txt") << PROTEIN_RECORD;
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, "out.txt", 'N', ProteinCopy::Written));
+    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", 11, ProteinCopy::Written));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), StepLines("out.txt"));
     EXPECT_FALSE(fs::exists("protein_out.txt"));
     EXPECT_TRUE(fs::exists("essential.args"));
 }
 
-TEST_F(EssentialStepTest, ToolsThatCannotRunOrFailGiveWarnings) {
+// A tool that cannot run or fails ends the step: the next tool is not run, no
+// line names a result that was not made, and the step reports the failure.
+TEST_F(EssentialStepTest, ToolsThatCannotRunOrFailEndTheStep) {
     struct Case {
         bool tools;
         std::string pythonEnding;
         std::string essentialEnding;
         std::string warnings;
+        bool essentialRan;
     };
     const std::vector<Case> cases = {
-        {false, "", "",
-         "Warning : the essential-gene tool 'python3 kolbar.py' could not be run.\n"
-         "Warning : the essential-gene tool './essential' could not be run.\n"},
-        {true, "exit 3\n", "kill -9 $$\n",
-         "Warning : the essential-gene tool 'python kolbar.py' ended with a failure.\n"
-         "Warning : the essential-gene tool './essential' ended with a failure.\n"},
+        {false, "", "", "Warning : the essential-gene tool 'python3 kolbar.py' could not be run.\n", false},
+        {true, "exit 3\n", "exit 0\n",
+         "Warning : the essential-gene tool 'python kolbar.py' ended with a failure.\n", false},
+        {true, "exit 0\n", "kill -9 $$\n",
+         "Warning : the essential-gene tool './essential' ended with a failure.\n", true},
     };
     for (const Case& c : cases) {
+        fs::remove("essential.args");
         if (c.tools) {
             Tool("bin/python", c.pythonEnding);
             Tool("essential", c.essentialEnding);
         }
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(EssentialStep(Genes(), WATSON, CRICK, "out.txt", 'N', ProteinCopy::NotWritten));
+        EXPECT_FALSE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", 11, ProteinCopy::NotWritten));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warnings);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-                  ProteinLines("out.txt") + StepLines("out.txt"));
+                  ProteinLines("out.txt") + StartLines("out.txt"));
+        EXPECT_EQ(fs::exists("essential.args"), c.essentialRan);
     }
 }
 
@@ -150,11 +161,11 @@ TEST_F(EssentialStepTest, UnwrittenProteinFileRunsNoTool) {
     Tool("essential");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(EssentialStep(Genes(), WATSON, CRICK, "missing/out.txt", 'N', ProteinCopy::NotWritten));
+    EXPECT_FALSE(EssentialStep(Genes(), GenomeOf(WATSON), "missing/out.txt", 11, ProteinCopy::NotWritten));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ERROR!!! Can't create the file 'protein_missing/out.txt'.\n"
+              "ERROR!!! Can't create the file 'missing/protein_out.txt'.\n"
               "Warning : the essential-gene tools were not run, since 'protein_aa.txt' could not be written.\n");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), StepLines("missing/out.txt"));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), StartLines("missing/out.txt"));
     EXPECT_FALSE(fs::exists("python.args"));
     EXPECT_FALSE(fs::exists("essential.args"));
 }
@@ -168,12 +179,12 @@ TEST_F(EssentialStepTest, RequestedFilesWriteTheProteinsOnce) {
     };
     for (const Case c : {Case{false, false}, Case{false, true}, Case{true, true}}) {
         VaskelSettings settings;
-        settings.outNaSequence = c.na ? 'Y' : 'N';
-        settings.outAaSequence = c.aa ? 'Y' : 'N';
-        settings.outEssential = 'Y';
+        settings.outNaSequence = c.na;
+        settings.outAaSequence = c.aa;
+        settings.outEssential = true;
         const std::string name = std::string(c.na ? "n" : "") + (c.aa ? "p" : "") + "e.txt";
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(WriteRequestedFiles(Genes(), WATSON, CRICK, name, settings));
+        EXPECT_TRUE(WriteRequestedFiles(Genes(), GenomeOf(WATSON), name, settings));
         const std::string gene = c.na ? "Nuclotide acid sequences of predicted genes are saved in :\n" +
                                             SavedName("gene_" + name) + "\n"
                                       : "";
@@ -187,12 +198,12 @@ TEST_F(EssentialStepTest, RequestedFilesWriteTheProteinsOnce) {
 
 TEST_F(EssentialStepTest, RequestedFilesReportAFailedWriter) {
     VaskelSettings settings;
-    settings.outNaSequence = 'Y';
+    settings.outNaSequence = true;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(WriteRequestedFiles(Genes(), WATSON, CRICK, "missing/out.txt", settings));
+    EXPECT_FALSE(WriteRequestedFiles(Genes(), GenomeOf(WATSON), "missing/out.txt", settings));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ERROR!!! Can't create the file 'gene_missing/out.txt'.\n");
+              "ERROR!!! Can't create the file 'missing/gene_out.txt'.\n");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 

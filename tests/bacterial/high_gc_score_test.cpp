@@ -35,12 +35,12 @@ std::string Orf(std::size_t length, std::initializer_list<std::size_t> starts) {
 }
 
 struct Scored {
-    SeedOrfType orf;
+    GeneRecord orf;
     double score;
 };
 
-Scored Score(const std::string& watson, SeedOrfType orf, const SvmModel& model) {
-    std::vector<SeedOrfType> orfs = {orf};
+Scored Score(const std::string& watson, GeneRecord orf, const SvmModel& model) {
+    std::vector<GeneRecord> orfs = {orf};
     std::vector<double> scores;
     testing::internal::CaptureStdout();
     ScoreHighGcSvm(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores);

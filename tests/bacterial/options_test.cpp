@@ -56,10 +56,10 @@ TEST(Options, FlagsSetTheirSettings) {
     const char* argv[] = {"vaskel", "g.fa", "out.txt", "-n", "-p", "-e", "-m"};
     VaskelSettings s;
     EXPECT_EQ(CheckOptions(7, argv, s), 0);
-    EXPECT_EQ(s.outNaSequence, 'Y');
-    EXPECT_EQ(s.outAaSequence, 'Y');
-    EXPECT_EQ(s.outEssential, 'Y');
-    EXPECT_EQ(s.mycoplasmaSign, 'Y');
+    EXPECT_TRUE(s.outNaSequence);
+    EXPECT_TRUE(s.outAaSequence);
+    EXPECT_TRUE(s.outEssential);
+    EXPECT_EQ(s.geneticCode, 4);
     EXPECT_EQ(s.seedDoubleStrand.starts, (std::vector<std::string>{"atg", "gtg", "ttg"}));
     EXPECT_EQ(s.seedDoubleStrand.stops, (std::vector<std::string>{"taa", "tag", "   "}));
     EXPECT_EQ(s.specialDoubleStrand.stops[2], "   ");

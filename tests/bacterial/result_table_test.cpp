@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 
-const std::vector<SeedOrfType> GENES = {SeedOrf(1, 9, 'd', 0.5), SeedOrf(100, 399, 'c', 1.0),
+const std::vector<GeneRecord> GENES = {SeedOrf(1, 9, 'd', 0.5), SeedOrf(100, 399, 'c', 1.0),
                                         SeedOrf(1200, 1499, 'd', 0.123456)};
 
 const std::string TABLE =

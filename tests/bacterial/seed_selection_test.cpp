@@ -60,7 +60,7 @@ TEST(FrameRelation, ShiftedReadingsMatchUpToTheLengthNormalisation) {
 TEST(SeedDistance, ADistanceEqualToTheThresholdIsNotSelected) {
     const std::string watson = "atgaaacccgggtttaaatgctag";
     const std::string crick = CrickStrand(watson);
-    const std::vector<SeedOrfType> orfs = {SeedOrf(1, 18)};
+    const std::vector<GeneRecord> orfs = {SeedOrf(1, 18)};
     double v[9];
     XyzValue9(watson.data(), 18, v);
     const auto centroid = CodingCentroid(0.5);
@@ -75,7 +75,7 @@ TEST(SeedDistance, ADistanceEqualToTheThresholdIsNotSelected) {
 TEST(SeedDistance, RenumbersTheSelection) {
     const std::string watson = "atgaaacccgggtttaaatgctag";
     const std::string crick = CrickStrand(watson);
-    std::vector<SeedOrfType> orfs = {SeedOrf(1, 9), SeedOrf(4, 12), SeedOrf(7, 24, 'c')};
+    std::vector<GeneRecord> orfs = {SeedOrf(1, 9), SeedOrf(4, 12), SeedOrf(7, 24, 'c')};
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].id = 10 + i;
     const auto all = seedDistance(orfs, watson, crick, 0.5, 0, 1e9);
     ASSERT_EQ(all.size(), 3u);
@@ -88,11 +88,11 @@ TEST(SeedDistance, RenumbersTheSelection) {
 TEST(OverlapCheck, OnlyIsolatedOrfsStayCandidates) {
     // 1..600 and 600..1200 share one position (opposite strands); 1201..1800
     // only touches the second; 2000..2600 and 2100..2200 nest.
-    std::vector<SeedOrfType> orfs = {SeedOrf(1, 600), SeedOrf(600, 1200, 'c'), SeedOrf(1201, 1800),
+    std::vector<GeneRecord> orfs = {SeedOrf(1, 600), SeedOrf(600, 1200, 'c'), SeedOrf(1201, 1800),
                                      SeedOrf(2000, 2600), SeedOrf(2100, 2200), SeedOrf(3000, 3600)};
     OverlapCheck(orfs);
     std::string marks;
-    for (const auto& o : orfs) marks.push_back(o.mark);
+    for (const auto& o : orfs) marks.push_back(o.state == GeneState::SeedCandidate ? 'g' : 'f');
     EXPECT_EQ(marks, "ffgffg");
 }
 

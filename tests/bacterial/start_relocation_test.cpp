@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "genomes.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -283,7 +285,7 @@ TEST(RelocateStartCodons, LengthCheckFromFourHundredAndOneSeeds) {
 // A random genome with seed genes of 600 bases on both strands, each opening with a start codon.
 struct Genome {
     std::string watson, crick;
-    std::vector<SeedOrfType> seeds;
+    std::vector<GeneRecord> seeds;
 };
 
 Genome RandomGenome(std::size_t seedCount) {
@@ -295,7 +297,7 @@ Genome RandomGenome(std::size_t seedCount) {
     const char* starts[] = {"atg", "gtg", "ttg"};
     const char* reversed[] = {"cat", "cac", "caa"};
     for (std::size_t i = 0; i < seedCount; ++i) {
-        SeedOrfType seed;
+        GeneRecord seed;
         seed.start = 501 + i * 700;
         seed.end = seed.start + 599;
         seed.strand = i % 2 ? 'c' : 'd';
@@ -317,19 +319,19 @@ bool StartCodonAt(std::string_view s, std::uint64_t position) {
 TEST(RelocateStartCodons, MovesOnlyStartsOfGenesAwayFromTheStrandEnds) {
     Genome g = RandomGenome(450);
     const std::uint64_t length = g.watson.size();
-    std::vector<SeedOrfType> genes = g.seeds;
+    std::vector<GeneRecord> genes = g.seeds;
     // Genes near the strand ends: strand start 100 (d), strand end after length - 99 (d and c).
-    SeedOrfType d1{0, 100, 700, 'd'}, d2{0, length - 700, length - 98, 'd'}, c1{0, 200, length - 99, 'c'},
+    GeneRecord d1{0, 100, 700, 'd'}, d2{0, length - 700, length - 98, 'd'}, c1{0, 200, length - 99, 'c'},
         c2{0, 99, 600, 'c'};
-    for (SeedOrfType r : {d1, d2, c1, c2}) genes.push_back(r);
-    const std::vector<SeedOrfType> before = genes;
+    for (GeneRecord r : {d1, d2, c1, c2}) genes.push_back(r);
+    const std::vector<GeneRecord> before = genes;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, g.watson, g.crick, CODING, DEFAULT_CODONS));
+    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Relocating start codons for predicted genes   ......................\n");
     std::size_t moved = 0;
     for (std::size_t i = 0; i < genes.size(); ++i) {
-        const SeedOrfType &old = before[i], &now = genes[i];
+        const GeneRecord &old = before[i], &now = genes[i];
         if (i >= g.seeds.size()) {
             EXPECT_EQ(now.start, old.start);
             EXPECT_EQ(now.end, old.end);
@@ -351,10 +353,10 @@ TEST(RelocateStartCodons, MovesOnlyStartsOfGenesAwayFromTheStrandEnds) {
 
 TEST(RelocateStartCodons, NoEligiblePredictedGeneChangesNothing) {
     Genome g = RandomGenome(300);
-    std::vector<SeedOrfType> genes{{0, 50, 650, 'd'}, {0, 60, 660, 'c'}};
-    const std::vector<SeedOrfType> before = genes;
+    std::vector<GeneRecord> genes{{0, 50, 650, 'd'}, {0, 60, 660, 'c'}};
+    const std::vector<GeneRecord> before = genes;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, g.watson, g.crick, CODING, DEFAULT_CODONS));
+    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS));
     EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
     for (std::size_t i = 0; i < genes.size(); ++i) {
         EXPECT_EQ(genes[i].start, before[i].start);
@@ -364,21 +366,21 @@ TEST(RelocateStartCodons, NoEligiblePredictedGeneChangesNothing) {
 
 TEST(RelocateStartCodons, UntrainableSeedsFailWithoutPrinting) {
     Genome g = RandomGenome(20);
-    std::vector<SeedOrfType> nearEnds{{0, 50, 650, 'd'}, {0, 60, 660, 'd'}};
+    std::vector<GeneRecord> nearEnds{{0, 50, 650, 'd'}, {0, 60, 660, 'd'}};
     const std::string flat(20000, 'c');  // no candidate besides the seeds' own starts
     std::string withStarts = flat;
     withStarts.replace(1000, 3, "atg");
     const std::string flatCrick = CrickStrand(withStarts);
-    std::vector<SeedOrfType> lone{{0, 1001, 1600, 'd'}};
+    std::vector<GeneRecord> lone{{0, 1001, 1600, 'd'}};
     struct Case {
-        std::vector<SeedOrfType> seeds;
+        std::vector<GeneRecord> seeds;
         const std::string *watson, *crick;
     };
     for (const Case& c : {Case{{}, &g.watson, &g.crick}, Case{nearEnds, &g.watson, &g.crick},
                           Case{lone, &withStarts, &flatCrick}}) {
-        std::vector<SeedOrfType> genes = g.seeds;
+        std::vector<GeneRecord> genes = g.seeds;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(RelocateStartCodons(c.seeds, genes, *c.watson, *c.crick, CODING, DEFAULT_CODONS));
+        EXPECT_FALSE(RelocateStartCodons(c.seeds, genes, GenomeOf(*c.watson), CODING, DEFAULT_CODONS));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         for (std::size_t i = 0; i < genes.size(); ++i) EXPECT_EQ(genes[i].start, g.seeds[i].start);
     }

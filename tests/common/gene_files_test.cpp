@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "genomes.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -24,10 +26,10 @@ const std::string CRICK = CrickStrand(WATSON);
 }  // namespace
 
 TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", GeneFileOwner::Vaskel));
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "out.txt", GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", 11, GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Nuclotide acid sequences of predicted genes are saved in :\n" +
                   std::string(68 - 12, ' ') + "gene_out.txt\n"
@@ -42,10 +44,10 @@ TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
 TEST_F(GeneFilesTest, CrickGeneIsWrittenFromItsStartCodon) {
     // Watson "ccc ttatttcat gg": the Crick gene 4..12 reads atgaaataa.
     const std::string watson = "cccttatttcatgg";
-    const std::vector<SeedOrfType> genes = {SeedOrf(4, 12, 'c')};
+    const std::vector<GeneRecord> genes = {SeedOrf(4, 12, 'c')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), "out.txt", GeneFileOwner::VaskelV));
-    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "out.txt", 'N', GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(watson), "out.txt", GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "out.txt", 11, GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:4..12, 9 bp\natgaaataa\n");
     EXPECT_EQ(Slurp("protein_out.txt"), ">1|4..12|2_aa\nMK\n");
@@ -78,11 +80,11 @@ TEST_F(GeneFilesTest, SeventyLettersALine) {
     };
     for (const Case& c : cases) {
         const std::string watson = "atg" + aaa(c.innerCodons) + "taa";
-        const std::vector<SeedOrfType> genes = {SeedOrf(1, watson.size(), 'd')};
+        const std::vector<GeneRecord> genes = {SeedOrf(1, watson.size(), 'd')};
         const std::string name = std::to_string(watson.size()) + ".txt";
         ::testing::internal::CaptureStdout();
-        EXPECT_TRUE(OutGeneSeq(genes, watson, CrickStrand(watson), name, GeneFileOwner::VaskelV));
-        EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), name, 'N', GeneFileOwner::VaskelV));
+        EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(watson), name, GeneFileOwner::VaskelV));
+        EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), name, 11, GeneFileOwner::VaskelV));
         ::testing::internal::GetCapturedStdout();
         const std::string length = std::to_string(watson.size());
         EXPECT_EQ(Slurp("gene_" + name),
@@ -97,23 +99,23 @@ TEST_F(GeneFilesTest, SeventyLettersALine) {
 
 TEST_F(GeneFilesTest, MycoplasmaSignReadsTgaAsTryptophan) {
     const std::string watson = "gtgtgataa";
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "n.txt", 'N', GeneFileOwner::VaskelV));
-    EXPECT_TRUE(OutProteinSeq(genes, watson, CrickStrand(watson), "y.txt", 'Y', GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "n.txt", 11, GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "y.txt", 4, GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("protein_n.txt"), ">1|1..9|2_aa\nV*\n");
     EXPECT_EQ(Slurp("protein_y.txt"), ">1|1..9|2_aa\nVW\n");
 }
 
 TEST_F(GeneFilesTest, ViralRecordsNeedNoCopy) {
-    OrfType gene;
+    GeneRecord gene;
     gene.start = 1;
     gene.end = 9;
-    const std::vector<OrfType> genes = {gene, gene};
+    const std::vector<GeneRecord> genes = {gene, gene};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "v.txt", GeneFileOwner::VaskelV));
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "v.txt", 'N', GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "v.txt", GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "v.txt", 11, GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_v.txt"),
               ">Potential gene 1:1..9, 9 bp\natgaaataa\n>Potential gene 2:1..9, 9 bp\natgaaataa\n");
@@ -122,26 +124,26 @@ TEST_F(GeneFilesTest, ViralRecordsNeedNoCopy) {
 }
 
 TEST_F(GeneFilesTest, AppendingTwiceDoublesTheRecordsAndTheCopy) {
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     const std::string once = ">1|1..9|2_aa\nMK\n";
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", 11, GeneFileOwner::Vaskel));
     EXPECT_EQ(Slurp("protein_aa.txt"), once);
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "out.txt", 'N', GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", 11, GeneFileOwner::Vaskel));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("protein_out.txt"), once + once);
     EXPECT_EQ(Slurp("protein_aa.txt"), once + once);
 }
 
 TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "missing/out.txt", GeneFileOwner::Vaskel));
-    EXPECT_FALSE(OutProteinSeq(genes, WATSON, CRICK, "missing/out.txt", 'N', GeneFileOwner::Vaskel));
+    EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "missing/out.txt", GeneFileOwner::Vaskel));
+    EXPECT_FALSE(OutProteinSeq(genes, GenomeOf(WATSON), "missing/out.txt", 11, GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ERROR!!! Can't create the file 'gene_missing/out.txt'.\n"
-              "ERROR!!! Can't create the file 'protein_missing/out.txt'.\n");
+              "ERROR!!! Can't create the file 'missing/gene_out.txt'.\n"
+              "ERROR!!! Can't create the file 'missing/protein_out.txt'.\n");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_FALSE(fs::exists("gene_na.txt"));
 }
@@ -149,27 +151,27 @@ TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
 TEST_F(GeneFilesTest, FullDiskIsAnError) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
     fs::create_symlink("/dev/full", "gene_full");
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     const std::string error = "ERROR!!! Can't create the file 'gene_full'.\n";
     // vaskel reports on standard error, vaskel_v on standard output.
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "full", GeneFileOwner::Vaskel));
+    EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "full", GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), error);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "full", GeneFileOwner::VaskelV));
+    EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "full", GeneFileOwner::VaskelV));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), error);
 }
 
 TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
     fs::create_directory("gene_na.txt");
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OutGeneSeq(genes, WATSON, CRICK, "out.txt", GeneFileOwner::Vaskel));
+    EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "out.txt", GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR!!! Can't create the file 'gene_na.txt'.\n");
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:1..9, 9 bp\natgaaataa\n");
@@ -177,11 +179,11 @@ TEST_F(GeneFilesTest, UnwritableCopyIsAnError) {
 
 TEST_F(GeneFilesTest, CopyOntoItselfIsSkipped) {
     // Output names "na.txt" and "aa.txt" make the named files the fixed-name ones.
-    const std::vector<SeedOrfType> genes = {SeedOrf(1, 9, 'd')};
+    const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", GeneFileOwner::Vaskel));
-    EXPECT_TRUE(OutGeneSeq(genes, WATSON, CRICK, "na.txt", GeneFileOwner::Vaskel));
-    EXPECT_TRUE(OutProteinSeq(genes, WATSON, CRICK, "aa.txt", 'N', GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "na.txt", GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "na.txt", GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "aa.txt", 11, GeneFileOwner::Vaskel));
     ::testing::internal::GetCapturedStdout();
     const std::string record = ">Potential gene 1:1..9, 9 bp\natgaaataa\n";
     EXPECT_EQ(Slurp("gene_na.txt"), record + record);

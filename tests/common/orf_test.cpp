@@ -67,9 +67,9 @@ TEST(FindOrfWatson, MycoplasmaCodeReadsTgaThrough) {
 }
 
 TEST(QuickSort, OrdersByStartWithThePartitionScheme) {
-    std::vector<SeedOrfType> a;
+    std::vector<GeneRecord> a;
     for (std::uint64_t s : {3, 1, 2, 1, 5, 2}) {
-        SeedOrfType r;
+        GeneRecord r;
         r.id = a.size() + 1;
         r.start = s;
         a.push_back(r);
@@ -86,7 +86,7 @@ TEST(QuickSort, OrdersByStartWithThePartitionScheme) {
 }
 
 TEST(QuickSort, AllEqualStartsKeepTheCount) {
-    std::vector<SeedOrfType> a(7);
+    std::vector<GeneRecord> a(7);
     for (std::size_t i = 0; i < a.size(); ++i) a[i].id = i + 1, a[i].start = 4;
     QuickSort(a, 0, long(a.size()) - 1);
     ASSERT_EQ(a.size(), 7u);

@@ -14,10 +14,7 @@ Record Gene(std::uint32_t start, std::uint32_t end, double score) {
     Record r;
     r.start = start;
     r.end = end;
-    if constexpr (std::is_same_v<Record, OrfType>)
-        r.vz[0] = score;
-    else
-        r.score = score;
+    r.score = score;
     return r;
 }
 
@@ -30,10 +27,10 @@ std::vector<std::uint64_t> Starts(const std::vector<Record>& genes) {
 
 using StartList = std::vector<std::uint64_t>;
 
-// Every rule test runs on both record types: the score is `score` in one, vz[0] in the other.
+// The rule tests are typed over the record type the rules are instantiated for.
 template <typename Record>
 class OverlapRules : public ::testing::Test {};
-using RecordTypes = ::testing::Types<SeedOrfType, OrfType>;
+using RecordTypes = ::testing::Types<GeneRecord>;
 TYPED_TEST_SUITE(OverlapRules, RecordTypes);
 
 // A row that lets any gene discard any overlapping one.
@@ -67,7 +64,7 @@ TYPED_TEST(OverlapRules, EmptyAndSingleArraysAreLeftAlone) {
         ASSERT_EQ(one.size(), 1u);
         EXPECT_EQ(one[0].start, 10u);
         EXPECT_EQ(one[0].end, 300u);
-        EXPECT_EQ(one[0].mark, 'f');
+        EXPECT_EQ(one[0].state, GeneState::Kept);
     }
 }
 
@@ -202,8 +199,8 @@ TYPED_TEST(OverlapRules, MarksAreSeenWithinAPass) {
     // otherwise discard; genes 0 and 2 do not overlap.
     std::vector<R> genes = {Gene<R>(100, 1000, 0.9), Gene<R>(900, 1300, 0.5), Gene<R>(1250, 1350, 0.1)};
     EXPECT_EQ(MarkOverlapSignOne(genes, {0.1, 1.0, 0.0, 0}), 2u);
-    EXPECT_EQ(genes[1].mark, 't');
-    EXPECT_EQ(genes[2].mark, 'f');
+    EXPECT_EQ(genes[1].state, GeneState::Discarded);
+    EXPECT_EQ(genes[2].state, GeneState::Kept);
 }
 
 TYPED_TEST(OverlapRules, RepeatUntilStableRepeatsARow) {
@@ -226,7 +223,7 @@ TYPED_TEST(OverlapRules, SchedulesResetMarksBeforeEveryRow) {
     using R = TypeParam;
     auto genes = [] {
         std::vector<R> g = {Gene<R>(100, 200, 0.5), Gene<R>(300, 400, 0.5)};
-        g[1].mark = 't';
+        g[1].state = GeneState::Discarded;
         return g;
     };
     std::vector<R> single = genes();
@@ -284,12 +281,12 @@ TEST(OverlapBands, ViralTables) {
 TEST(OverlapStage, BothProgramsDropAnInsideGeneAndKeepLoneOnes) {
     for (double gc : {0.3, 0.53, 0.58, 0.63, 0.7}) {
         SCOPED_TRACE(gc);
-        std::vector<SeedOrfType> bacterial = {Gene<SeedOrfType>(100, 2000, 0.9), Gene<SeedOrfType>(500, 700, 0.2),
-                                              Gene<SeedOrfType>(3000, 3500, 0.1)};
+        std::vector<GeneRecord> bacterial = {Gene<GeneRecord>(100, 2000, 0.9), Gene<GeneRecord>(500, 700, 0.2),
+                                              Gene<GeneRecord>(3000, 3500, 0.1)};
         EXPECT_EQ(ResolveOverlapsBacterial(bacterial, gc), 2u);
         EXPECT_EQ(Starts(bacterial), (StartList{100, 3000}));
-        std::vector<OrfType> viral = {Gene<OrfType>(100, 2000, 0.9), Gene<OrfType>(500, 700, 0.2),
-                                      Gene<OrfType>(3000, 3500, 0.1)};
+        std::vector<GeneRecord> viral = {Gene<GeneRecord>(100, 2000, 0.9), Gene<GeneRecord>(500, 700, 0.2),
+                                      Gene<GeneRecord>(3000, 3500, 0.1)};
         EXPECT_EQ(ResolveOverlapsViral(viral, gc), 2u);
         EXPECT_EQ(Starts(viral), (StartList{100, 3000}));
     }
@@ -306,11 +303,11 @@ TEST(LengthScoreCut, LengthConstantFollowsGc) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gc << " " << c.score);
-        std::vector<OrfType> genes = {Gene<OrfType>(1, 100, c.score)};
-        genes[0].mark = 't';
+        std::vector<GeneRecord> genes = {Gene<GeneRecord>(1, 100, c.score)};
+        genes[0].state = GeneState::Discarded;
         EXPECT_EQ(LengthScoreCut(genes, c.gc), c.kept ? 1u : 0u);
     }
-    std::vector<OrfType> none;
+    std::vector<GeneRecord> none;
     EXPECT_EQ(LengthScoreCut(none, 0.5), 0u);
 }
 

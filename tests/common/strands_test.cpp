@@ -21,8 +21,8 @@ TEST(Complement, IsLowerCaseAndNForNonCodes) {
 
 TEST(Translate, StandardAndMycoplasmaCodes) {
     EXPECT_EQ(Translate("tga"), '*');
-    EXPECT_EQ(Translate("tga", 'Y'), 'W');
-    EXPECT_EQ(Translate("taa", 'Y'), '*');
+    EXPECT_EQ(Translate("tga", 4), 'W');
+    EXPECT_EQ(Translate("taa", 4), '*');
     EXPECT_EQ(Translate("atg"), 'M');
     EXPECT_EQ(Translate("ATG"), 'M');
     EXPECT_EQ(Translate("gtg"), 'V');
@@ -33,8 +33,8 @@ TEST(Translate, StandardAndMycoplasmaCodes) {
 TEST(GeneSequence, ReadsEachStrandFiveToThree) {
     const std::string watson = "ttatttcatcc";  // Crick: ggatgaaataa
     const std::string crick = CrickStrand(watson);
-    SeedOrfType d{1, 1, 3, 'd', 0, 0.0, 'f'};
-    SeedOrfType c{2, 1, 9, 'c', 0, 0.0, 'f'};
+    GeneRecord d{1, 1, 3, 'd', 0, 0.0, 'f'};
+    GeneRecord c{2, 1, 9, 'c', 0, 0.0, 'f'};
     EXPECT_EQ(GeneSequence(d, watson, crick), "tta");
     EXPECT_EQ(GeneSequence(c, watson, crick), "atgaaataa");
 }

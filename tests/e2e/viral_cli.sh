@@ -59,7 +59,7 @@ run_case() {
 
 run_case usage_no_arguments
 run_case usage_one_argument lambda.fna
-run_case usage_genome_name ./lambda.fna out.txt
+run_case usage_genome_name -lambda.fna out.txt
 run_case option_flag_after_error lambda.fna out.txt -l 20 -s
 run_case option_value_missing lambda.fna out.txt -r -l
 run_case option_unknown lambda.fna out.txt -q

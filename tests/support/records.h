@@ -5,8 +5,8 @@
 
 #include "orf.h"
 
-inline SeedOrfType SeedOrf(std::uint64_t start, std::uint64_t end, char strand = 'd', double score = 0.0) {
-    SeedOrfType r;
+inline GeneRecord SeedOrf(std::uint64_t start, std::uint64_t end, char strand = 'd', double score = 0.0) {
+    GeneRecord r;
     r.start = start;
     r.end = end;
     r.strand = strand;
@@ -14,11 +14,12 @@ inline SeedOrfType SeedOrf(std::uint64_t start, std::uint64_t end, char strand =
     return r;
 }
 
-inline OrfType ViralOrf(std::uint32_t start, std::uint32_t end, char strand = 'd', double vz = 0.0) {
-    OrfType r;
+inline GeneRecord ViralOrf(std::uint32_t start, std::uint32_t end, char strand = 'd', double vz = 0.0) {
+    GeneRecord r;
     r.start = start;
     r.end = end;
     r.strand = strand;
     r.vz[0] = vz;
+    r.score = vz;  // vaskel_v keeps its own-frame VZ score as the record's score
     return r;
 }

@@ -62,7 +62,7 @@ TEST(NoGeneReport, Layout) {
 TEST(OutGenePosition, AppendsAndAnnounces) {
     const std::string path = TempPath("viral_report.txt");
     std::filesystem::remove(path);
-    const std::vector<OrfType> genes = {ViralOrf(1, 90, 'd', 0.5), ViralOrf(101, 400, 'c', 0.3)};
+    const std::vector<GeneRecord> genes = {ViralOrf(1, 90, 'd', 0.5), ViralOrf(101, 400, 'c', 0.3)};
     testing::internal::CaptureStdout();
     EXPECT_TRUE(OutTitleLine(">g", path));
     EXPECT_TRUE(OutGenePosition(genes, path));
@@ -99,7 +99,7 @@ TEST(OutputsAreNotInputs, RefusesAnOutputThatIsAnInput) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("\nERROR!!! The result file '" + genome + "' is the genome data file", 0), 0u);
     EXPECT_TRUE(OutputsAreNotInputs(genome, TempPath("viral_other.txt"), settings));
-    settings.seedYesNot = 'Y';
+    settings.seedYesNot = true;
     settings.seedFile = genome;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(OutputsAreNotInputs(TempPath("viral_g.fa"), genome, settings));

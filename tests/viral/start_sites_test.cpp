@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "genomes.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -166,25 +168,25 @@ TEST(PredictRealStart, BestScoreAndTiesGoUpstream) {
 }
 
 TEST(RelocateStarts, OnlyCandidateKeepsTheStartOnBothStrands) {
-    ViralGenome genome;
+    Genome genome;
     genome.watson = Background(30) + "atg" + Background(57) + "taa" + Background(30);
     genome.crick = CrickStrand(genome.watson);
-    OrfType d;
+    GeneRecord d;
     d.start = 31;
     d.end = 93;
-    OrfType c;
+    GeneRecord c;
     c.strand = 'c';
     c.start = 31;
     c.end = 93;
     ASSERT_EQ(FindPossibleStart(genome.watson, 31, 93, Codons(3)).size(), 1u);
     std::swap(genome.watson, genome.crick);  // the same ORF read on the Crick string
     ASSERT_EQ(genome.crick.size(), 123u);    // Crick 31..93 is Watson 31..93 again
-    std::vector<OrfType> onCrick = {c};
+    std::vector<GeneRecord> onCrick = {c};
     RelocateStarts(onCrick, genome, Codons(3));
     EXPECT_EQ(onCrick[0].start, 31u);
     EXPECT_EQ(onCrick[0].end, 93u);
     std::swap(genome.watson, genome.crick);
-    std::vector<OrfType> onWatson = {d};
+    std::vector<GeneRecord> onWatson = {d};
     RelocateStarts(onWatson, genome, Codons(3));
     EXPECT_EQ(onWatson[0].start, 31u);
     EXPECT_EQ(onWatson[0].end, 93u);
@@ -194,17 +196,17 @@ TEST(RelocateStarts, CrickPositionsMapBack) {
     // A Crick ORF with a second ATG 30 bases downstream of its own start.
     const std::string crick = Background(120) + "atg" + Background(27) + "atg" +
                               Background(147) + "taa" + Background(120);
-    ViralGenome genome;
+    Genome genome;
     genome.crick = crick;
     genome.watson = CrickStrand(crick);
     const std::uint32_t n = std::uint32_t(crick.size());
-    OrfType gene;
+    GeneRecord gene;
     gene.strand = 'c';
     gene.start = n + 1 - 303;  // stop codon's far end
     gene.end = n + 1 - 121;    // own start codon
     const auto candidates = FindPossibleStart(crick, 121, 303, Codons(1));
     ASSERT_EQ(candidates.size(), 2u);
-    std::vector<OrfType> genes = {gene};
+    std::vector<GeneRecord> genes = {gene};
     RelocateStarts(genes, genome, Codons(1));
     EXPECT_EQ(genes[0].start, gene.start);
     EXPECT_EQ(genes[0].end, n + 1 - PredictRealStart(candidates));

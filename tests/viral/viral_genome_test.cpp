@@ -33,37 +33,35 @@ TEST(CheckSeqLen, CountsLettersOfTheFileReadOnce) {
 }
 
 TEST(ReadSeq, NonStandardReport) {
-    std::string sequence;
-    double gc = 0;
+    SequenceReading r;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(ReadSeq(">x\nacguNNx", sequence, gc));
+    EXPECT_TRUE(ReadSeq(">x\nacguNNx", "x.fa", r));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "!!! NOTE: non-standard 15 DNA base codes of IUPAC-IUB. \n"
               "!!!      total number: 2\n"
               "!!!      4 : u\n"
               "!!!      7 : x\n"
               "!!!      We have replaced these nonstandard bases with 'n'.\n");
-    EXPECT_EQ(sequence, "acgnnnn");
-    EXPECT_DOUBLE_EQ(gc, 2.0 / 7.0);
+    EXPECT_EQ(r.sequence, "acgnnnn");
+    EXPECT_DOUBLE_EQ(r.gc, 2.0 / 7.0);
 }
 
 TEST(ReadSeq, StopsAfterTenThousandNonStandardLetters) {
-    std::string sequence;
-    double gc = 0;
+    SequenceReading r;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(ReadSeq(std::string(10000, 'u'), sequence, gc));
+    EXPECT_TRUE(ReadSeq(std::string(10000, 'u'), "x.fa", r));
     const std::string report = testing::internal::GetCapturedStdout();
     EXPECT_NE(report.find("!!!      total number: 10000\n"), std::string::npos);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(ReadSeq(std::string(10001, 'u'), sequence, gc));
+    EXPECT_FALSE(ReadSeq(std::string(10001, 'u'), "x.fa", r));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "!!! Note: there are two many non-standard DNA bases in the analyzed genome.\n");
 }
 
 TEST(LoadGenome, StrandsFilteredEachByItself) {
-    ViralGenome genome;
+    Genome genome;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(LoadGenome(">g\nAtgDn", genome));
+    EXPECT_TRUE(LoadGenome(">g\nAtgDn", "g.fa", genome));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(genome.watson, "atgac");  // d -> a, n -> c
     EXPECT_EQ(genome.crick, "cccat");   // complement n h c a t, then h -> c, n -> c

@@ -38,7 +38,7 @@ TEST(CheckOptions, DefaultsWithoutOptions) {
     EXPECT_EQ(p.settings.minimumVZ, 0.0);
     EXPECT_EQ(p.settings.startType, 1);
     EXPECT_EQ(p.settings.stopType, 3);
-    EXPECT_EQ(p.settings.seedYesNot, 'N');
+    EXPECT_FALSE(p.settings.seedYesNot);
     EXPECT_EQ(p.settings.seedFile, " ");
 }
 
@@ -54,7 +54,7 @@ TEST(CheckOptions, FlagWhileErrorPendingStops) {
     Parsed p = Parse({"-l", "20", "-s", "-e", "5"});
     EXPECT_EQ(p.result, -1);
     EXPECT_EQ(p.output, std::string(LENGTH_NOTE) + "Unrecognized option -s\n");
-    EXPECT_EQ(p.settings.singleStrand, 'N');
+    EXPECT_FALSE(p.settings.singleStrand);
     EXPECT_EQ(p.settings.maximumED, 6.9);
 }
 
@@ -62,7 +62,7 @@ TEST(CheckOptions, PendingErrorAtTheEndFails) {
     Parsed p = Parse({"-s", "-l", "20"});
     EXPECT_EQ(p.result, -1);
     EXPECT_EQ(p.output, LENGTH_NOTE);
-    EXPECT_EQ(p.settings.singleStrand, 'Y');
+    EXPECT_TRUE(p.settings.singleStrand);
 }
 
 TEST(CheckOptions, MissingValueAtTheEnd) {
@@ -143,24 +143,24 @@ TEST(CheckOptions, StoredValues) {
 
 TEST(CheckOptions, SeedFileAttachedOrNext) {
     Parsed p = Parse({"-tseed.fa"});
-    EXPECT_EQ(p.settings.seedYesNot, 'Y');
+    EXPECT_TRUE(p.settings.seedYesNot);
     EXPECT_EQ(p.settings.seedFile, "seed.fa");
     p = Parse({"-l", "20", "-t", "-s"});  // the next argument is the value, whatever it is
     EXPECT_EQ(p.result, 0);
     EXPECT_EQ(p.settings.seedFile, "-s");
-    EXPECT_EQ(p.settings.singleStrand, 'N');
+    EXPECT_FALSE(p.settings.singleStrand);
 }
 
 TEST(CheckOptions, Flags) {
     Parsed p = Parse({"-sx", "-m", "-r", "-o", "-n", "-p"});
     EXPECT_EQ(p.result, 0);
-    EXPECT_EQ(p.settings.singleStrand, 'Y');
-    EXPECT_EQ(p.settings.mycoplasmaSign, 'Y');
+    EXPECT_TRUE(p.settings.singleStrand);
+    EXPECT_EQ(p.settings.geneticCode, 4);
     EXPECT_EQ(p.settings.stopType, 2);
-    EXPECT_EQ(p.settings.relocateStart, 'Y');
-    EXPECT_EQ(p.settings.keepOverlappingGene, 'Y');
-    EXPECT_EQ(p.settings.outNaSequence, 'Y');
-    EXPECT_EQ(p.settings.outAaSequence, 'Y');
+    EXPECT_TRUE(p.settings.relocateStart);
+    EXPECT_TRUE(p.settings.keepOverlappingGene);
+    EXPECT_TRUE(p.settings.outNaSequence);
+    EXPECT_TRUE(p.settings.outAaSequence);
 }
 
 TEST(CheckOptions, UnrecognizedArguments) {
@@ -168,18 +168,19 @@ TEST(CheckOptions, UnrecognizedArguments) {
         Parsed p = Parse({"-r", arg, "-s"});
         EXPECT_EQ(p.result, -1) << arg;
         EXPECT_EQ(p.output, std::string("Unrecognized option ") + arg + "\n");
-        EXPECT_EQ(p.settings.singleStrand, 'N');
+        EXPECT_FALSE(p.settings.singleStrand);
     }
 }
 
-TEST(Usage, NeededForFewArgumentsOrAnOddGenomeName) {
+TEST(Usage, NeededForFewArgumentsOrAnOptionInPlaceOfTheGenome) {
     const char* two[] = {"vaskel_v", "g.fa"};
     EXPECT_TRUE(UsageNeeded(2, two));
     const struct {
         const char* genome;
         bool needed;
-    } cases[] = {{"g.fa", false}, {"9.fa", false}, {".g.fa", true}, {"/tmp/g.fa", true},
-                 {"-s", true},    {"", true}};
+    } cases[] = {{"g.fa", false},      {"9.fa", false}, {".g.fa", false}, {"/tmp/g.fa", false},
+                 {"./g.fa.gz", false}, {"-", false},    {"-s", true},     {"--gff", true},
+                 {"", true}};
     for (const auto& c : cases) {
         const char* argv[] = {"vaskel_v", c.genome, "out.txt"};
         EXPECT_EQ(UsageNeeded(3, argv), c.needed) << c.genome;

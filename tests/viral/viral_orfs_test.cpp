@@ -2,22 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "genomes.h"
+
 #include <string>
 
 #include "strands.h"
 
 namespace {
 
-ViralGenome Genome(const std::string& watson) {
-    ViralGenome g;
-    g.watson = watson;
-    g.crick = CrickStrand(watson);
-    return g;
-}
 
-std::vector<OrfType> Scan(const ViralGenome& genome, const RunSettings& settings, std::string& out) {
+
+std::vector<GeneRecord> Scan(const Genome& genome, const RunSettings& settings, std::string& out) {
     testing::internal::CaptureStdout();
-    std::vector<OrfType> orfs = ScanOrfs(genome, settings, ViralCodonSet(settings));
+    std::vector<GeneRecord> orfs = ScanOrfs(genome, settings, ViralCodonSet(settings));
     out = testing::internal::GetCapturedStdout();
     return orfs;
 }
@@ -26,7 +23,7 @@ TEST(ScanOrfs, BothStrandsNumberedWatsonFirstAndSorted) {
     // Watson ORF at 31..66; its reverse strand holds one at Crick 1..36 = Watson 71..106.
     const std::string orf = "atg" + std::string(30, 'c') + "taa";
     const std::string crickOrf = CrickStrand(orf);
-    const ViralGenome genome = Genome(std::string(30, 'c') + orf + "cccc" + crickOrf);
+    const Genome genome = GenomeOf(std::string(30, 'c') + orf + "cccc" + crickOrf);
     RunSettings settings;
     settings.geneMinLen = 30;
     std::string out;
@@ -37,17 +34,17 @@ TEST(ScanOrfs, BothStrandsNumberedWatsonFirstAndSorted) {
     EXPECT_EQ(orfs[0].strand, 'd');
     EXPECT_EQ(orfs[0].start, 31u);
     EXPECT_EQ(orfs[0].end, 66u);
-    EXPECT_EQ(orfs[0].mark, 'f');
+    EXPECT_EQ(orfs[0].state, GeneState::Kept);
     EXPECT_EQ(orfs[1].id, 2);
     EXPECT_EQ(orfs[1].strand, 'c');
     EXPECT_EQ(orfs[1].start, 71u);
     EXPECT_EQ(orfs[1].end, 106u);
-    settings.singleStrand = 'Y';
+    settings.singleStrand = true;
     EXPECT_EQ(Scan(genome, settings, out).size(), 1u);
 }
 
 TEST(ScanOrfs, CodonSetsFollowTheSettings) {
-    const ViralGenome genome = Genome("gtg" + std::string(30, 'c') + "tga" + std::string(30, 'c') + "taa");
+    const Genome genome = GenomeOf("gtg" + std::string(30, 'c') + "tga" + std::string(30, 'c') + "taa");
     RunSettings settings;
     settings.geneMinLen = 30;
     std::string out;

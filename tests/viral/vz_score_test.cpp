@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "genomes.h"
+
 #include <string>
 #include <vector>
 
@@ -52,9 +54,9 @@ TEST(XyzValue, DividesByAThirdOfTheWholeLength) {
 }
 
 TEST(PickSeedORF, LongestAndFirstOfEquals) {
-    const std::vector<OrfType> orfs = {ViralOrf(1, 300), ViralOrf(10, 609, 'c'), ViralOrf(20, 619), ViralOrf(30, 329)};
+    const std::vector<GeneRecord> orfs = {ViralOrf(1, 300), ViralOrf(10, 609, 'c'), ViralOrf(20, 619), ViralOrf(30, 329)};
     std::uint64_t length = 0;
-    const OrfType seed = PickSeedORF(orfs, length);
+    const GeneRecord seed = PickSeedORF(orfs, length);
     EXPECT_EQ(length, 600u);
     EXPECT_EQ(seed.start, 10u);
     EXPECT_EQ(seed.end, 609u);
@@ -94,13 +96,13 @@ TEST(VzScore, SameVariablesScoreOneHalf) {
 }
 
 TEST(ScoreOrfs, SixFramesOfBothStrandsAndNoOrderDependence) {
-    ViralGenome genome;
+    Genome genome;
     genome.watson = "ccatgaaacccgggtttaaatgcgcgattaggcatgcc";
     genome.crick = CrickStrand(genome.watson);
     const VariableVector seed = Variables("atgcgcgattaggcatgcctaa");
-    std::vector<OrfType> orfs = {ViralOrf(3, 17), ViralOrf(20, 34, 'c')};
+    std::vector<GeneRecord> orfs = {ViralOrf(3, 17), ViralOrf(20, 34, 'c')};
     ScoreOrfs(orfs, genome, seed, 6.9);
-    for (const OrfType& orf : orfs) {
+    for (const GeneRecord& orf : orfs) {
         const std::string own(GeneSequence(orf, genome.watson, genome.crick));
         const std::string reverse = CrickStrand(own);
         for (int k = 0; k < 3; ++k) {
@@ -108,14 +110,14 @@ TEST(ScoreOrfs, SixFramesOfBothStrandsAndNoOrderDependence) {
             EXPECT_EQ(orf.vz[3 + k], VzScore(reverse.data() + k, reverse.size() - k, seed, 6.9));
         }
     }
-    std::vector<OrfType> alone = {orfs[1]};
+    std::vector<GeneRecord> alone = {orfs[1]};
     alone[0].vz[0] = 0;
     ScoreOrfs(alone, genome, seed, 6.9);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(alone[0].vz[k], orfs[1].vz[k]);
 }
 
 TEST(SelectCandidates, OwnFrameMustLeadAndReachTheMinimum) {
-    std::vector<OrfType> orfs(5);
+    std::vector<GeneRecord> orfs(5);
     const double scores[5][6] = {
         {0.3, 0.1, 0.1, 0.1, 0.1, 0.1},  // kept
         {0.3, 0.1, 0.1, 0.1, 0.1, 0.3},  // tie passes
@@ -127,7 +129,7 @@ TEST(SelectCandidates, OwnFrameMustLeadAndReachTheMinimum) {
         orfs[i].id = i + 1;
         for (int k = 0; k < 6; ++k) orfs[i].vz[k] = scores[i][k];
     }
-    std::vector<OrfType> kept = SelectCandidates(orfs, 0.0);
+    std::vector<GeneRecord> kept = SelectCandidates(orfs, 0.0);
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0].id, 1);
     EXPECT_EQ(kept[1].id, 2);
@@ -136,17 +138,17 @@ TEST(SelectCandidates, OwnFrameMustLeadAndReachTheMinimum) {
 }
 
 TEST(ScoreCodingPotential, SeedFileReplacesTheLongestOrf) {
-    ViralGenome genome;
+    Genome genome;
     genome.watson = std::string(3, 'c') + "atg" + std::string(600, 'c') + "taa";
     genome.crick = CrickStrand(genome.watson);
-    std::vector<OrfType> orfs = {ViralOrf(4, 609)};
+    std::vector<GeneRecord> orfs = {ViralOrf(4, 609)};
     RunSettings settings;
-    std::vector<OrfType> candidates;
+    std::vector<GeneRecord> candidates;
     // The genome's own 606-base seed passes the test and scores itself 0.5.
     EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, "", candidates), SeedOutcome::Scored);
     EXPECT_EQ(orfs[0].vz[0], 0.5);
     // A seed file of 210 bases fails it whatever the genome holds.
-    settings.seedYesNot = 'Y';
+    settings.seedYesNot = true;
     EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, ">s\n" + std::string(210, 'a'), candidates),
               SeedOutcome::NoGenes);
     // More than 10000 non-standard letters end the run.

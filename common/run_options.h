@@ -1,0 +1,42 @@
+// The long options that both programs take after the two file names: output
+// formats, open gene ends, the genetic code, help and version.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ExtraOptions {
+    std::string gffFile;   // --gff FILE: GFF3 of the genes ("-": standard output)
+    std::string faaFile;   // --faa FILE: protein FASTA
+    std::string fnaFile;   // --fna FILE: gene FASTA
+    std::string plotFile;  // --plot FILE.svg: picture of the genome and its genes
+    bool partial = false;  // --partial: genes may run off a record end or up to a gap
+    int geneticCode = 0;   // --code N; 0 when not given
+};
+
+enum class LongOptionStatus { NotLong, Taken, Refused };
+
+// Takes argv[i] when it is one of the shared long options, with its value from
+// argv[i + 1] (i then moves past it). Refused comes with a message in error.
+LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, ExtraOptions& options,
+                                std::string& error);
+
+// The checks across options: at most one output goes to standard output, and
+// the named outputs differ. "" when they hold, else the message.
+std::string CheckExtraOptions(const ExtraOptions& options);
+
+// True when one argument is --help / --version.
+bool WantsHelp(int argc, const char* const* argv);
+bool WantsVersion(int argc, const char* const* argv);
+
+// The output files that the long options name, standard output left out.
+std::vector<std::string> ExtraOutputFiles(const ExtraOptions& options);
+
+// True when one of the outputs is standard output: the console lines then go to standard error.
+bool WritesToStandardOutput(const ExtraOptions& options);
+
+// The usage lines of the shared long options.
+std::vector<std::string> ExtraUsageLines();
+
+// The version of both programs.
+inline constexpr const char* VASKEL_VERSION = "3.1.0";
