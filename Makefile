@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 OUT ?= out
 
-.PHONY: all build demo test bench install clean
+.PHONY: all build demo test bench bench-drafts install clean
 
 all: build
 
@@ -28,6 +28,10 @@ test: build
 
 bench: build
 	bash bench/run_vs_prodigal.sh $(BUILD)
+
+# Predictions on draft assemblies cut from the shared genomes, next to prodigal.
+bench-drafts: build
+	bash bench/run_drafts.sh $(BUILD)
 
 install: build
 	cmake --install $(BUILD)
