@@ -98,7 +98,7 @@ std::vector<double> FirstClassification(std::string_view watson, std::string_vie
         ClassifyWholeOrfs(watson, crick, candidates, model, ranges, scores);
         PrintLine("Determining coding potentials   ....................................");
     } else {
-        ScoreHighGcSvm(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores);
+        ScoreFromBestStart(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores);
     }
     return scores;
 }
@@ -126,7 +126,7 @@ PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
         if (!model) return PassStatus::TrainFailed;
         matrix = {};
         std::vector<GeneRecord> rescored = genes;
-        ScoreHighGcSvm(watson, crick, rescored, *model, ranges, settings.seedDoubleStrand.starts, scores);
+        ScoreFromBestStart(watson, crick, rescored, *model, ranges, settings.seedDoubleStrand.starts, scores);
         std::vector<GeneRecord> survivors;
         for (std::size_t i = 0; i < rescored.size(); ++i)
             if (scores[i] >= 0.0) survivors.push_back(rescored[i]);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "genome.h"
-#include "high_gc_score.h"
+#include "best_start_score.h"
 #include "negative_samples.h"
 #include "options.h"
 #include "orf.h"

@@ -47,7 +47,7 @@ double ZoneScore(std::string_view s, std::uint64_t begin, std::uint64_t length, 
     if (length < 3) return 0.0;
     double features[XYZ9_VALUES];
     XyzValue9(s.data() + begin, length, features);
-    return FisherCodingZone(features, coefficients);
+    return CodingZoneScore(features, coefficients);
 }
 
 // -(coding score of the zone before the candidate) x (coding score of the zone from it).
@@ -123,12 +123,6 @@ std::size_t CheckSpecial(std::string_view watson, std::string_view crick, std::v
     std::size_t eligible = 0;
     for (const GeneType& gene : genes) eligible += gene.activeIndex != 0;
     return eligible;
-}
-
-double FisherCodingZone(const double* features, const double* coefficients) {
-    double sum = 0.0;
-    for (int i = 0; i < XYZ9_VALUES; ++i) sum += coefficients[i] * features[i];
-    return sum + coefficients[XYZ9_VALUES];
 }
 
 StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uint64_t end, double ratio,

@@ -55,9 +55,6 @@ std::string_view StrandString(const GeneType& gene, std::string_view watson, std
 std::size_t CheckSpecial(std::string_view watson, std::string_view crick, std::vector<GeneType>& genes,
                          const std::array<int, 3>& checks, std::array<std::uint64_t, 3>& excluded);
 
-// Coding score of a zone: its 9 single-base features weighted by 9 coefficients, plus the tenth.
-double FisherCodingZone(const double* features, const double* coefficients);
-
 // Candidate list of the gene whose start codon is at realStart (> 3) and whose
 // stop codon ends at end on the strand string sequence; no upstream candidate
 // begins before lowestStart. Slopes are left at 0; codons comes from the

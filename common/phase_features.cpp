@@ -184,3 +184,28 @@ void XyzValue9(const char* sequence, std::size_t length, double* out) {
     }
     SingleBaseValues(single, length, out);
 }
+
+void XyzValue9CaseBlind(const char* sequence, std::size_t length, double* out) {
+    std::uint32_t single[3][4] = {};
+    int phase = 0;
+    for (std::size_t j = 0; j < length; ++j) {
+        // Only the four bases count here, in either case; the base filter is not applied.
+        int b = -1;
+        switch (sequence[j]) {
+            case 'a': case 'A': b = 0; break;
+            case 'g': case 'G': b = 1; break;
+            case 'c': case 'C': b = 2; break;
+            case 't': case 'T': b = 3; break;
+            default: break;
+        }
+        if (b >= 0) single[phase][b]++;
+        phase = phase == 2 ? 0 : phase + 1;
+    }
+    SingleBaseValues(single, length, out);
+}
+
+double CodingZoneScore(const double* features, const double* coefficients) {
+    double sum = 0.0;
+    for (int i = 0; i < XYZ9_VALUES; ++i) sum += coefficients[i] * features[i];
+    return sum + coefficients[XYZ9_VALUES];
+}

@@ -11,6 +11,14 @@ inline constexpr int XYZ189_VALUES = 765;
 // x0, y0, z0, x1, y1, z1, x2, y2, z2 of a sequence of at least 3 bases.
 void XyzValue9(const char* sequence, std::size_t length, double* out);
 
+// XyzValue9 read case-blind, any byte that is no base counted for nothing and
+// without a warning (the windows around start codons of vaskel_v).
+void XyzValue9CaseBlind(const char* sequence, std::size_t length, double* out);
+
+// Score of a coding-zone discriminant on the 9 single-base values: the
+// weighted sum plus the constant, coefficients[9].
+double CodingZoneScore(const double* features, const double* coefficients);
+
 // The 765 values of a sequence of at least 6 bases; out[0..8] are XyzValue9's.
 void XyzValue189(const char* sequence, std::size_t length, double* out);
 

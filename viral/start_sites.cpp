@@ -1,13 +1,13 @@
 #include "start_sites.h"
 
+#include "phase_features.h"
+
 #include <cmath>
 
 #include "VASKEL_V.h"
 #include "curve.h"
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Index of the codon at p in a list of codons, or -1.
 int CodonIndex(const char* p, const std::vector<std::string>& codons) {
@@ -19,8 +19,8 @@ int CodonIndex(const char* p, const std::vector<std::string>& codons) {
 // The coding score of the 90 bases at offset first of the string.
 double WindowCodingScore(const char* strand, long long first) {
     double variables[9] = {};
-    XyzValue9Viral(strand + first, CODING_WINDOW, variables);
-    return FisherCodingScore(variables, Fisher_Coefficient_Coding);
+    XyzValue9CaseBlind(strand + first, CODING_WINDOW, variables);
+    return CodingZoneScore(variables, Fisher_Coefficient_Coding);
 }
 
 // Features of the candidate codon at 0-based offset q of a string of n bases.
@@ -46,31 +46,6 @@ void MeasureCandidate(const char* strand, long long n, long long q, GeneStartTyp
 }
 
 }  // namespace
-
-void XyzValue9Viral(const char* sequence, std::size_t length, double* out) {
-    const double n = double(length) / 3.0;
-    for (std::size_t k = 0; k < 3; ++k) {
-        double na = 0, nc = 0, ng = 0, nt = 0;
-        for (std::size_t j = k; j < length; j += 3) {
-            switch (LowerAscii(sequence[j])) {
-                case 'a': ++na; break;
-                case 'c': ++nc; break;
-                case 'g': ++ng; break;
-                case 't': ++nt; break;
-                default: break;
-            }
-        }
-        out[3 * k] = (ng / n + na / n) * 2 - 1;
-        out[3 * k + 1] = (nc / n + na / n) * 2 - 1;
-        out[3 * k + 2] = (nt / n + na / n) * 2 - 1;
-    }
-}
-
-double FisherCodingScore(const double* variables, const double* coefficients) {
-    double sum = 0.0;
-    for (int i = 0; i < 9; ++i) sum += coefficients[i] * variables[i];
-    return coefficients[9] + sum;
-}
 
 std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint32_t from,
                                              std::uint32_t to, const CodonSet& codons) {

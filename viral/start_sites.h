@@ -21,13 +21,6 @@ struct GeneStartType {
     double codingContrast = 0.0; // minus upstream coding score times downstream coding score
 };
 
-// x0, y0, z0, x1, y1, z1, x2, y2, z2 of a sequence: bases compared after ASCII
-// lower-casing, any other byte skipped, counts divided by length / 3.
-void XyzValue9Viral(const char* sequence, std::size_t length, double* out);
-
-// The coefficient vector's last entry plus the sum of the nine weighted variables.
-double FisherCodingScore(const double* variables, const double* coefficients);
-
 // The start codon candidates of the ORF from..to (1-based, from at its start
 // codon) of a strand string: in-frame codons of the codon set within the first
 // 70 percent of the ORF, before any in-frame stop codon, at most NUM_START_MAX.

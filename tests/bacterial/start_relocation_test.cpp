@@ -129,12 +129,12 @@ TEST(FindStart, CodingContrastIsMinusUpTimesDown) {
     double up[9], down[9];
     XyzValue9(s.data() + 110, 90, up);
     XyzValue9(s.data() + 200, 90, down);
-    EXPECT_DOUBLE_EQ(list[0].codingContrast, -FisherCodingZone(up, CODING) * FisherCodingZone(down, CODING));
+    EXPECT_DOUBLE_EQ(list[0].codingContrast, -CodingZoneScore(up, CODING) * CodingZoneScore(down, CODING));
     // Near the strand start the upstream zone is the whole codons before the start, from offset u mod 3.
     const StartList near = FindStart(s, 51, 400, DOWNSTREAM_RATIO, 1, DEFAULT_CODONS, CODING);
     XyzValue9(s.data() + 2, 48, up);
     XyzValue9(s.data() + 50, 90, down);
-    EXPECT_DOUBLE_EQ(near[0].codingContrast, -FisherCodingZone(up, CODING) * FisherCodingZone(down, CODING));
+    EXPECT_DOUBLE_EQ(near[0].codingContrast, -CodingZoneScore(up, CODING) * CodingZoneScore(down, CODING));
 }
 
 OrfStartType At(std::uint64_t start) {

@@ -33,28 +33,28 @@ CodonSet Codons(int startType) {
     return ViralCodonSet(settings);
 }
 
-TEST(XyzValue9Viral, MatchesTheSharedFormOnBasesAndIgnoresCaseAndOthers) {
+TEST(XyzValue9CaseBlind, MatchesTheSharedFormOnBasesAndIgnoresCaseAndOthers) {
     const std::string s = Background(90);
     double viral[9], shared[9], upper[9];
-    XyzValue9Viral(s.data(), s.size(), viral);
+    XyzValue9CaseBlind(s.data(), s.size(), viral);
     XyzValue9(s.data(), s.size(), shared);
     std::string up = s;
     for (char& c : up) c = char(c - 'a' + 'A');
-    XyzValue9Viral(up.data(), up.size(), upper);
+    XyzValue9CaseBlind(up.data(), up.size(), upper);
     for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(viral[i], shared[i]) << i;
         EXPECT_EQ(viral[i], upper[i]) << i;
     }
     double withN[9];
-    XyzValue9Viral("aanaac", 6, withN);  // the n counts for nothing
+    XyzValue9CaseBlind("aanaac", 6, withN);  // the n counts for nothing
     EXPECT_EQ(withN[6], -1.0);
     EXPECT_EQ(withN[7], 0.0);
 }
 
-TEST(FisherCodingScore, ConstantPlusWeightedSum) {
+TEST(CodingZoneScore, ConstantPlusWeightedSum) {
     const double v[9] = {1, 2, 3, 0, 0, 0, 0, 0, -1};
     const double w[10] = {0.5, 0.25, 1, 9, 9, 9, 9, 9, 2, -3};
-    EXPECT_EQ(FisherCodingScore(v, w), -3 + (0.5 + 0.5 + 3 - 2));
+    EXPECT_EQ(CodingZoneScore(v, w), -3 + (0.5 + 0.5 + 3 - 2));
 }
 
 TEST(FindPossibleStart, OwnStartIsAlwaysTheFirstCandidate) {
@@ -145,10 +145,10 @@ TEST(FindPossibleStart, CodingContrastOfBothWindows) {
     withStart.replace(120, 3, "atg");
     const GeneStartType c = FindPossibleStart(withStart, 121, 300, Codons(1))[0];
     double up[9], down[9];
-    XyzValue9Viral(withStart.data() + 30, 90, up);
-    XyzValue9Viral(withStart.data() + 120, 90, down);
-    EXPECT_EQ(c.codingContrast, -(FisherCodingScore(up, Fisher_Coefficient_Coding) *
-                                  FisherCodingScore(down, Fisher_Coefficient_Coding)));
+    XyzValue9CaseBlind(withStart.data() + 30, 90, up);
+    XyzValue9CaseBlind(withStart.data() + 120, 90, down);
+    EXPECT_EQ(c.codingContrast, -(CodingZoneScore(up, Fisher_Coefficient_Coding) *
+                                  CodingZoneScore(down, Fisher_Coefficient_Coding)));
 }
 
 TEST(PredictRealStart, BestScoreAndTiesGoUpstream) {

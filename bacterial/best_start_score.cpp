@@ -1,4 +1,4 @@
-#include "high_gc_score.h"
+#include "best_start_score.h"
 
 #include <cfloat>
 #include <cmath>
@@ -65,7 +65,7 @@ long ScanLimit(std::uint64_t length) {
     return long(std::trunc(factor * double(length))) - 2;
 }
 
-void ScoreHighGcSvm(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
+void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
                     const std::vector<std::string>& startCodons, std::vector<double>& scores) {
     const std::size_t m = orfs.size();

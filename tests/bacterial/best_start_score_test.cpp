@@ -1,4 +1,4 @@
-#include "high_gc_score.h"
+#include "best_start_score.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ Scored Score(const std::string& watson, GeneRecord orf, const SvmModel& model) {
     std::vector<GeneRecord> orfs = {orf};
     std::vector<double> scores;
     testing::internal::CaptureStdout();
-    ScoreHighGcSvm(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores);
+    ScoreFromBestStart(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores);
     testing::internal::GetCapturedStdout();
     return {orfs[0], scores[0]};
 }
@@ -55,21 +55,21 @@ TEST(ScanLimit, DependsOnTheLengthBand) {
     for (auto [length, limit] : cases) EXPECT_EQ(ScanLimit(length), limit) << length;
 }
 
-TEST(ScoreHighGcSvm, OrfsBelowNinetyBasesAreNotScored) {
+TEST(ScoreFromBestStart, OrfsBelowNinetyBasesAreNotScored) {
     const std::string s = Orf(87, {0});
     const Scored r = Score(s, SeedOrf(1, 87, 'd'), Model(-1.0));
     EXPECT_EQ(r.score, -DBL_MAX);
     EXPECT_EQ(r.orf.start, 1u);
 }
 
-TEST(ScoreHighGcSvm, APositiveOwnStartKeepsTheOrf) {
+TEST(ScoreFromBestStart, APositiveOwnStartKeepsTheOrf) {
     const std::string s = Orf(300, {0, 30});
     const Scored r = Score(s, SeedOrf(1, 300, 'd'), Model(-1.0));
     EXPECT_EQ(r.score, 1.0);
     EXPECT_EQ(r.orf.start, 1u);
 }
 
-TEST(ScoreHighGcSvm, ANegativeScanMovesTheStartToTheLastScoredStart) {
+TEST(ScoreFromBestStart, ANegativeScanMovesTheStartToTheLastScoredStart) {
     const std::string s = Orf(300, {0, 30, 60});
     const Scored d = Score(s, SeedOrf(1, 300, 'd'), Model(1.0));
     EXPECT_EQ(d.score, -1.0);
@@ -81,14 +81,14 @@ TEST(ScoreHighGcSvm, ANegativeScanMovesTheStartToTheLastScoredStart) {
     EXPECT_EQ(c.orf.end, 240u);
 }
 
-TEST(ScoreHighGcSvm, AtMostTwentyStartsAreScored) {
+TEST(ScoreFromBestStart, AtMostTwentyStartsAreScored) {
     std::string s = Orf(600, {});
     for (std::size_t p = 0; p < 25 * 3; p += 3) s.replace(p, 3, "atg");
     const Scored r = Score(s, SeedOrf(1, 600, 'd'), Model(1.0));
     EXPECT_EQ(r.orf.start, 1u + 19 * 3);
 }
 
-TEST(ScoreHighGcSvm, NoStartPastTheScanLimitOrTheLastNinetyBases) {
+TEST(ScoreFromBestStart, NoStartPastTheScanLimitOrTheLastNinetyBases) {
     // L = 300: every suffix keeps 90 bases: a start at 210 is scored, one at 213 is not.
     EXPECT_EQ(Score(Orf(300, {0, 210}), SeedOrf(1, 300, 'd'), Model(1.0)).orf.start, 211u);
     EXPECT_EQ(Score(Orf(300, {0, 213}), SeedOrf(1, 300, 'd'), Model(1.0)).orf.start, 1u);
@@ -97,7 +97,7 @@ TEST(ScoreHighGcSvm, NoStartPastTheScanLimitOrTheLastNinetyBases) {
     EXPECT_EQ(Score(Orf(600, {0, 450}), SeedOrf(1, 600, 'd'), Model(1.0)).orf.start, 1u);
 }
 
-TEST(ScoreHighGcSvm, FeaturesAreThoseOfTheSuffixBitForBit) {
+TEST(ScoreFromBestStart, FeaturesAreThoseOfTheSuffixBitForBit) {
     // The ORF's first codon is no start codon, so the only scored start is at 30,
     // and the score is one feature of the suffix from there (in single precision).
     std::string s = Orf(420, {30});

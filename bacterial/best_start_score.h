@@ -19,6 +19,6 @@ long ScanLimit(std::uint64_t length);
 
 // Scores every ORF in place (scores: one per ORF) and moves ORF starts, as
 // the coding-potential passes need. startCodons are the codons tried.
-void ScoreHighGcSvm(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
+void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
                     const std::vector<std::string>& startCodons, std::vector<double>& scores);
