@@ -83,5 +83,5 @@ void DrawRecordBoundaries(std::string& svg, const std::vector<PlotRecord>& recor
         lines += "M" + Coord(x) + " " + Coord(y1) + "V" + Coord(y2);
     }
     if (lines.empty()) return;
-    svg += "<path d=\"" + lines + "\" stroke=\"#8a8a8a\" stroke-width=\"0.8\" stroke-dasharray=\"3 3\" fill=\"none\"/>\n";
+    svg += "<path class=\"record-boundary\" d=\"" + lines + "\" stroke=\"#8a8a8a\" stroke-width=\"0.8\" stroke-dasharray=\"3 3\" fill=\"none\"/>\n";
 }
