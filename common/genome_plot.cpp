@@ -46,7 +46,7 @@ std::string GeneLine(const GeneSummary& summary, std::uint64_t genomeLength) {
             " on \xe2\x88\x92)";
     const double density = genomeLength ? double(summary.codingBases) / double(genomeLength) : 0.0;
     line += SEPARATOR + std::string("coding density ") + FormatPercent(density);
-    return line + SEPARATOR + "mean gene length " + FormatDecimal(summary.meanLength, 0) + " bp";
+    return line + SEPARATOR + "mean gene length " + FormatCount(std::uint64_t(std::lround(summary.meanLength))) + " bp";
 }
 
 std::string StartLine(const GeneSummary& summary) {
@@ -93,7 +93,7 @@ void DrawLegend(std::string& svg, const PlotInput& input, const GeneSummary& sum
     svg += "<path d=\"M" + Coord(LEGEND_LEFT_PX) + " " + Coord(keyY) +
            "h28v12h-28z\" fill=\"#ddd\" stroke=\"#111\" stroke-width=\"0.8\" stroke-dasharray=\"2 1.5\"/>\n";
     AppendText(svg, LEGEND_LEFT_PX + 34, keyY + 10, "partial gene", style);
-    AppendRect(svg, LEGEND_LEFT_PX + 120, keyY, LEGEND_SWATCH_PX, 12, "fill=\"#d0443e\" fill-opacity=\"0.35\"");
+    AppendRect(svg, LEGEND_LEFT_PX + 120, keyY, LEGEND_SWATCH_PX, 12, "fill=\"#d0443e\" fill-opacity=\"0.5\"");
     AppendText(svg, LEGEND_LEFT_PX + 120 + LEGEND_SWATCH_PX + 6, keyY + 10, "gap", style);
     AppendLine(svg, LEGEND_LEFT_PX + 180, keyY - 1, LEGEND_LEFT_PX + 180, keyY + 13,
                "stroke=\"#8a8a8a\" stroke-dasharray=\"3 3\"");

@@ -81,7 +81,7 @@ void DrawGaps(std::string& svg, const PlotInput& input, const GenomeAxis& axis, 
         d += "M" + Coord(x0) + " " + Coord(top + LANES_TOP) + "h" + Coord(x1 - x0) + "V" +
              Coord(top + LANES_BOTTOM) + "h" + Coord(x0 - x1) + "z";
     }
-    if (!d.empty()) svg += "<path class=\"gap\" d=\"" + d + "\" fill=\"#d0443e\" fill-opacity=\"0.35\"/>\n";
+    if (!d.empty()) svg += "<path class=\"gap\" d=\"" + d + "\" fill=\"#d0443e\" fill-opacity=\"0.5\"/>\n";
 }
 
 void DrawGenes(std::string& svg, const PlotInput& input, const GenomeAxis& axis, const GeneSummary& summary,

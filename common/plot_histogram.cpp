@@ -36,6 +36,11 @@ double DrawLengthHistogram(std::string& svg, const std::vector<PlotGene>& genes,
                  FormatBases(double(histogram.binWidth), double(histogram.binWidth)) +
                  ", bar height = genes per bin";
     }
+    const double lengthLimit = double(histogram.counts.size() * histogram.binWidth);
+    if (histogram.longer > 0) {
+        title += "; " + FormatCount(histogram.longer) + " longer than " + FormatBases(lengthLimit, lengthLimit) +
+                 " (longest " + FormatCount(summary.longest) + " bp) not shown";
+    }
     AppendText(svg, AXIS_LEFT_PX, top + 14, title, "font-size=\"12\" font-weight=\"bold\" fill=\"#333\"");
     if (histogram.counts.empty()) {
         AppendRect(svg, AXIS_LEFT_PX, frameTop, AXIS_WIDTH_PX, FRAME_HEIGHT, "fill=\"#fcfcfc\" stroke=\"#ccc\"");
@@ -48,7 +53,6 @@ double DrawLengthHistogram(std::string& svg, const std::vector<PlotGene>& genes,
     const double countLimit = std::max(countStep, std::ceil(double(highest) / countStep) * countStep);
     DrawCountAxis(svg, countLimit, countStep, frameTop);
 
-    const double lengthLimit = double(histogram.counts.size() * histogram.binWidth);
     const auto lengthX = [&](double bases) { return AXIS_LEFT_PX + bases / lengthLimit * AXIS_WIDTH_PX; };
     std::string bars;
     for (std::size_t i = 0; i < histogram.counts.size(); ++i) {
@@ -62,10 +66,13 @@ double DrawLengthHistogram(std::string& svg, const std::vector<PlotGene>& genes,
     svg += "<path d=\"" + bars + "\" fill=\"#5b7fa8\"/>\n";
     AppendLine(svg, AXIS_LEFT_PX, frameBottom, AXIS_LEFT_PX + AXIS_WIDTH_PX, frameBottom, "stroke=\"#555\"");
 
-    const double meanX = lengthX(summary.meanLength);
-    AppendLine(svg, meanX, frameTop, meanX, frameBottom, "stroke=\"#c0392b\" stroke-width=\"1.2\" stroke-dasharray=\"5 3\"");
-    AppendText(svg, meanX + 5, frameTop + 12, "mean " + FormatBases(std::round(summary.meanLength), 1.0),
-               "font-size=\"11\" font-weight=\"bold\" fill=\"#8e2a20\"");
+    if (summary.meanLength <= lengthLimit) {
+        const double meanX = lengthX(summary.meanLength);
+        AppendLine(svg, meanX, frameTop, meanX, frameBottom,
+                   "stroke=\"#c0392b\" stroke-width=\"1.2\" stroke-dasharray=\"5 3\"");
+        AppendText(svg, meanX + 5, frameTop + 12, "mean " + FormatCount(std::uint64_t(std::lround(summary.meanLength))) + " bp",
+                   "font-size=\"11\" font-weight=\"bold\" fill=\"#8e2a20\"");
+    }
 
     const double lengthStep = std::max(1.0, NiceStep(lengthLimit, 14));
     std::string marks;

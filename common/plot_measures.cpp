@@ -80,6 +80,7 @@ GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t gen
         const std::uint64_t first = std::min(gene.start, gene.end);
         const std::uint64_t last = std::max(gene.start, gene.end);
         lengthSum += double(last - first + 1);
+        summary.longest = std::max(summary.longest, last - first + 1);
         const std::uint64_t begin = std::min(first > 0 ? first - 1 : 0, genomeLength);
         spans.emplace_back(begin, std::min(last, genomeLength));
         if (std::isfinite(gene.score)) {
@@ -102,16 +103,24 @@ GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t gen
 LengthHistogram BinGeneLengths(const std::vector<PlotGene>& genes, int targetBins) {
     LengthHistogram histogram;
     if (genes.empty()) return histogram;
-    std::uint64_t longest = 0;
+    std::vector<std::uint64_t> lengths;
+    lengths.reserve(genes.size());
     for (const PlotGene& gene : genes) {
-        const std::uint64_t length = (gene.end > gene.start ? gene.end - gene.start : gene.start - gene.end) + 1;
-        longest = std::max(longest, length);
+        lengths.push_back((gene.end > gene.start ? gene.end - gene.start : gene.start - gene.end) + 1);
     }
-    histogram.binWidth = std::max<std::uint64_t>(1, std::uint64_t(NiceStep(double(longest), targetBins)));
-    histogram.counts.assign(longest / histogram.binWidth + 1, 0);
-    for (const PlotGene& gene : genes) {
-        const std::uint64_t length = (gene.end > gene.start ? gene.end - gene.start : gene.start - gene.end) + 1;
-        ++histogram.counts[length / histogram.binWidth];
+    std::vector<std::uint64_t> sorted = lengths;
+    const auto coveredRank = std::size_t(std::ceil(HISTOGRAM_COVERED_SHARE * double(sorted.size()))) - 1;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(coveredRank), sorted.end());
+    const std::uint64_t reach = sorted[coveredRank];
+    histogram.binWidth = std::max<std::uint64_t>(1, std::uint64_t(NiceStep(double(reach), targetBins)));
+    histogram.counts.assign(reach / histogram.binWidth + 1, 0);
+    for (const std::uint64_t length : lengths) {
+        const std::uint64_t bin = length / histogram.binWidth;
+        if (bin < histogram.counts.size()) {
+            ++histogram.counts[bin];
+        } else {
+            ++histogram.longer;
+        }
     }
     return histogram;
 }

@@ -39,6 +39,7 @@ struct GeneSummary {
     std::size_t forward = 0;
     std::uint64_t codingBases = 0;  // bases inside at least one gene, within the genome
     double meanLength = 0.0;
+    std::uint64_t longest = 0;
     std::array<std::size_t, START_CLASSES> starts{};
     double minScore = 0.0, maxScore = 0.0;  // over finite scores; 0, 0 when none
 };
@@ -49,9 +50,14 @@ GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t gen
 struct LengthHistogram {
     std::uint64_t binWidth = 1;
     std::vector<std::size_t> counts;
+    std::size_t longer = 0;  // genes past the last bin
 };
 
-// About targetBins bins of a round width, up to the longest gene; empty counts when no genes.
+// Share of the genes the bins reach: a few very long genes would squeeze the rest into a few bins.
+inline constexpr double HISTOGRAM_COVERED_SHARE = 0.99;
+
+// About targetBins bins of a round width, up to the length that
+// HISTOGRAM_COVERED_SHARE of the genes do not exceed; empty counts when no genes.
 LengthHistogram BinGeneLengths(const std::vector<PlotGene>& genes, int targetBins);
 
 // A round step (1, 2 or 5 times a power of ten) giving at most about targetTicks steps over span.

@@ -11,6 +11,7 @@ constexpr double TITLE_BASELINE = 14.0;
 constexpr double FRAME_TOP = 20.0;
 constexpr double FRAME_HEIGHT = 100.0;
 constexpr double TRACK_SPACING = 134.0;
+constexpr std::size_t MAX_BOUNDARIES_ACROSS_TRACKS = 40;
 
 struct TrackStyle {
     const char* title;
@@ -93,35 +94,41 @@ std::string GridLines(const GenomeAxis& axis, double frameTop) {
     return "<path d=\"" + d + "\" stroke=\"#e4e4e4\" fill=\"none\"/>\n";
 }
 
+// One framed curve with its title, grid and value labels.
+void DrawTrack(std::string& svg, const CurveTracks& tracks, const std::vector<std::int64_t>& values,
+               const TrackStyle& style, const GenomeAxis& axis, double trackTop) {
+    const double frameTop = trackTop + FRAME_TOP;
+    const ValueRange range = RangeOf(values);
+    // A white halo keeps the title readable over boundary lines.
+    AppendText(svg, AXIS_LEFT_PX, trackTop + TITLE_BASELINE, style.title,
+               "font-size=\"12\" font-weight=\"bold\" fill=\"#333\" stroke=\"#fff\" stroke-width=\"3\" "
+               "paint-order=\"stroke\"");
+    AppendRect(svg, AXIS_LEFT_PX, frameTop, AXIS_WIDTH_PX, FRAME_HEIGHT, "fill=\"none\" stroke=\"#ccc\"");
+    svg += GridLines(axis, frameTop);
+    DrawValueLabels(svg, range, frameTop);
+    svg += "<polyline class=\"track\" fill=\"none\" stroke=\"" + std::string(style.colour) +
+           "\" stroke-width=\"1.4\" stroke-linejoin=\"round\" points=\"" +
+           Polyline(tracks, values, range, axis, frameTop) + "\"/>\n";
+    if (&values == &tracks.gcSkew && range.high > range.low) {
+        MarkSkewTurn(svg, tracks, axis, range, frameTop, true);
+        MarkSkewTurn(svg, tracks, axis, range, frameTop, false);
+    }
+}
+
 }  // namespace
 
 double DrawCurveTracks(std::string& svg, const CurveTracks& tracks, const std::vector<PlotRecord>& records,
                        const GenomeAxis& axis, double top) {
     const std::array<const std::vector<std::int64_t>*, 4> series = {&tracks.x, &tracks.y, &tracks.z, &tracks.gcSkew};
-    const double precision = std::max(1.0, NiceStep(axis.length, 400));
     const double bottom = top + 3 * TRACK_SPACING + FRAME_TOP + FRAME_HEIGHT;
-    DrawRecordBoundaries(svg, records, axis, top + FRAME_TOP, bottom);
+    // Many boundaries would hide the curves; the gene map above still shows them all.
+    if (records.size() <= MAX_BOUNDARIES_ACROSS_TRACKS) DrawRecordBoundaries(svg, records, axis, top + FRAME_TOP, bottom);
+    AppendText(svg, AXIS_LEFT_PX + AXIS_WIDTH_PX, top + TITLE_BASELINE,
+               "one point every " + FormatCount(tracks.window) + (tracks.window == 1 ? " base" : " bases") +
+                   " (n adds 0)",
+               "text-anchor=\"end\" font-size=\"11\" fill=\"#666\"");
     for (std::size_t t = 0; t < series.size(); ++t) {
-        const double trackTop = top + double(t) * TRACK_SPACING;
-        const double frameTop = trackTop + FRAME_TOP;
-        const ValueRange range = RangeOf(*series[t]);
-        AppendText(svg, AXIS_LEFT_PX, trackTop + TITLE_BASELINE, TRACK_STYLES[t].title,
-                   "font-size=\"12\" font-weight=\"bold\" fill=\"#333\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\"");
-        if (t == 0) {
-            AppendText(svg, AXIS_LEFT_PX + AXIS_WIDTH_PX, trackTop + TITLE_BASELINE,
-                       "one point every " + FormatBases(double(tracks.window), precision) + " (n adds 0)",
-                       "text-anchor=\"end\" font-size=\"11\" fill=\"#666\"");
-        }
-        AppendRect(svg, AXIS_LEFT_PX, frameTop, AXIS_WIDTH_PX, FRAME_HEIGHT, "fill=\"none\" stroke=\"#ccc\"");
-        svg += GridLines(axis, frameTop);
-        DrawValueLabels(svg, range, frameTop);
-        svg += "<polyline class=\"track\" fill=\"none\" stroke=\"" + std::string(TRACK_STYLES[t].colour) +
-               "\" stroke-width=\"1.4\" stroke-linejoin=\"round\" points=\"" +
-               Polyline(tracks, *series[t], range, axis, frameTop) + "\"/>\n";
-        if (t == 3 && range.high > range.low) {
-            MarkSkewTurn(svg, tracks, axis, range, frameTop, true);
-            MarkSkewTurn(svg, tracks, axis, range, frameTop, false);
-        }
+        DrawTrack(svg, tracks, *series[t], TRACK_STYLES[t], axis, top + double(t) * TRACK_SPACING);
     }
     DrawGenomeTicks(svg, axis, bottom);
     AppendText(svg, AXIS_LEFT_PX + AXIS_WIDTH_PX / 2, bottom + 34, "position in the joined sequence",

@@ -285,10 +285,10 @@ TEST(GenomePlot, RecordNamesThatDoNotFitAreLeftOut) {
     const std::string svg = RenderGenomeSvg(input);
     EXPECT_TRUE(HasText(svg, "wide_record"));
     EXPECT_FALSE(ContainsText(svg, "tiny_"));
-    // 5000 boundaries squeezed into 735 px: at most one line per pixel column, per panel.
+    // 5000 boundaries in 735 px: at most one line per pixel column, and on the gene map only.
     const std::vector<std::string> boundaries = PathData(svg, "record-boundary");
-    ASSERT_EQ(boundaries.size(), 2u);
-    for (const std::string& d : boundaries) EXPECT_LE(CountOf(d, "M"), 736u);
+    ASSERT_EQ(boundaries.size(), 1u);
+    EXPECT_LE(CountOf(boundaries[0], "M"), 736u);
     EXPECT_TRUE(ContainsText(svg, "in 5,001 records"));
 }
 

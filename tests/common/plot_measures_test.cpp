@@ -128,7 +128,18 @@ TEST(LengthHistogram, EveryGeneInTheBinOfItsLength) {
     EXPECT_EQ(histogram.counts[1], 2u);
     EXPECT_EQ(histogram.counts[2], 1u);
     EXPECT_EQ(histogram.counts[9], 1u);
+    EXPECT_EQ(histogram.longer, 0u);
     EXPECT_TRUE(BinGeneLengths({}, 10).counts.empty());
+}
+
+TEST(LengthHistogram, ARareVeryLongGeneStaysOffTheScale) {
+    std::vector<PlotGene> genes(99, Gene(1, 300));
+    genes.push_back(Gene(1, 10000));
+    const LengthHistogram histogram = BinGeneLengths(genes, 10);
+    EXPECT_EQ(histogram.binWidth, 50u);
+    ASSERT_EQ(histogram.counts.size(), 7u);
+    EXPECT_EQ(histogram.counts[6], 99u);
+    EXPECT_EQ(histogram.longer, 1u);
 }
 
 struct StepCase {
