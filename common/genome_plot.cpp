@@ -12,7 +12,7 @@ namespace {
 constexpr double HEADER_LEFT_PX = 30.0;
 constexpr double LEGEND_LEFT_PX = 1180.0;
 constexpr double LEGEND_SWATCH_PX = 14.0;
-constexpr std::size_t TITLE_MAX_CHARS = 90;
+constexpr std::size_t TITLE_MAX_CHARS = 70;  // clear of the legend at 22 px
 constexpr const char* SEPARATOR = "  \xc2\xb7  ";  // a spaced middle dot
 constexpr const char* HEADER_STYLE = "font-size=\"14\" fill=\"#222\"";
 

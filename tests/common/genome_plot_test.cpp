@@ -149,8 +149,10 @@ Bounds PathBounds(const std::string& d) {
     Bounds box;
     double x = 0, y = 0;
     const auto visit = [&] {
-        box.left = std::min(box.left, x), box.right = std::max(box.right, x);
-        box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
     };
     const std::regex token(R"re([MhvVlz]|-?[0-9.]+)re");
     std::vector<std::string> tokens;
@@ -161,13 +163,13 @@ Bounds PathBounds(const std::string& d) {
     for (std::size_t i = 0; i < tokens.size();) {
         if (std::isalpha(static_cast<unsigned char>(tokens[i][0]))) command = tokens[i++][0];
         if (command == 'z') continue;
-        const double a = std::stod(tokens[i++]);
+        const auto next = [&tokens, &i] { return std::stod(tokens[i++]); };
         switch (command) {
-            case 'M': x = a, y = std::stod(tokens[i++]); break;
-            case 'l': x += a, y += std::stod(tokens[i++]); break;
-            case 'h': x += a; break;
-            case 'v': y += a; break;
-            case 'V': y = a; break;
+            case 'M': x = next(); y = next(); break;
+            case 'l': x += next(); y += next(); break;
+            case 'h': x += next(); break;
+            case 'v': y += next(); break;
+            case 'V': y = next(); break;
             default: ADD_FAILURE() << "unexpected command " << command; return box;
         }
         visit();
@@ -209,13 +211,8 @@ TEST(GenomePlot, ArrowsPointAlongTheirStrandAndOpenEndsAreFlat) {
     SmallDraft draft;
     const auto shapeOf = [&draft](const PlotGene& gene) {
         draft.input.genes = {gene};
-        const std::string svg = RenderGenomeSvg(draft.input);
-        const std::smatch match = [&svg] {
-            std::smatch m;
-            std::regex_search(svg, m, std::regex(R"re(<path class="gene" d="([^"]*)")re"));
-            return m;
-        }();
-        return std::string(match[1]);
+        const std::vector<std::string> shapes = PathData(RenderGenomeSvg(draft.input), "gene");
+        return shapes.empty() ? std::string() : shapes[0];
     };
     // 1..200 of 1000 bases spans x 100..394 on the 1470 px axis.
     EXPECT_EQ(shapeOf(Gene(1, 200, true)).rfind("M100 ", 0), 0u);    // drawn from its 5' (left) end
@@ -292,7 +289,7 @@ TEST(GenomePlot, RecordNamesThatDoNotFitAreLeftOut) {
     EXPECT_TRUE(ContainsText(svg, "in 5,001 records"));
 }
 
-TEST(GenomePlot, SpecialCharactersAreEscaped) {
+TEST(GenomePlot, MarkupCharactersAreEscaped) {
     SmallDraft draft;
     draft.input.title = "genome & \"friends\"";
     draft.input.records[0].name = "a<b>&'c'";
