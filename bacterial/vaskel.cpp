@@ -35,6 +35,7 @@ namespace {
 constexpr int FAILURE = 255;      // the exit call's -1, as the shell sees it
 constexpr int FATAL_FAILURE = 1;  // allocation and training failures
 constexpr std::uint64_t LONG_ORF_LENGTH = 500;
+constexpr int RETRAINING_PASSES = 5;
 
 long ClockHundredths() { return long(std::clock() * 100.0 / CLOCKS_PER_SEC); }
 
@@ -58,8 +59,12 @@ std::vector<std::string> AllOutputFiles(const std::string& outputFile, const Vas
     return files;
 }
 
-OutputStyle BacterialOutputStyle(const VaskelSettings& settings) {
-    return OutputStyle{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true};
+OutputStyle BacterialOutputStyle(const VaskelSettings& settings, const std::string& genomeFile,
+                                 std::size_t seedCount) {
+    OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeFile, {}};
+    style.trainingSummary = {{"seed ORFs", std::to_string(seedCount)},
+                             {"re-training passes", std::to_string(RETRAINING_PASSES)}};
+    return style;
 }
 
 int Fail(const char* message) {
@@ -194,6 +199,7 @@ int Run(int argc, char** argv) {
         !RelocateStartCodons(selection.seeds, genes, genome, codingZoneCoefficients,
                              settings.specialDoubleStrand))
         PrintLine("Fail to relocat start codons for predicted genes.");
+    const std::size_t seedCount = selection.seeds.size();
     selection.seeds = {};
 
     // 11. The result table and the requested sequence files.
@@ -201,7 +207,8 @@ int Run(int argc, char** argv) {
         status != 0)
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
-    filesWritten = WriteExtraOutputs(genome, genes, BacterialOutputStyle(settings), settings.extras) &&
+    filesWritten = WriteExtraOutputs(genome, genes, BacterialOutputStyle(settings, genomeFile, seedCount),
+                                     settings.extras) &&
                    filesWritten;
 
     const long endClock = ClockHundredths();

@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "file_checks.h"
+#include "genome_plot.h"
 #include "strands.h"
 
 namespace {
@@ -28,8 +29,7 @@ void AppendWrapped(std::string& out, const std::string& letters) {
 }
 
 // The description after a FASTA ID: record, coordinates, strand, flags and score.
-std::string FastaHeader(const Genome& genome, const GeneRecord& gene, const GeneAnnotation& a,
-                        const OutputStyle& style) {
+std::string FastaHeader(const Genome& genome, const GeneAnnotation& a, const OutputStyle& style) {
     return Format(">%s record=%s start=%" PRIu64 " end=%" PRIu64 " strand=%c partial=%s start_type=%s %s=%.4f\n",
                   a.id.c_str(), genome.records[a.record].name.c_str(), a.first, a.last,
                   a.strand, a.partial.c_str(), a.startType.c_str(),
@@ -144,7 +144,7 @@ std::string ProteinFasta(const Genome& genome, const std::vector<GeneRecord>& ge
     std::string out;
     for (std::size_t k = 0; k < genes.size(); ++k) {
         const GeneAnnotation& a = annotations[k];
-        out += FastaHeader(genome, genes[k], a, style);
+        out += FastaHeader(genome, a, style);
         AppendWrapped(out, AnnotatedProtein(AnnotatedBases(genome, genes[k], a), a, style.geneticCode));
     }
     return out;
@@ -154,15 +154,39 @@ std::string GeneFasta(const Genome& genome, const std::vector<GeneRecord>& genes
                       const std::vector<GeneAnnotation>& annotations, const OutputStyle& style) {
     std::string out;
     for (std::size_t k = 0; k < genes.size(); ++k) {
-        out += FastaHeader(genome, genes[k], annotations[k], style);
+        out += FastaHeader(genome, annotations[k], style);
         AppendWrapped(out, AnnotatedBases(genome, genes[k], annotations[k]));
     }
     return out;
 }
 
+namespace {
+
+PlotInput PictureOf(const Genome& genome, const std::vector<GeneRecord>& genes,
+                    const std::vector<GeneAnnotation>& annotations, const OutputStyle& style) {
+    PlotInput input;
+    // The file's own name, without its folder.
+    input.title = style.genomeName.substr(style.genomeName.rfind('/') + 1);
+    input.sequence = genome.letters;
+    for (const GenomeRecord& r : genome.records) input.records.push_back({r.name, r.offset, r.length});
+    for (const BaseRun& gap : genome.gaps) input.gaps.push_back({gap.start, gap.length});
+    for (std::size_t k = 0; k < genes.size(); ++k) {
+        const GeneRecord& g = genes[k];
+        input.genes.push_back({g.start, g.end, g.strand == 'd', annotations[k].score, g.open5, g.open3,
+                               annotations[k].startType});
+    }
+    input.scoreName = style.score == ScoreKind::ZIndex ? "Z index" : "VZ score";
+    input.extraSummary = style.trainingSummary;
+    return input;
+}
+
+}  // namespace
+
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,
                        const OutputStyle& style, const ExtraOptions& options) {
-    if (options.gffFile.empty() && options.faaFile.empty() && options.fnaFile.empty()) return true;
+    if (options.gffFile.empty() && options.faaFile.empty() && options.fnaFile.empty() &&
+        options.plotFile.empty())
+        return true;
     const std::vector<GeneAnnotation> annotations = AnnotateGenes(genome, genes, style.score);
     bool written = true;
     if (!options.gffFile.empty())
@@ -174,5 +198,9 @@ bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& gene
     if (!options.fnaFile.empty())
         written = WriteOutput(options.fnaFile, GeneFasta(genome, genes, annotations, style), style,
                               "Sequences of the predicted genes (FASTA) are") && written;
+    if (!options.plotFile.empty())
+        written = WriteOutput(options.plotFile,
+                              RenderGenomeSvg(PictureOf(genome, genes, annotations, style)), style,
+                              "Picture of the genome and its genes (SVG) is") && written;
     return written;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gene_record.h"
@@ -17,6 +18,8 @@ struct OutputStyle {
     ScoreKind score = ScoreKind::ZIndex;
     int geneticCode = 11;
     bool errorsOnStandardError = true;  // vaskel's errors; vaskel_v prints all on standard output
+    std::string genomeName;             // the picture's title
+    std::vector<std::pair<std::string, std::string>> trainingSummary;  // the picture's header lines
 };
 
 // Where a gene lies in its record and the names the formats give it.
@@ -58,7 +61,7 @@ std::string GeneFasta(const Genome& genome, const std::vector<GeneRecord>& genes
 std::string EscapeSeqid(const std::string& text);
 std::string EscapeAttribute(const std::string& text);
 
-// Writes the outputs that the long options ask for (--gff, --faa, --fna),
+// Writes the outputs that the long options ask for (--gff, --faa, --fna, --plot),
 // replacing each file, or to standard output for "-". False, after an error
 // line, when one cannot be written; the others are still written.
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,

@@ -104,7 +104,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false};
+    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false, genomeName, {}};
     written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
 
     // 17. Done.
