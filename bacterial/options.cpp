@@ -27,16 +27,7 @@ void ApplyGeneticCode(VaskelSettings& settings) {
 
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(VaskelSettings& settings) {
-    const int code = settings.extras.geneticCode;
-    if (code != 0) {
-        if (settings.geneticCode == MYCOPLASMA_GENETIC_CODE && code != MYCOPLASMA_GENETIC_CODE) {
-            PrintError("ERROR!!! -m reads the genome with translation table 4, not with --code " +
-                       std::to_string(code) + ".");
-            return false;
-        }
-        settings.geneticCode = code;
-    }
-    if (const std::string error = CheckExtraOptions(settings.extras); !error.empty()) {
+    if (const std::string error = SettleLongOptions(settings.extras, settings.geneticCode); !error.empty()) {
         PrintError(error);
         return false;
     }

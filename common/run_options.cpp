@@ -72,6 +72,17 @@ std::string CheckExtraOptions(const ExtraOptions& options) {
     return "";
 }
 
+std::string SettleLongOptions(const ExtraOptions& options, int& geneticCode) {
+    const int code = options.geneticCode;
+    if (code != 0) {
+        if (geneticCode == MYCOPLASMA_GENETIC_CODE && code != MYCOPLASMA_GENETIC_CODE)
+            return "ERROR!!! -m reads the genome with translation table 4, not with --code " +
+                   std::to_string(code) + ".";
+        geneticCode = code;
+    }
+    return CheckExtraOptions(options);
+}
+
 bool WantsHelp(int argc, const char* const* argv) { return IsArgument(argc, argv, "--help"); }
 
 bool WantsVersion(int argc, const char* const* argv) { return IsArgument(argc, argv, "--version"); }

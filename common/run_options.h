@@ -25,6 +25,10 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
 // the named outputs differ. "" when they hold, else the message.
 std::string CheckExtraOptions(const ExtraOptions& options);
 
+// The checks above, then --code taken into geneticCode (which -m may have set
+// to 4 already: another table with -m is refused). "" or the message.
+std::string SettleLongOptions(const ExtraOptions& options, int& geneticCode);
+
 // True when one argument is --help / --version.
 bool WantsHelp(int argc, const char* const* argv);
 bool WantsVersion(int argc, const char* const* argv);

@@ -121,16 +121,7 @@ void PrintUnrecognized(const char* argument) {
 
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(RunSettings& settings) {
-    const int code = settings.extras.geneticCode;
-    if (code != 0) {
-        if (settings.geneticCode == MYCOPLASMA_GENETIC_CODE && code != MYCOPLASMA_GENETIC_CODE) {
-            PrintLine("ERROR!!! -m reads the genome with translation table 4, not with --code " +
-                      std::to_string(code) + ".");
-            return false;
-        }
-        settings.geneticCode = code;
-    }
-    const std::string error = CheckExtraOptions(settings.extras);
+    const std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
     if (!error.empty()) PrintLine(error);
     return error.empty();
 }
