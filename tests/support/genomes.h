@@ -11,3 +11,10 @@ inline Genome GenomeOf(std::string_view text) {
     const std::string fasta = !text.empty() && text[0] == '>' ? std::string(text) : ">test\n" + std::string(text);
     return BuildGenome(ReadSeq(fasta, 1000), FirstLine(fasta));
 }
+
+// Reverse complement of a plain sequence.
+inline std::string CrickStrandOf(std::string_view watson) {
+    std::string crick(watson.rbegin(), watson.rend());
+    for (char& c : crick) c = c == 'a' ? 't' : c == 't' ? 'a' : c == 'c' ? 'g' : c == 'g' ? 'c' : c;
+    return crick;
+}
