@@ -26,16 +26,18 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
                                 std::string& error) {
     const std::string name = argv[i];
     if (name.rfind("--", 0) != 0) return LongOptionStatus::NotLong;
-    if (name == "--partial") {
-        options.partial = true;
+    if (name == "--partial" || name == "--refine") {
+        (name == "--partial" ? options.partial : options.refine) = true;
         return LongOptionStatus::Taken;
     }
-    std::string* file = name == "--gff"    ? &options.gffFile
-                        : name == "--faa"  ? &options.faaFile
-                        : name == "--fna"  ? &options.fnaFile
-                        : name == "--plot" ? &options.plotFile
-                                           : nullptr;
-    if (!file && name != "--code") {
+    std::string* file = name == "--gff"          ? &options.gffFile
+                        : name == "--faa"        ? &options.faaFile
+                        : name == "--fna"        ? &options.fnaFile
+                        : name == "--plot"       ? &options.plotFile
+                        : name == "--save-model" ? &options.saveModelFile
+                        : name == "--model"      ? &options.modelFile
+                                                 : nullptr;
+    if (!file && name != "--code" && name != "--threads") {
         error = "ERROR!!! Unknown option '" + name + "' (see --help).";
         return LongOptionStatus::Refused;
     }
@@ -46,6 +48,15 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
     const char* value = argv[++i];
     if (file) {
         *file = value;
+        return LongOptionStatus::Taken;
+    }
+    if (name == "--threads") {
+        long threads = 0;
+        if (!WholeNumber(value, threads) || threads < 1 || threads > 1024) {
+            error = std::string("ERROR!!! --threads takes a number from 1 to 1024, not '") + value + "'.";
+            return LongOptionStatus::Refused;
+        }
+        options.threads = int(threads);
         return LongOptionStatus::Taken;
     }
     long code = 0;
@@ -60,7 +71,7 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
 
 std::string CheckExtraOptions(const ExtraOptions& options) {
     const std::string* outputs[] = {&options.gffFile, &options.faaFile, &options.fnaFile,
-                                    &options.plotFile};
+                                    &options.plotFile, &options.saveModelFile};
     int toStandardOutput = 0;
     for (const std::string* a : outputs) {
         toStandardOutput += *a == "-";
@@ -89,7 +100,8 @@ bool WantsVersion(int argc, const char* const* argv) { return IsArgument(argc, a
 
 std::vector<std::string> ExtraOutputFiles(const ExtraOptions& options) {
     std::vector<std::string> files;
-    for (const std::string& f : {options.gffFile, options.faaFile, options.fnaFile, options.plotFile})
+    for (const std::string& f :
+         {options.gffFile, options.faaFile, options.fnaFile, options.plotFile, options.saveModelFile})
         if (!f.empty() && f != "-") files.push_back(f);
     return files;
 }
@@ -108,6 +120,10 @@ std::vector<std::string> ExtraUsageLines() {
         "    --plot FILE    Draw the genome and its genes as an SVG picture.",
         "    --partial      Let genes run off a record end or up to a gap (draft assemblies).",
         "    --code N       Translation table: 11 (default), 1, 4 (as -m), 15 or 25.",
+        "    --refine       Every accuracy extension: start model, one consistent gene set.",
+        "    --threads N    Worker threads (default 1); the output is the same for every N.",
+        "    --save-model F Write what the run learnt to the model file F.",
+        "    --model F      Predict with the saved model F instead of training.",
         "    --help         Print this text.",
         "    --version      Print the program name and version.",
         "  The genome file may be gzip-compressed; '-' reads it from standard input.",

@@ -12,6 +12,10 @@ struct ExtraOptions {
     std::string plotFile;  // --plot FILE.svg: picture of the genome and its genes
     bool partial = false;  // --partial: genes may run off a record end or up to a gap
     int geneticCode = 0;   // --code N; 0 when not given
+    bool refine = false;   // --refine: every accuracy extension of the program
+    int threads = 1;       // --threads N: worker threads; the output never depends on it
+    std::string saveModelFile;  // --save-model FILE: what the run learnt
+    std::string modelFile;      // --model FILE: predict with a saved model, no training
 };
 
 enum class LongOptionStatus { NotLong, Taken, Refused };
