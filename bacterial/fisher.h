@@ -3,8 +3,10 @@
 
 #include <cstddef>
 
+#include "phase_features.h"
+
 // Row widths of the two matrix layouts: the 765 phase features and the 6 start features.
-inline constexpr std::size_t FISHER_ROW_WIDTH = 765;
+inline constexpr std::size_t FISHER_ROW_WIDTH = XYZ189_VALUES;
 inline constexpr std::size_t FISHER_START_ROW_WIDTH = 6;
 
 // Discriminant of class A (scored high) against class B on the first paraNumber

@@ -13,8 +13,8 @@ struct VaskelSettings {
     bool outAaSequence = false;       // -p
     bool outEssential = false;        // -e
     // Start codons atg, gtg, ttg and stop codons taa, tag, tga; -m blanks tga.
-    CodonSet seedDoubleStrand{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
-    CodonSet specialDoubleStrand{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
+    CodonSet seedDoubleStrand{{START_CODONS.begin(), START_CODONS.end()}, {STOP_CODONS.begin(), STOP_CODONS.end()}};
+    CodonSet specialDoubleStrand{{START_CODONS.begin(), START_CODONS.end()}, {STOP_CODONS.begin(), STOP_CODONS.end()}};
     ExtraOptions extras;            // the long options
 };
 

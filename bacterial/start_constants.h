@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "orf.h"
+
 // Start codons in the order of their priors.
-inline constexpr std::array<const char*, 3> START_CODON_NAMES = {"atg", "gtg", "ttg"};
+inline constexpr std::array<const char*, 3> START_CODON_NAMES = START_CODONS;
 inline constexpr std::array<double, 3> START_CODON = {0.78, 0.14, 0.07};
 inline constexpr double OTHER_CODON_PRIOR = 0.01;
 

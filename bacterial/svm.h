@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
-inline constexpr int SVM_FEATURES = 765;
+#include "phase_features.h"
+
+inline constexpr int SVM_FEATURES = XYZ189_VALUES;
 inline constexpr int SVM_ROW = SVM_FEATURES + 1;
 
 // Training parameters, field for field those of the learning kit the program

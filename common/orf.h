@@ -1,6 +1,7 @@
 // ORF records of both programs, the ORF scanner and the start-ordered sort.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ struct ScannedOrf {
     bool open5 = false;       // runs off the segment at its 5' end: no start codon
     bool open3 = false;       // runs off the segment at its 3' end: no stop codon
 };
+
+// The start codons of prokaryotes and phages in order of their use, and the
+// stop codons of the standard table; both programs' codon sets come from these.
+inline constexpr std::array<const char*, 3> START_CODONS = {"atg", "gtg", "ttg"};
+inline constexpr std::array<const char*, 3> STOP_CODONS = {"taa", "tag", "tga"};
 
 // The start and stop codons a scan looks for, three lower-case letters each.
 // An entry that is not made of a, c, g, t (such as three blanks) matches nothing.

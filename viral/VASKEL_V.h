@@ -38,8 +38,8 @@ inline constexpr std::uint64_t MAX_NONSTANDARD_CHARACTERS = 10000;
 inline constexpr std::uint64_t MAX_SEQUENCE_LETTERS = 9999998;
 
 // The start codons and the stop codons; the first startType / stopType are in use.
-inline constexpr const char* startCodon[3] = {"atg", "gtg", "ttg"};
-inline constexpr const char* stopCodon[3] = {"taa", "tag", "tga"};
+inline constexpr const auto& startCodon = START_CODONS;
+inline constexpr const auto& stopCodon = STOP_CODONS;
 
 // Coding-zone discriminant: weights of the nine XyzValue9 variables, then a constant.
 inline constexpr int COEFFICIENT_CODING_NUMBER = 10;
