@@ -3,6 +3,7 @@
 // The driver reads as the road of a genome through the program: each stage is
 // one call, with the console lines printed where the stage happens.
 
+#include <cmath>
 #include <ctime>
 #include <new>
 #include <string>
@@ -163,8 +164,14 @@ int LoadSavedModel(VaskelSettings& settings, VaskelModel& model) {
     return 0;
 }
 
-void PrintSavedModelLine(const VaskelModel& model) {
+// GC contents further apart than this get a note that the model may not fit the genome.
+constexpr double MODEL_GC_DISTANCE = 0.05;
+
+void PrintSavedModelLines(const VaskelModel& model, const Genome& genome) {
     PrintLine(Format("Predicting with the saved model (training genome GC %.2f%%)   .........", 100 * model.gc));
+    if (std::abs(genome.gc - model.gc) > MODEL_GC_DISTANCE)
+        PrintLine(Format("Note: the model comes from a genome of another GC content (%.2f%%, not %.2f%%).",
+                         100 * model.gc, 100 * genome.gc));
 }
 
 // Stage 7's passes: trained on the seeds against their shadows, or the saved model's.
@@ -244,7 +251,7 @@ int Run(int argc, char** argv) {
     // 3. to 6. Training, or the saved model.
     Training training;
     if (usesSavedModel)
-        PrintSavedModelLine(model);
+        PrintSavedModelLines(model, genome);
     else if (const int status = TrainFirstModel(genome, training, model, settings); status != 0)
         return status;
 

@@ -122,4 +122,16 @@ piece_row offset length run "ref" genes F1 start =complete
 for len in 60000 20000; do
   for off in 1000000 2500000 4000000; do piece "$off" "$len"; done
 done
+echo
+echo "Another species' model: 3' F1 against the whole reference"
+cross() {
+  local model=$work/$1/complete.model name=$2
+  [ -f "$model" ] || return
+  cd "$work/$name" || return
+  "$vaskel" "$data/$name.fna" cross.txt --model "$model" >cross.log 2>&1 || { fail "$1 model on $name"; return; }
+  printf '%-17s model of %-17s %s   own model %s\n' "$name" "$1" "$(f1 "$data/$name.cds.tsv" cross.txt | cut -d' ' -f1)" \
+    "$(f1 "$data/$name.cds.tsv" complete.txt | cut -d' ' -f1)"
+}
+cross ecoli_k12_mg1655 mtb_h37rv
+cross mtb_h37rv ecoli_k12_mg1655
 exit $broken

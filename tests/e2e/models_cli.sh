@@ -8,6 +8,7 @@ set -u
 VASKEL=$1
 HERE=$3/vaskel
 genome=$3/../../examples/ctra_duw3.fna
+TOOLS=$3/../../tools
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -37,6 +38,12 @@ same "--model GFF" apply.gff ../train.gff
 sha256sum -c --quiet "$HERE/ctra_duw3.sha256" || fail "--model: the sequence files differ"
 same "the applied model saved again" again.model ../ctra.model
 grep -q "Setting parameters and training ORFs" apply.stdout && fail "--model trained"
+genes=$(grep -c $'\tCDS\t' apply.gff)
+python3 "$TOOLS/compare_gene_sets.py" apply.gff ../train.gff | grep -q "identical $genes (1.0000 of A)  records with the same genes 1 of 1" ||
+    fail "compare_gene_sets.py: $(python3 "$TOOLS/compare_gene_sets.py" apply.gff ../train.gff)"
+head -n -3 ../train.gff >fewer.gff
+python3 "$TOOLS/compare_gene_sets.py" apply.gff fewer.gff | grep -q "identical $((genes - 3)) .* 0 of 1" ||
+    fail "compare_gene_sets.py misses 3 genes: $(python3 "$TOOLS/compare_gene_sets.py" apply.gff fewer.gff)"
 cd .. || exit 1
 run to-stdout "$genome" out.txt --save-model -
 same "--save-model -" to-stdout.stdout ctra.model
