@@ -70,6 +70,17 @@ OutputStyle BacterialOutputStyle(const VaskelSettings& settings, const std::stri
     return style;
 }
 
+// False, after the error line, when an output file is the input file itself.
+bool OutputsApart(const std::string& inputFile, const char* what, const std::string& outputFile,
+                  const VaskelSettings& settings) {
+    for (const std::string& output : AllOutputFiles(outputFile, settings))
+        if (IsSameFile(inputFile, output)) {
+            PrintError("ERROR!!! The output file '" + output + "' is the " + what + " file itself.");
+            return false;
+        }
+    return true;
+}
+
 int Fail(const char* message) {
     PrintError("");
     PrintError(message);
@@ -106,15 +117,10 @@ struct Training {
     std::vector<double> seedFeatures;  // the seeds' feature rows
 };
 
-// Stages 3 to 6 on the genome itself: the seeds, their negatives, the first
-// model and the coding-zone discriminant into model; the seeds and their
-// features stay in training for the passes and the start discriminant.
-// 0, or the status after the error line.
-int TrainFirstModel(const Genome& genome, Training& training, VaskelModel& model,
-                    const VaskelSettings& settings) {
-    model.geneticCode = settings.geneticCode;
-    model.geneMinLen = settings.geneMinLen;
-    model.gc = genome.gc;
+// Stages 3 to 5: the seeds and shadows, the seeds' features and those of
+// their shuffled negatives. 0, or the status after the error line.
+int SeedMaterial(const Genome& genome, const VaskelSettings& settings, SeedSelection& selection,
+                 SeedFeatureMatrices& seedFeatures) {
     // 3. Long ORFs.
     std::vector<GeneRecord> longOrfs =
         ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
@@ -122,16 +128,29 @@ int TrainFirstModel(const Genome& genome, Training& training, VaskelModel& model
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
 
     // 4. Seed ORFs and shadow ORFs.
-    SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
+    selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
     longOrfs = {};
     if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
 
     // 5. Negative samples and the seeds' features.
     RandomTable randomTable;
     if (const int status = ReadRandomTable(randomTable); status != 0) return status;
-    SeedFeatureMatrices seedFeatures =
-        BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
-    randomTable = {};
+    seedFeatures = BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
+    return 0;
+}
+
+// Stages 3 to 6 on the genome itself: the seed material, then the first model
+// and the coding-zone discriminant into model; the seeds and their features
+// stay in training for the passes and the start discriminant. 0, or the
+// status after the error line.
+int TrainFirstModel(const Genome& genome, Training& training, VaskelModel& model,
+                    const VaskelSettings& settings) {
+    model.geneticCode = settings.geneticCode;
+    model.geneMinLen = settings.geneMinLen;
+    model.gc = genome.gc;
+    SeedSelection selection;
+    SeedFeatureMatrices seedFeatures;
+    if (const int status = SeedMaterial(genome, settings, selection, seedFeatures); status != 0) return status;
 
     // 6. The first training.
     std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
@@ -224,19 +243,11 @@ int Run(int argc, char** argv) {
     if (CheckOptions(argc, argv, settings) < 0) return FAILURE;
     const std::string genomeFile = argv[1];
     const std::string outputFile = argv[2];
-    for (const std::string& output : AllOutputFiles(outputFile, settings))
-        if (IsSameFile(genomeFile, output)) {
-            PrintError("ERROR!!! The output file '" + output + "' is the genome file itself.");
-            return FAILURE;
-        }
+    if (!OutputsApart(genomeFile, "genome", outputFile, settings)) return FAILURE;
     const bool usesSavedModel = !settings.extras.modelFile.empty();
     VaskelModel model;
     if (usesSavedModel) {
-        for (const std::string& output : AllOutputFiles(outputFile, settings))
-            if (IsSameFile(settings.extras.modelFile, output)) {
-                PrintError("ERROR!!! The output file '" + output + "' is the model file itself.");
-                return FAILURE;
-            }
+        if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return FAILURE;
         if (const int status = LoadSavedModel(settings, model); status != 0) return status;
     }
     if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
