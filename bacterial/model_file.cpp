@@ -144,7 +144,10 @@ struct LineReader {
         }
         bool allowed = false;
         for (const std::size_t c : counts) allowed = allowed || (anyCount ? n <= c : n == c);
-        if (!allowed) Fail(std::string(key) + " count");
+        if (!allowed) {
+            Fail(std::string(key) + " count");
+            return {};
+        }
         std::vector<double> values(n);
         for (std::size_t i = 0; i < n && error.empty(); ++i)
             if (!ReadDouble(words[i + 1], values[i])) Fail(key);
@@ -249,7 +252,11 @@ std::string ModelText(const VaskelModel& model) {
         out += "start_discriminant 0\n";
     }
     AppendValues(out, "refine_start", model.refineStart);
-    return out + CHECKSUM_KEY + HexDigits(Fnv1a64(out)) + "\n";
+    return WithChecksum(out);
+}
+
+std::string WithChecksum(const std::string& text) {
+    return text + CHECKSUM_KEY + HexDigits(Fnv1a64(text)) + "\n";
 }
 
 std::string ParseModel(const std::string& text, VaskelModel& model) {

@@ -93,6 +93,13 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// The text without its checksum line, changed, then with the right checksum:
+// what a program that writes the format wrongly would leave.
+std::string Rewritten(const std::string& text, const std::string& from, const std::string& to) {
+    const std::string body = text.substr(0, text.rfind("checksum "));
+    return WithChecksum(Replaced(body, from, to));
+}
+
 }  // namespace
 
 TEST(ModelFileTest, RoundTripIsBitExact) {
@@ -144,12 +151,31 @@ TEST(ModelFileTest, SpoiltFilesAreRefused) {
         {"gc out of range", writtenFrom([](VaskelModel& m) { m.gc = 1.5; }), "bad gc"},
         {"not finite", writtenFrom([](VaskelModel& m) { m.first.svm.b = NAN; }), "bad b"},
         {"window upside down", writtenFrom([](VaskelModel& m) { m.start.window = {-7, -13}; }), "bad start_window"},
+        {"count above its values", Rewritten(good, "weights 766 ", "weights 767 "), "bad weights count"},
+        {"a value that is no number", Rewritten(good, "b -", "b x"), "bad b"},
+        {"a decimal value", Rewritten(good, "seeds 1234", "seeds 1234.0"), "bad seeds"},
+        {"negative count", Rewritten(good, "seeds 1234", "seeds -1"), "bad seeds"},
+        {"window without discriminant", Rewritten(good, "start_discriminant 7 ", "start_discriminant 0 "),
+         "bad start_discriminant count"},
+        {"lines swapped", Rewritten(good, "min_gene_length 120\ngc ", "gc 0p+0\nmin_gene_length 120\ngc "),
+         "line 'min_gene_length' expected"},
+        {"line after the last section", Rewritten(good, "refine_start 2", "refine_start 0\nrefine_start 2"),
+         "bad line after refine_start"},
+        {"sections missing", WithChecksum("vaskel-model\nformat 1\ngenetic_code 11\n"),
+         "it ends before 'min_gene_length'"},
     };
     for (const auto& c : cases) {
         VaskelModel read;
         const std::string error = ParseModel(c.text, read);
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     }
+}
+
+TEST(ModelFileTest, CommentLinesAreSkipped) {
+    const std::string good = ModelText(AwkwardModel());
+    VaskelModel read;
+    ASSERT_EQ(ParseModel(Rewritten(good, "seeds", "# a note\n#\nseeds"), read), "");
+    EXPECT_EQ(ModelText(read), good);
 }
 
 class ModelFileOnDisk : public InTempFolder {};
