@@ -1,5 +1,6 @@
 #include "model_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -164,12 +165,19 @@ void ReadSvm(LineReader& reader, std::size_t index, ScaledModel& model) {
     model.ranges.max = reader.Values("range_max", {SVM_ROW});
 }
 
+// One of the windows the start training chooses from.
+bool IsTrainedWindow(UpstreamWindow window) {
+    return std::any_of(PASS2_WINDOWS.begin(), PASS2_WINDOWS.end(), [&](const UpstreamWindow& w) {
+        return w.first == window.first && w.last == window.last;
+    });
+}
+
 void ReadStart(LineReader& reader, VaskelModel& model) {
     model.startTrained = false;
     if (reader.next < reader.lines.size() && reader.lines[reader.next].rfind("start_window ", 0) == 0) {
         const auto window = reader.Take("start_window");
         if (window.size() != 2 || !ReadWhole(window[0], model.start.window.first) ||
-            !ReadWhole(window[1], model.start.window.last) || model.start.window.first > model.start.window.last)
+            !ReadWhole(window[1], model.start.window.last) || !IsTrainedWindow(model.start.window))
             reader.Fail("start_window");
         const auto coefficients = reader.Values("start_discriminant", {START_FEATURES + 1});
         if (reader.error.empty())

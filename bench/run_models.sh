@@ -11,7 +11,7 @@
 # one piece; tools/compare_gene_sets.py counts the genes identical in both runs
 # record by record, and the complete-genome genes inside one piece that each
 # draft run reproduces exactly.
-# Then pieces of PIECE bases (default 60000, and 20000) of E. coli at three
+# Then pieces of 60000, 20000 and 10000 bases of E. coli at three
 # places stand in for a plasmid: self-trained against the model, scored against
 # the reference genes inside the piece and against the complete-genome genes.
 # Accuracy never fails the script; a broken tool or a failed model run does.
@@ -119,7 +119,7 @@ for name in ecoli_k12_mg1655 mtb_h37rv ctra_duw3; do draft "$name"; done
 echo
 echo "Plasmid-sized pieces of E. coli: self-trained against the E. coli model"
 piece_row offset length run "ref" genes F1 start =complete
-for len in 60000 20000; do
+for len in 60000 20000 10000; do
   for off in 1000000 2500000 4000000; do piece "$off" "$len"; done
 done
 echo

@@ -151,6 +151,8 @@ TEST(ModelFileTest, SpoiltFilesAreRefused) {
         {"gc out of range", writtenFrom([](VaskelModel& m) { m.gc = 1.5; }), "bad gc"},
         {"not finite", writtenFrom([](VaskelModel& m) { m.first.svm.b = NAN; }), "bad b"},
         {"window upside down", writtenFrom([](VaskelModel& m) { m.start.window = {-7, -13}; }), "bad start_window"},
+        {"window not a trained one", writtenFrom([](VaskelModel& m) { m.start.window = {-40, -30}; }),
+         "bad start_window"},
         {"count above its values", Rewritten(good, "weights 766 ", "weights 767 "), "bad weights count"},
         {"a value that is no number", Rewritten(good, "b -", "b x"), "bad b"},
         {"a decimal value", Rewritten(good, "seeds 1234", "seeds 1234.0"), "bad seeds"},
