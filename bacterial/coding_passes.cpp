@@ -53,6 +53,29 @@ std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::str
     return matrix;
 }
 
+// One pass's re-scoring: the genes that score at least 0 replace genes. A pass
+// that keeps no gene is passed over (false): the genes stay as the previous
+// pass left them, their starts included; after the first pass it says so.
+bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel& model,
+                 const ScalingRanges& ranges, std::vector<GeneRecord>& genes, const VaskelSettings& settings,
+                 bool firstPass) {
+    std::vector<double> scores;
+    std::vector<GeneRecord> rescored = genes;
+    ScoreFromBestStart(watson, crick, rescored, model, ranges, settings.seedDoubleStrand.starts, scores);
+    std::vector<GeneRecord> survivors;
+    for (std::size_t i = 0; i < rescored.size(); ++i)
+        if (scores[i] >= 0.0) survivors.push_back(rescored[i]);
+    if (!survivors.empty()) {
+        genes = std::move(survivors);
+        return true;
+    }
+    if (!firstPass) {
+        PrintError("");
+        PrintError("Fail to recognize genes.");
+    }
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges) {
@@ -117,30 +140,28 @@ std::vector<GeneRecord> PutativeGenes(const std::vector<GeneRecord>& candidates,
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             const std::vector<double>& seedFeatures,
                             std::array<std::vector<GeneRecord>, 5>& shadows,
-                            std::vector<GeneRecord>& genes, const VaskelSettings& settings) {
+                            std::vector<GeneRecord>& genes, const VaskelSettings& settings,
+                            std::vector<ScaledModel>* learnt) {
     ScalingRanges ranges;
-    std::vector<double> scores;
     for (int k = 1; k <= 5; ++k) {
         auto matrix = PassMatrix(seedFeatures, watson, crick, shadows[k - 1]);
         auto model = TrainStep(matrix, ranges);
         if (!model) return PassStatus::TrainFailed;
         matrix = {};
-        std::vector<GeneRecord> rescored = genes;
-        ScoreFromBestStart(watson, crick, rescored, *model, ranges, settings.seedDoubleStrand.starts, scores);
-        std::vector<GeneRecord> survivors;
-        for (std::size_t i = 0; i < rescored.size(); ++i)
-            if (scores[i] >= 0.0) survivors.push_back(rescored[i]);
+        const bool kept = RescorePass(watson, crick, *model, ranges, genes, settings, k == 1);
         shadows[k - 1] = {};
-        if (!survivors.empty()) {
-            genes = std::move(survivors);
-            continue;
-        }
-        if (k == 1) return PassStatus::NoGene;
-        // A pass that keeps no gene is passed over: the genes stay as the
-        // previous pass left them, their starts included.
-        PrintError("");
-        PrintError("Fail to recognize genes.");
+        if (learnt) learnt->push_back({*model, ranges});
+        if (!kept && k == 1) return PassStatus::NoGene;
     }
+    return PassStatus::Ok;
+}
+
+PassStatus AppliedPasses(std::string_view watson, std::string_view crick,
+                         std::span<const ScaledModel> passes, std::vector<GeneRecord>& genes,
+                         const VaskelSettings& settings) {
+    for (std::size_t k = 0; k < passes.size(); ++k)
+        if (!RescorePass(watson, crick, passes[k].svm, passes[k].ranges, genes, settings, k == 0) && k == 0)
+            return PassStatus::NoGene;
     return PassStatus::Ok;
 }
 

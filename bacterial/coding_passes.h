@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -45,11 +46,28 @@ std::vector<GeneRecord> PutativeGenes(const std::vector<GeneRecord>& candidates,
 
 enum class PassStatus { Ok, TrainFailed, NoGene };
 
+// Number of re-training passes, one per shadow ORF set.
+inline constexpr std::size_t PASS_MODELS = 5;
+
+// A trained model with the feature ranges its rows are scaled by.
+struct ScaledModel {
+    SvmModel svm;
+    ScalingRanges ranges;
+};
+
 // The five re-training passes; genes are replaced by each pass's survivors.
+// learnt, when given, receives the five passes' models in order.
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             const std::vector<double>& seedFeatures,
                             std::array<std::vector<GeneRecord>, 5>& shadows,
-                            std::vector<GeneRecord>& genes, const VaskelSettings& settings);
+                            std::vector<GeneRecord>& genes, const VaskelSettings& settings,
+                            std::vector<ScaledModel>* learnt = nullptr);
+
+// The passes with models trained before (PASS_MODELS of them): only the
+// re-scoring, with the same survivors' rule; never TrainFailed.
+PassStatus AppliedPasses(std::string_view watson, std::string_view crick,
+                         std::span<const ScaledModel> passes, std::vector<GeneRecord>& genes,
+                         const VaskelSettings& settings);
 
 // Rescales the score fields to 0..1.
 void RescaleScores(std::vector<GeneRecord>& genes);

@@ -66,6 +66,7 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
                 const unsigned long long n = ReadUnsigned(value);
                 if (n >= 30 && n <= 1000) {
                     settings.geneMinLen = n;
+                    settings.geneMinLenGiven = true;
                     accepted = true;
                 } else {
                     PrintError("Note: Please define the minimum gene length between 30 and 1000 bp.");

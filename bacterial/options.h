@@ -8,6 +8,7 @@
 
 struct VaskelSettings {
     std::uint64_t geneMinLen = 90;  // -g n, 30 to 1000
+    bool geneMinLenGiven = false;   // -g was given (else --model takes the model's length)
     int geneticCode = 11;      // -m: 4 (TGA read as tryptophan, no stop codon); --code N
     bool outNaSequence = false;       // -n
     bool outAaSequence = false;       // -p

@@ -178,15 +178,29 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount) {
     return {1, 1, seedCount > LENGTH_CHECK_SEEDS ? 1 : 0};
 }
 
-bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
-                         const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand) {
+bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome,
+                      const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                      StartDiscriminant& discriminant) {
     const std::vector<Segment> segments = Segments(genome);
     const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments};
-    UpstreamWindow window{};
-    Coefficients coefficients{};
-    if (!TrainStartDiscriminant(seeds, ctx, window, coefficients)) return false;
+    return TrainStartDiscriminant(seeds, ctx, discriminant.window, discriminant.coefficients);
+}
+
+void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
+                              const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                              const StartDiscriminant& discriminant) {
+    const std::vector<Segment> segments = Segments(genome);
+    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments};
     PrintLine("Relocating start codons for predicted genes   ......................");
-    RelocatePredicted(genes, ctx, window, coefficients);
+    RelocatePredicted(genes, ctx, discriminant.window, discriminant.coefficients);
+}
+
+bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
+                         const Genome& genome, const double* codingCoefficients,
+                         const CodonSet& specialDoubleStrand, StartDiscriminant* learnt) {
+    StartDiscriminant discriminant;
+    if (!TrainStartCodons(seeds, genome, codingCoefficients, specialDoubleStrand, discriminant)) return false;
+    RelocateWithDiscriminant(genes, genome, codingCoefficients, specialDoubleStrand, discriminant);
+    if (learnt) *learnt = discriminant;
     return true;
 }

@@ -8,6 +8,15 @@
 
 #include "genome.h"
 #include "orf.h"
+#include "start_constants.h"
+#include "start_scoring.h"
+
+// What start relocation learns from the seeds: the upstream window of the x
+// and y slopes and the discriminant of the six start features with its constant.
+struct StartDiscriminant {
+    UpstreamWindow window{};
+    std::array<double, START_FEATURES + 1> coefficients{};
+};
 
 // Eligibility checks for the seed genes: start codon and strand ends always,
 // the length check only with more than 400 seeds.
@@ -18,6 +27,18 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount);
 // a gene open at its 5' end keeps its start). Prints the progress line and returns true once
 // training succeeded; returns false without printing, genes unchanged, when it
 // cannot train. codingCoefficients holds the 10 coding-zone coefficients.
+// learnt, when given, receives the trained discriminant.
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
                          const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand);
+                         const CodonSet& specialDoubleStrand, StartDiscriminant* learnt = nullptr);
+
+// The training half alone: the discriminant of the seeds; false when it cannot train.
+bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome,
+                      const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                      StartDiscriminant& discriminant);
+
+// The relocation half alone: moves the genes' starts with a discriminant
+// trained before (on this genome or another); prints the progress line.
+void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
+                              const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                              const StartDiscriminant& discriminant);

@@ -3,6 +3,7 @@
 // The driver reads as the road of a genome through the program: each stage is
 // one call, with the console lines printed where the stage happens.
 
+#include <cmath>
 #include <ctime>
 #include <new>
 #include <string>
@@ -16,6 +17,7 @@
 #include "gene_output.h"
 #include "gene_files.h"
 #include "genome_loading.h"
+#include "model_file.h"
 #include "negative_samples.h"
 #include "options.h"
 #include "orf.h"
@@ -64,7 +66,19 @@ OutputStyle BacterialOutputStyle(const VaskelSettings& settings, const std::stri
     OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeFile, {}};
     style.trainingSummary = {{"seed ORFs", std::to_string(seedCount)},
                              {"re-training passes", std::to_string(RETRAINING_PASSES)}};
+    if (!settings.extras.modelFile.empty()) style.trainingSummary.push_back({"model", settings.extras.modelFile});
     return style;
+}
+
+// False, after the error line, when an output file is the input file itself.
+bool OutputsApart(const std::string& inputFile, const char* what, const std::string& outputFile,
+                  const VaskelSettings& settings) {
+    for (const std::string& output : AllOutputFiles(outputFile, settings))
+        if (IsSameFile(inputFile, output)) {
+            PrintError("ERROR!!! The output file '" + output + "' is the " + what + " file itself.");
+            return false;
+        }
+    return true;
 }
 
 int Fail(const char* message) {
@@ -97,6 +111,120 @@ std::vector<GeneRecord> Candidates(const Genome& genome, const VaskelSettings& s
     return candidates;
 }
 
+// The seed material of a training run, which the passes and the start discriminant train on.
+struct Training {
+    SeedSelection selection;
+    std::vector<double> seedFeatures;  // the seeds' feature rows
+};
+
+// Stages 3 to 5: the seeds and shadows, the seeds' features and those of
+// their shuffled negatives. 0, or the status after the error line.
+int SeedMaterial(const Genome& genome, const VaskelSettings& settings, SeedSelection& selection,
+                 SeedFeatureMatrices& seedFeatures) {
+    // 3. Long ORFs.
+    std::vector<GeneRecord> longOrfs =
+        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
+    PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
+    if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
+
+    // 4. Seed ORFs and shadow ORFs.
+    selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
+    longOrfs = {};
+    if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
+
+    // 5. Negative samples and the seeds' features.
+    RandomTable randomTable;
+    if (const int status = ReadRandomTable(randomTable); status != 0) return status;
+    seedFeatures = BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
+    return 0;
+}
+
+// Stages 3 to 6 on the genome itself: the seed material, then the first model
+// and the coding-zone discriminant into model; the seeds and their features
+// stay in training for the passes and the start discriminant. 0, or the
+// status after the error line.
+int TrainFirstModel(const Genome& genome, Training& training, VaskelModel& model,
+                    const VaskelSettings& settings) {
+    model.geneticCode = settings.geneticCode;
+    model.geneMinLen = settings.geneMinLen;
+    model.gc = genome.gc;
+    SeedSelection selection;
+    SeedFeatureMatrices seedFeatures;
+    if (const int status = SeedMaterial(genome, settings, selection, seedFeatures); status != 0) return status;
+
+    // 6. The first training.
+    std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
+    ScalingRanges ranges;
+    PrintLine("Setting parameters and training ORFs   .............................");
+    auto first = TrainStep(trainingMatrix, ranges);
+    if (!first) {
+        PrintError("Fail to train the model.");
+        return FATAL_FAILURE;
+    }
+    trainingMatrix = {};
+    model.first = {std::move(*first), std::move(ranges)};
+    model.codingZoneTrained =
+        Fisher(selection.seeds.size(), selection.seeds.size(), seedFeatures.positive.data(),
+               seedFeatures.negative.data(), 9, model.codingZone.data());
+    seedFeatures.positive.swap(training.seedFeatures);
+    training.selection = std::move(selection);
+    model.seedCount = training.selection.seeds.size();
+    return 0;
+}
+
+// The model of --model in place of training: the error line's status, or 0.
+int LoadSavedModel(VaskelSettings& settings, VaskelModel& model) {
+    const std::string error = ReadModelFile(settings.extras.modelFile, settings.geneticCode, model);
+    if (!error.empty()) {
+        PrintError(error);
+        return FAILURE;
+    }
+    if (!settings.geneMinLenGiven) settings.geneMinLen = model.geneMinLen;
+    return 0;
+}
+
+// GC contents further apart than this get a note that the model may not fit the genome.
+constexpr double MODEL_GC_DISTANCE = 0.05;
+
+void PrintSavedModelLines(const VaskelModel& model, const Genome& genome) {
+    PrintLine(Format("Predicting with the saved model (training genome GC %.2f%%)   .........", 100 * model.gc));
+    if (std::abs(genome.gc - model.gc) > MODEL_GC_DISTANCE)
+        PrintLine(Format("Note: the model comes from a genome of another GC content (%.2f%%, not %.2f%%).",
+                         100 * model.gc, 100 * genome.gc));
+}
+
+// Stage 7's passes: trained on the seeds against their shadows, or the saved model's.
+PassStatus CodingPasses(const Genome& genome, Training& training, VaskelModel& model,
+                        std::vector<GeneRecord>& genes, const VaskelSettings& settings) {
+    if (!settings.extras.modelFile.empty())
+        return AppliedPasses(genome.watson, genome.crick, model.passes, genes, settings);
+    model.passes.clear();
+    return RetrainingPasses(genome.watson, genome.crick, training.seedFeatures, training.selection.shadows,
+                            genes, settings, &model.passes);
+}
+
+// Stage 10: the start discriminant trained on the seeds, or the saved model's.
+void RelocateStarts(const Genome& genome, const std::vector<GeneRecord>& seeds, VaskelModel& model,
+                    std::vector<GeneRecord>& genes, const VaskelSettings& settings) {
+    const double* coding = model.codingZone.data();
+    if (settings.extras.modelFile.empty())
+        model.startTrained = model.codingZoneTrained &&
+                             RelocateStartCodons(seeds, genes, genome, coding, settings.specialDoubleStrand,
+                                                 &model.start);
+    else if (model.codingZoneTrained && model.startTrained)
+        RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start);
+    if (!model.codingZoneTrained || !model.startTrained)
+        PrintLine("Fail to relocat start codons for predicted genes.");
+}
+
+// --save-model: true unless the file cannot be written (after the error line).
+bool SaveModel(const VaskelModel& model, const VaskelSettings& settings) {
+    if (settings.extras.saveModelFile.empty()) return true;
+    const std::string error = WriteModelFile(settings.extras.saveModelFile, model);
+    if (!error.empty()) PrintError(error);
+    return error.empty();
+}
+
 int Run(int argc, char** argv) {
     // 1. Options.
     if (WantsHelp(argc, argv)) {
@@ -115,11 +243,13 @@ int Run(int argc, char** argv) {
     if (CheckOptions(argc, argv, settings) < 0) return FAILURE;
     const std::string genomeFile = argv[1];
     const std::string outputFile = argv[2];
-    for (const std::string& output : AllOutputFiles(outputFile, settings))
-        if (IsSameFile(genomeFile, output)) {
-            PrintError("ERROR!!! The output file '" + output + "' is the genome file itself.");
-            return FAILURE;
-        }
+    if (!OutputsApart(genomeFile, "genome", outputFile, settings)) return FAILURE;
+    const bool usesSavedModel = !settings.extras.modelFile.empty();
+    VaskelModel model;
+    if (usesSavedModel) {
+        if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return FAILURE;
+        if (const int status = LoadSavedModel(settings, model); status != 0) return status;
+    }
     if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
     const long startClock = ClockHundredths();
     PrintBanner();
@@ -129,51 +259,22 @@ int Run(int argc, char** argv) {
     if (!LoadGenome(genomeFile, genome)) return FAILURE;
     PrintGenomeSummary(genome);
 
-    // 3. Long ORFs.
-    std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
-    PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
-    if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
-
-    // 4. Seed ORFs and shadow ORFs.
-    SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
-    longOrfs = {};
-    if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
-
-    // 5. Negative samples and the seeds' features.
-    RandomTable randomTable;
-    if (const int status = ReadRandomTable(randomTable); status != 0) return status;
-    SeedFeatureMatrices seedFeatures =
-        BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
-    randomTable = {};
-
-    // 6. The first training.
-    std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
-    ScalingRanges ranges;
-    PrintLine("Setting parameters and training ORFs   .............................");
-    auto model = TrainStep(trainingMatrix, ranges);
-    if (!model) {
-        PrintError("Fail to train the model.");
-        return FATAL_FAILURE;
-    }
-    trainingMatrix = {};
-    double codingZoneCoefficients[10] = {};
-    const bool codingZoneTrained =
-        Fisher(selection.seeds.size(), selection.seeds.size(), seedFeatures.positive.data(),
-               seedFeatures.negative.data(), 9, codingZoneCoefficients);
-    seedFeatures.negative = {};
+    // 3. to 6. Training, or the saved model.
+    Training training;
+    if (usesSavedModel)
+        PrintSavedModelLines(model, genome);
+    else if (const int status = TrainFirstModel(genome, training, model, settings); status != 0)
+        return status;
 
     // 7. Candidate ORFs, their classification and the re-training passes.
     std::vector<GeneRecord> candidates = Candidates(genome, settings);
     if (candidates.empty()) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
-    const std::vector<double> scores = FirstClassification(genome.watson, genome.crick, genome.gc,
-                                                           candidates, *model, ranges, settings);
-    model.reset();
+    const std::vector<double> scores = FirstClassification(genome.watson, genome.crick, model.gc, candidates,
+                                                           model.first.svm, model.first.ranges, settings);
     std::vector<GeneRecord> genes = PutativeGenes(candidates, scores);
     candidates = {};
     if (genes.empty()) return Fail("Fail to recognize genes.");
-    switch (RetrainingPasses(genome.watson, genome.crick, seedFeatures.positive, selection.shadows,
-                             genes, settings)) {
+    switch (CodingPasses(genome, training, model, genes, settings)) {
         case PassStatus::TrainFailed:
             PrintError("Fail to train the model.");
             return FATAL_FAILURE;
@@ -182,7 +283,7 @@ int Run(int argc, char** argv) {
         case PassStatus::Ok:
             break;
     }
-    seedFeatures.positive = {};
+    training.seedFeatures = {};
     RescaleScores(genes);
 
     // 8. Overlapping genes.
@@ -195,21 +296,18 @@ int Run(int argc, char** argv) {
     if (genes.empty()) return Fail("Fail to recognize genes.");
 
     // 10. Start codons.
-    if (!codingZoneTrained ||
-        !RelocateStartCodons(selection.seeds, genes, genome, codingZoneCoefficients,
-                             settings.specialDoubleStrand))
-        PrintLine("Fail to relocat start codons for predicted genes.");
-    const std::size_t seedCount = selection.seeds.size();
-    selection.seeds = {};
+    RelocateStarts(genome, training.selection.seeds, model, genes, settings);
+    training = {};
 
     // 11. The result table and the requested sequence files.
     if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
         status != 0)
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
-    filesWritten = WriteExtraOutputs(genome, genes, BacterialOutputStyle(settings, genomeFile, seedCount),
+    filesWritten = WriteExtraOutputs(genome, genes, BacterialOutputStyle(settings, genomeFile, model.seedCount),
                                      settings.extras) &&
                    filesWritten;
+    filesWritten = SaveModel(model, settings) && filesWritten;
 
     const long endClock = ClockHundredths();
     PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));

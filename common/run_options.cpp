@@ -108,7 +108,7 @@ std::vector<std::string> ExtraOutputFiles(const ExtraOptions& options) {
 
 bool WritesToStandardOutput(const ExtraOptions& options) {
     return options.gffFile == "-" || options.faaFile == "-" || options.fnaFile == "-" ||
-           options.plotFile == "-";
+           options.plotFile == "-" || options.saveModelFile == "-";
 }
 
 std::vector<std::string> ExtraUsageLines() {

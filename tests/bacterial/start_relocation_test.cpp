@@ -288,9 +288,9 @@ struct Genome {
     std::vector<GeneRecord> seeds;
 };
 
-Genome RandomGenome(std::size_t seedCount) {
+Genome RandomGenome(std::size_t seedCount, unsigned randomSeed = 11) {
     Genome g;
-    std::mt19937 random(11);
+    std::mt19937 random(randomSeed);
     const std::size_t length = 1000 + seedCount * 700;
     g.watson.resize(length);
     for (char& b : g.watson) b = "acgt"[random() % 4];
@@ -362,6 +362,35 @@ TEST(RelocateStartCodons, NoEligiblePredictedGeneChangesNothing) {
         EXPECT_EQ(genes[i].start, before[i].start);
         EXPECT_EQ(genes[i].end, before[i].end);
     }
+}
+
+// --model trains nowhere: the discriminant learnt once, applied by the relocation half, moves the
+// starts as the whole stage does; applied to another genome, it moves starts to start codons only.
+TEST(RelocateStartCodons, TrainedDiscriminantAppliedAlone) {
+    const Genome g = RandomGenome(450);
+    std::vector<GeneRecord> whole = g.seeds, applied = g.seeds;
+    StartDiscriminant learnt, trained;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(RelocateStartCodons(g.seeds, whole, GenomeOf(g.watson), CODING, DEFAULT_CODONS, &learnt));
+    ASSERT_TRUE(TrainStartCodons(g.seeds, GenomeOf(g.watson), CODING, DEFAULT_CODONS, trained));
+    RelocateWithDiscriminant(applied, GenomeOf(g.watson), CODING, DEFAULT_CODONS, learnt);
+    const std::string line = "Relocating start codons for predicted genes   ......................\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line);
+    EXPECT_EQ(trained.window.first, learnt.window.first);
+    EXPECT_EQ(trained.window.last, learnt.window.last);
+    EXPECT_EQ(trained.coefficients, learnt.coefficients);
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(applied[i].start, whole[i].start);
+        EXPECT_EQ(applied[i].end, whole[i].end);
+    }
+    const Genome other = RandomGenome(200, 12);
+    std::vector<GeneRecord> genes = other.seeds;
+    testing::internal::CaptureStdout();
+    RelocateWithDiscriminant(genes, GenomeOf(other.watson), CODING, DEFAULT_CODONS, learnt);
+    testing::internal::GetCapturedStdout();
+    for (const GeneRecord& gene : genes)
+        EXPECT_TRUE(gene.strand == 'd' ? StartCodonAt(other.watson, gene.start)
+                                       : StartCodonAt(other.crick, other.watson.size() + 1 - gene.end));
 }
 
 TEST(RelocateStartCodons, UntrainableSeedsFailWithoutPrinting) {
