@@ -121,7 +121,10 @@ void PrintUnrecognized(const char* argument) {
 
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(RunSettings& settings) {
-    const std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
+    std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
+    // Saved models are vaskel's; vaskel_v --refine chooses among the models it ships.
+    if (error.empty() && (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
+        error = "ERROR!!! --model and --save-model are options of vaskel; vaskel_v --refine picks its own models.";
     if (!error.empty()) PrintLine(error);
     return error.empty();
 }

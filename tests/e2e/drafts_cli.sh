@@ -103,6 +103,9 @@ for args in "--nope" "--gff" "--code 2" "-m --code 11" "--gff - --faa -"; do
     expect_status $? 255 "vaskel_v $args"
 done
 
+"$VASKEL_V" g.fa o.txt --model m.model >stdout 2>stderr </dev/null
+expect_status $? 255 "vaskel_v --model"
+
 # --help and --version: status 0, on standard output.
 for program in "$VASKEL" "$VASKEL_V"; do
     "$program" --help >stdout 2>stderr
