@@ -20,6 +20,7 @@
 #include "options.h"
 #include "orf.h"
 #include "overlap.h"
+#include "refine_stage.h"
 #include "result_table.h"
 #include "seed_selection.h"
 #include "start_relocation.h"
@@ -146,6 +147,8 @@ int Run(int argc, char** argv) {
     SeedFeatureMatrices seedFeatures =
         BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
     randomTable = {};
+    if (settings.extras.refine)
+        return RunRefined(genome, settings, selection, seedFeatures, genomeFile, outputFile);
 
     // 6. The first training.
     std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);

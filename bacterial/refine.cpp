@@ -1,0 +1,356 @@
+#include "refine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "best_start_score.h"
+#include "codon_pairs.h"
+#include "coding_calibration.h"
+#include "coding_passes.h"
+#include "gene_set_dp.h"
+#include "phase_features.h"
+#include "strands.h"
+#include "svm.h"
+#include "negative_samples.h"
+
+namespace {
+
+constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
+constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
+constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
+constexpr double HOPELESS_LOG_ODDS = -30.0;      // ORFs below this get no alternatives
+constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
+constexpr int START_ROUNDS = 2;                  // start models learnt, each from the last gene set
+
+struct Model {
+    std::unique_ptr<SvmModel> svm;
+    ScalingRanges ranges;
+};
+
+double Decision(const Model& m, const PhaseWordCounts& counts, std::size_t length, double* row) {
+    row[0] = 0.0;
+    XyzFromCounts(counts, length, row + 1);
+    SvmClassifyScale(row, 1, -1.0, 1.0, m.ranges.min.data(), m.ranges.max.data());
+    double d = 0.0;
+    SvmClassify(row, 1, *m.svm, &d);
+    return d;
+}
+
+double DecisionOf(const Model& m, std::string_view seq, double* row) {
+    PhaseWordCounts counts;
+    CountPhaseWords(seq.data(), seq.size(), counts);
+    return Decision(m, counts, seq.size(), row);
+}
+
+// The five other readings of a gene's bases: the same strand from its second
+// and third base, the opposite strand from its first, second and third base.
+std::array<std::string_view, 5> OtherReadings(const Genome& g, const GeneRecord& gene) {
+    GeneRecord opposite = gene;
+    opposite.strand = gene.strand == 'd' ? 'c' : 'd';
+    const std::string_view own = GeneSequence(gene, g.watson, g.crick);
+    const std::string_view other = GeneSequence(opposite, g.watson, g.crick);
+    auto cut = [](std::string_view s, std::size_t shift) {
+        return s.substr(shift, (s.size() - shift) / 3 * 3);
+    };
+    return {cut(own, 1), cut(own, 2), cut(other, 0), cut(other, 1), cut(other, 2)};
+}
+
+void AppendRow(std::vector<double>& matrix, double label, const double* features) {
+    matrix.push_back(label);
+    matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
+}
+
+// The seeds (+1) against their shuffled copies, the shadow ORFs and the seeds'
+// other readings (-1).
+Model TrainPooled(const Genome& g, const std::vector<GeneRecord>& seeds,
+                  const SeedFeatureMatrices& seedFeatures,
+                  const std::array<std::vector<GeneRecord>, 5>& shadows) {
+    std::vector<double> matrix;
+    const std::size_t q = seedFeatures.positive.size() / XYZ189_VALUES;
+    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seedFeatures.positive[i * XYZ189_VALUES]);
+    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, -1.0, &seedFeatures.negative[i * XYZ189_VALUES]);
+    double features[XYZ189_VALUES];
+    for (const auto& type : shadows)
+        for (const auto& orf : type) {
+            const std::string_view seq = GeneSequence(orf, g.watson, g.crick);
+            XyzValue189(seq.data(), seq.size(), features);
+            AppendRow(matrix, -1.0, features);
+        }
+    for (const auto& seed : seeds)
+        for (std::string_view reading : OtherReadings(g, seed)) {
+            XyzValue189(reading.data(), reading.size(), features);
+            AppendRow(matrix, -1.0, features);
+        }
+    Model m;
+    m.svm = TrainStep(matrix, m.ranges);
+    return m;
+}
+
+// A window of one length cut from a reading, in frame, at an offset spread by n.
+double WindowDecision(const Model& m, std::string_view seq, std::size_t length, std::size_t n, double* row) {
+    const std::size_t places = (seq.size() - length) / 3 + 1;
+    const std::size_t offset = 3 * ((n * 7919) % places);
+    return DecisionOf(m, seq.substr(offset, length), row);
+}
+
+// Windows of the seeds (coding) and of their other readings (not coding).
+std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRecord>& seeds,
+                                       std::size_t length, const Model& m) {
+    std::vector<std::size_t> fitting;
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        if (OrfLength(seeds[i]) >= length + 3) fitting.push_back(i);
+    std::vector<CalibrationSample> out;
+    if (fitting.empty()) return out;
+    const std::size_t step = std::max<std::size_t>(1, fitting.size() / WINDOWS_PER_CLASS);
+    std::vector<double> row(SVM_ROW);
+    for (std::size_t n = 0; n < fitting.size(); n += step) {
+        const GeneRecord& seed = seeds[fitting[n]];
+        out.push_back({WindowDecision(m, GeneSequence(seed, g.watson, g.crick), length, n, row.data()), true});
+        const auto readings = OtherReadings(g, seed);
+        out.push_back({WindowDecision(m, readings[n % 5], length, n, row.data()), false});
+    }
+    return out;
+}
+
+LengthCalibration Calibrate(const Genome& g, const Model& m, const std::vector<GeneRecord>& seeds) {
+    std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k)
+        byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m);
+    return FitCalibration(byClass);
+}
+
+bool IsStart(const char* p, const std::vector<std::string>& codons) {
+    for (const auto& c : codons)
+        if (c.size() == 3 && p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) return true;
+    return false;
+}
+
+// One candidate ORF: its starts (codon offsets; 0 on an open 5' end is the edge)
+// and the SVM decision values of the first of them.
+struct OrfStarts {
+    std::size_t orf = 0;
+    std::vector<std::uint32_t> starts;
+    std::vector<double> decisions;  // of starts[0..decisions.size())
+    double codingLogOdds = 0.0;     // the best calibrated value over the scored starts
+    std::uint32_t reference = 0;    // index into starts of that best value
+};
+
+OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
+                     const Model& m, double* row) {
+    OrfStarts s;
+    const std::size_t codons = seq.size() / 3;
+    for (std::size_t k = 0; k < codons; ++k) {
+        if (seq.size() - 3 * k < settings.geneMinLen) break;
+        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+            s.starts.push_back(std::uint32_t(k));
+    }
+    PhaseWordCounts counts;
+    CountPhaseWords(seq.data(), seq.size(), counts);
+    std::size_t at = 0;  // codon offset the counts stand at
+    for (std::uint32_t k : s.starts) {
+        if (s.decisions.size() == MAX_SCORED_STARTS || seq.size() - 3 * k < MIN_SCORED_LENGTH) break;
+        for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
+        s.decisions.push_back(Decision(m, counts, seq.size() - 3 * k, row));
+    }
+    return s;
+}
+
+std::string_view StrandOf(const Genome& g, char strand) { return strand == 'd' ? g.watson : g.crick; }
+
+// Offset in its strand string of the first base of an ORF's codon k, and the
+// segment around it in that string's offsets.
+struct StrandPlace {
+    std::size_t codon = 0;
+    std::size_t segmentBegin = 0;
+    std::size_t segmentEnd = 0;
+};
+
+StrandPlace PlaceOf(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                    std::uint32_t k) {
+    const std::size_t total = g.watson.size();
+    const Segment& seg = SegmentAt(segments, orf.strand == 'd' ? orf.start - 1 : orf.end - 1);
+    if (orf.strand == 'd') return {std::size_t(orf.start - 1) + 3 * k, seg.begin, seg.end};
+    return {std::size_t(total - orf.end) + 3 * k, total - seg.end, total - seg.begin};
+}
+
+StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                 std::uint32_t k) {
+    const StrandPlace p = PlaceOf(g, segments, orf, k);
+    const std::string_view s = StrandOf(g, orf.strand);
+    StartSite site;
+    const std::size_t from = std::max<std::size_t>(p.segmentBegin, p.codon >= UPSTREAM_WINDOW ? p.codon - UPSTREAM_WINDOW : 0);
+    site.upstream = std::string(s.substr(from, p.codon - from));
+    site.codon = std::string(s.substr(p.codon, 3));
+    const std::size_t after = p.codon + 3;
+    const std::size_t to = std::min<std::size_t>(p.segmentEnd, after + DOWNSTREAM_WINDOW);
+    if (to > after) site.downstream = std::string(s.substr(after, to - after));
+    return site;
+}
+
+// A gene choice: ORF i of the list, start index j.
+struct Alternative {
+    std::size_t orf = 0;
+    std::uint32_t start = 0;
+};
+
+struct Scoring {
+    const Genome& genome;
+    const std::vector<Segment>& segments;
+    const std::vector<GeneRecord>& candidates;
+    const std::vector<OrfStarts>& orfs;
+};
+
+bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
+
+GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
+    GeneChoice c;
+    c.strand = orf.strand == 'd' ? '+' : '-';
+    c.first = orf.strand == 'd' ? orf.start + 3 * k : orf.start;
+    c.last = orf.strand == 'd' ? orf.end : orf.end - 3 * k;
+    c.score = score;
+    return c;
+}
+
+void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                  std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    choices.clear();
+    alternatives.clear();
+    for (std::size_t i = 0; i < sc.orfs.size(); ++i) {
+        const OrfStarts& os = sc.orfs[i];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
+        const std::vector<double> sums = CodonPairSums(pairs, seq);
+        const std::size_t codons = seq.size() / 3;
+        auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
+        // The start terms only rank the starts of one ORF: the best start gets
+        // the ORF's calibrated coding log odds, the others less.
+        std::vector<double> startTerms(os.starts.size());
+        double bestTerm = -HUGE_VAL;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+            const std::uint32_t k = os.starts[j];
+            startTerms[j] = reach(k);
+            if (!IsEdge(orf, k)) startTerms[j] += StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+            bestTerm = std::max(bestTerm, startTerms[j]);
+        }
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+            const std::uint32_t k = os.starts[j];
+            const double score = os.codingLogOdds + startTerms[j] - bestTerm;
+            if (!(score > 0)) continue;
+            choices.push_back(ChoiceOf(orf, k, score));
+            alternatives.push_back({i, j});
+        }
+    }
+}
+
+StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<StartSite> trueSites, otherSites;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::uint32_t k = os.starts[a.start];
+        if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
+        trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (j != a.start && !IsEdge(orf, os.starts[j]))
+                otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<std::string_view> genes;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        genes.push_back(GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]));
+    }
+    return TrainCodonPairs(genes, sc.genome.watson, sc.genome.crick);
+}
+
+std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
+                              std::vector<double>* scores) {
+    std::vector<GeneChoice> choices;
+    std::vector<Alternative> alternatives;
+    BuildChoices(sc, pairs, starts, choices, alternatives);
+    std::vector<Alternative> chosen;
+    if (scores) scores->clear();
+    for (std::size_t c : BestGeneSet(choices, OverlapLimits{})) {
+        chosen.push_back(alternatives[c]);
+        if (scores) scores->push_back(choices[c].score);
+    }
+    return chosen;
+}
+
+GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
+    const OrfStarts& os = sc.orfs[a.orf];
+    GeneRecord g = sc.candidates[os.orf];
+    const std::uint32_t k = os.starts[a.start];
+    if (g.strand == 'd') g.start += 3 * k; else g.end -= 3 * k;
+    if (k > 0) g.open5 = false;
+    g.score = score;
+    return g;
+}
+
+}  // namespace
+
+RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
+                         const std::vector<GeneRecord>& seeds,
+                         const std::array<std::vector<GeneRecord>, 5>& shadows,
+                         const SeedFeatureMatrices& seedFeatures) {
+    RefineResult result;
+    const Model model = TrainPooled(genome, seeds, seedFeatures, shadows);
+    if (!model.svm) {
+        result.status = RefineStatus::TrainFailed;
+        return result;
+    }
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
+    std::vector<double> row(SVM_ROW);
+    std::vector<OrfStarts> orfs;
+    std::vector<ScoredLength> firstStarts;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
+        OrfStarts s = FindStarts(candidates[i], seq, settings, model, row.data());
+        if (s.decisions.empty()) continue;
+        s.orf = i;
+        firstStarts.push_back({double(seq.size() - 3 * s.starts[0]), s.decisions[0]});
+        orfs.push_back(std::move(s));
+    }
+    if (orfs.empty()) {
+        result.status = RefineStatus::NoCandidate;
+        return result;
+    }
+    LengthCalibration calibration = Calibrate(genome, model, seeds);
+    FitPriors(calibration, firstStarts);
+    std::vector<OrfStarts> hopeful;
+    for (OrfStarts& s : orfs) {
+        const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
+        s.codingLogOdds = -HUGE_VAL;
+        for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
+            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j]);
+            if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
+        }
+        if (s.codingLogOdds > HOPELESS_LOG_ODDS) hopeful.push_back(std::move(s));
+    }
+    const std::vector<Segment> segments = Segments(genome);
+    const Scoring sc{genome, segments, candidates, hopeful};
+    std::vector<std::string_view> seedGenes;
+    for (const auto& s : seeds) seedGenes.push_back(GeneSequence(s, genome.watson, genome.crick));
+    CodonPairModel pairs = TrainCodonPairs(seedGenes, genome.watson, genome.crick);
+    StartModel startModel;
+    std::vector<Alternative> chosen = Pick(sc, pairs, startModel, nullptr);
+    for (int round = 0; round < START_ROUNDS; ++round) {
+        startModel = LearnStarts(sc, chosen);
+        pairs = LearnPairs(sc, chosen);
+        chosen = Pick(sc, pairs, startModel, nullptr);
+    }
+    std::vector<double> scores;
+    chosen = Pick(sc, pairs, startModel, &scores);
+    for (std::size_t i = 0; i < chosen.size(); ++i) result.genes.push_back(GeneOf(sc, chosen[i], scores[i]));
+    std::stable_sort(result.genes.begin(), result.genes.end(),
+                     [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;
+    result.startModel = startModel;
+    if (result.genes.empty()) result.status = RefineStatus::NoGene;
+    return result;
+}

@@ -1,0 +1,58 @@
+#include "refine_stage.h"
+
+#include "console.h"
+#include "essential_step.h"
+#include "gene_output.h"
+#include "refine.h"
+#include "result_table.h"
+
+namespace {
+
+constexpr int FAILURE = 255;
+constexpr int FATAL_FAILURE = 1;
+
+int Fail(const char* message) {
+    PrintError("");
+    PrintError(message);
+    return FAILURE;
+}
+
+void PrintStartModel(const StartModel& m) {
+    if (!m.trained) {
+        PrintLine("No start model could be learnt: starts are chosen by coding alone.");
+        return;
+    }
+    PrintLine(Format("Ribosome-binding motif of the starts: %s, in %.0f%% of the genes", 
+                     MotifConsensus(m.motif).c_str(), 100 * m.motif.share));
+}
+
+}  // namespace
+
+int RunRefined(const Genome& genome, const VaskelSettings& settings, const SeedSelection& selection,
+               const SeedFeatureMatrices& seedFeatures, const std::string& genomeFile,
+               const std::string& outputFile) {
+    PrintLine("Refining: calibrated coding scores, start model, one gene set   .....");
+    const RefineResult refined =
+        RefineGenes(genome, settings, selection.seeds, selection.shadows, seedFeatures);
+    switch (refined.status) {
+        case RefineStatus::TrainFailed:
+            PrintError("Fail to train the model.");
+            return FATAL_FAILURE;
+        case RefineStatus::NoCandidate:
+            return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+        case RefineStatus::NoGene:
+            return Fail("Fail to recognize genes.");
+        case RefineStatus::Ok:
+            break;
+    }
+    PrintStartModel(refined.startModel);
+    if (const int status = WriteResultTable(refined.genes, genome.firstLine, outputFile, settings.geneMinLen);
+        status != 0)
+        return status;
+    bool written = WriteRequestedFiles(refined.genes, genome, outputFile, settings);
+    OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeFile, {}};
+    style.trainingSummary = {{"seed ORFs", std::to_string(selection.seeds.size())},
+                             {"refined", "yes"}};
+    written = WriteExtraOutputs(genome, refined.genes, style, settings.extras) && written;
+    return written ? 0 : FAILURE;
+}
