@@ -24,14 +24,27 @@ void CountAll(std::string_view s, std::vector<double>& counts) {
 
 }  // namespace
 
-CodonPairModel TrainCodonPairs(const std::vector<std::string_view>& genes, std::string_view watson,
-                               std::string_view crick) {
-    std::vector<double> coding(4096, 1.0), background(4096, 1.0);
+std::vector<double> HexamerBackground(std::string_view watson, std::string_view crick) {
+    std::vector<double> background(4096, 1.0);
+    CountAll(watson, background);
+    CountAll(crick, background);
+    return background;
+}
+
+std::vector<double> InFrameCounts(const std::vector<std::string_view>& seqs) {
+    std::vector<double> counts(4096, 0.0);
+    for (std::string_view g : seqs)
+        for (std::size_t p = 0; p + 6 <= g.size(); p += 3)
+            if (int h = HexamerAt(g, p); h >= 0) counts[h] += 1;
+    return counts;
+}
+
+CodonPairModel TrainCodonPairs(const std::vector<std::string_view>& genes,
+                               const std::vector<double>& background) {
+    std::vector<double> coding(4096, 1.0);
     for (std::string_view g : genes)
         for (std::size_t p = 0; p + 6 <= g.size(); p += 3)
             if (int h = HexamerAt(g, p); h >= 0) coding[h] += 1;
-    CountAll(watson, background);
-    CountAll(crick, background);
     double codingTotal = 0, backgroundTotal = 0;
     for (int h = 0; h < 4096; ++h) codingTotal += coding[h], backgroundTotal += background[h];
     CodonPairModel model;

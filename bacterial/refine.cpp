@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "best_start_score.h"
@@ -19,9 +21,12 @@ namespace {
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
 constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
 constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
-constexpr double HOPELESS_LOG_ODDS = -30.0;      // ORFs below this get no alternatives
 constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
-constexpr int START_ROUNDS = 2;                  // start models learnt, each from the last gene set
+constexpr int START_ROUNDS = 2;
+// The codon pairs that decide between an ORF's starts are learnt from the
+// first codons of genes, as many as the shortest gene holds: the stretch in
+// which the starts of one ORF compete, whose usage differs from the gene body.
+constexpr std::size_t HEAD_CODONS = 30;                  // start models learnt, each from the last gene set
 
 struct Model {
     std::unique_ptr<SvmModel> svm;
@@ -156,6 +161,8 @@ OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSe
     return s;
 }
 
+std::string_view Head(std::string_view gene) { return gene.substr(0, std::min(gene.size(), 3 * HEAD_CODONS)); }
+
 std::string_view StrandOf(const Genome& g, char strand) { return strand == 'd' ? g.watson : g.crick; }
 
 // Offset in its strand string of the first base of an ORF's codon k, and the
@@ -229,9 +236,10 @@ void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartMod
         double bestTerm = -HUGE_VAL;
         for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
             const std::uint32_t k = os.starts[j];
-            startTerms[j] = reach(k);
-            if (!IsEdge(orf, k)) startTerms[j] += StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+            startTerms[j] = getenv("RF_NOH") ? 0.0 : reach(k);
+            if (!getenv("RF_NOS") && !IsEdge(orf, k)) startTerms[j] += StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
             bestTerm = std::max(bestTerm, startTerms[j]);
+            if (getenv("RF_DUMP")) { GeneChoice c = ChoiceOf(orf, k, 0); fprintf(stderr, "DUMP %c %llu %llu %g %g\n", c.strand, (unsigned long long)c.first, (unsigned long long)c.last, reach(k), IsEdge(orf, k) ? 0.0 : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k))); }
         }
         for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
             const std::uint32_t k = os.starts[j];
@@ -258,14 +266,43 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
     return TrainStartModel(trueSites, otherSites);
 }
 
-CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
-    std::vector<std::string_view> genes;
+// The first start model: the seeds, long isolated ORFs, taken to begin at
+// their first start codon, against their other in-frame start codons.
+StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments,
+                           const std::vector<GeneRecord>& seeds, const VaskelSettings& settings) {
+    std::vector<StartSite> trueSites, otherSites;
+    for (const GeneRecord& seed : seeds) {
+        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
+        trueSites.push_back(SiteAt(g, segments, seed, 0));
+        for (std::size_t k = 1; 3 * k + settings.geneMinLen <= seq.size(); ++k)
+            if (IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+                otherSites.push_back(SiteAt(g, segments, seed, std::uint32_t(k)));
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen,
+                          const std::vector<double>& background) {
+    std::vector<std::string_view> genes, upstream;
     for (const Alternative& a : chosen) {
         const OrfStarts& os = sc.orfs[a.orf];
         const GeneRecord& orf = sc.candidates[os.orf];
-        genes.push_back(GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]));
+        std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
+        gene = Head(gene);
+        genes.push_back(gene);
+        if (getenv("RF_UPBG") && a.start > 0) {
+            std::string_view up = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(0, 3 * os.starts[a.start] + 3);
+            upstream.push_back(up);
+        }
     }
-    return TrainCodonPairs(genes, sc.genome.watson, sc.genome.crick);
+    if (getenv("RF_UPBG")) {
+        std::vector<double> bg(4096, 0.0), up = InFrameCounts(upstream);
+        double bt = 0, ut = 0;
+        for (int h = 0; h < 4096; ++h) bt += background[h], ut += up[h];
+        for (int h = 0; h < 4096; ++h) bg[h] = up[h] + atof(getenv("RF_UPBG")) * 4096 * background[h] / bt;
+        return TrainCodonPairs(genes, bg);
+    }
+    return TrainCodonPairs(genes, background);
 }
 
 std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
@@ -330,22 +367,25 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
             const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j]);
             if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
         }
-        if (s.codingLogOdds > HOPELESS_LOG_ODDS) hopeful.push_back(std::move(s));
+        // Every choice of an ORF scores at most its coding log odds: only
+        // ORFs above 0 can join the gene set.
+        if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
     }
     const std::vector<Segment> segments = Segments(genome);
     const Scoring sc{genome, segments, candidates, hopeful};
     std::vector<std::string_view> seedGenes;
-    for (const auto& s : seeds) seedGenes.push_back(GeneSequence(s, genome.watson, genome.crick));
-    CodonPairModel pairs = TrainCodonPairs(seedGenes, genome.watson, genome.crick);
-    StartModel startModel;
-    std::vector<Alternative> chosen = Pick(sc, pairs, startModel, nullptr);
-    for (int round = 0; round < START_ROUNDS; ++round) {
-        startModel = LearnStarts(sc, chosen);
-        pairs = LearnPairs(sc, chosen);
-        chosen = Pick(sc, pairs, startModel, nullptr);
-    }
+    for (const auto& s : seeds) seedGenes.push_back(Head(GeneSequence(s, genome.watson, genome.crick)));
+    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
+    CodonPairModel pairs = TrainCodonPairs(seedGenes, background);
+    StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
-    chosen = Pick(sc, pairs, startModel, &scores);
+    std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
+    const int rounds = getenv("RF_ROUNDS") ? atoi(getenv("RF_ROUNDS")) : START_ROUNDS;
+    for (int round = 0; round < rounds; ++round) {
+        startModel = LearnStarts(sc, chosen);
+        pairs = LearnPairs(sc, chosen, background);
+        chosen = Pick(sc, pairs, startModel, &scores);
+    }
     for (std::size_t i = 0; i < chosen.size(); ++i) result.genes.push_back(GeneOf(sc, chosen[i], scores[i]));
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });

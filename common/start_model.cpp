@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <cstdlib>
 
 namespace {
 
 constexpr int MOTIF_SEEDS = 8;        // enriched words tried as starting points
-constexpr int EM_ROUNDS = 40;
+constexpr int TRIAL_ROUNDS = 8;      // rounds of every starting point
+constexpr int EM_ROUNDS = 60;        // most rounds of the best one
+constexpr double CONVERGED = 1e-6;   // log-likelihood gain per sequence that ends the rounds
 constexpr double BASE_PSEUDOCOUNT = 0.5;
 constexpr double MIN_SHARE = 0.01;
 constexpr double MAX_SHARE = 0.99;
@@ -194,14 +197,21 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
     double bestLikelihood = -HUGE_VAL;
     for (int word : EnrichedWords(upstreams, shape)) {
         MotifModel m = StartingModel(shape, word);
-        for (int round = 0; round < EM_ROUNDS; ++round) EmRound(m, upstreams);
+        for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(m, upstreams);
         const double likelihood = LogLikelihood(m, upstreams);
         if (likelihood > bestLikelihood) {
             bestLikelihood = likelihood;
             best = m;
         }
     }
-    return best.pwm.empty() ? shape : best;
+    if (best.pwm.empty()) return shape;
+    double last = -HUGE_VAL;
+    for (int round = 0; round < EM_ROUNDS; ++round) {
+        const double likelihood = EmRound(best, upstreams);
+        if (likelihood - last < CONVERGED * double(upstreams.size())) break;
+        last = likelihood;
+    }
+    return best;
 }
 
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
@@ -248,9 +258,10 @@ double StartScore(const StartModel& model, const StartSite& site) {
     if (!model.trained) return 0.0;
     double score = model.codon[CodonClass(site.codon)];
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
+    if (getenv("RF_NOCOMP")) return score;
     for (int p = 0; p < UPSTREAM_WINDOW; ++p)
         if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
-    for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
+    if (!getenv("RF_NODOWN")) for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
         if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
     return score;
 }
