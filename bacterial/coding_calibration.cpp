@@ -39,32 +39,54 @@ double Interpolate(const double* values, double length) {
 
 double Sigmoid(double x) { return 1.0 / (1.0 + std::exp(-x)); }
 
+double Det3(const double m[3][3]) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// Solves m x = b by Cramer's rule; false when m is singular.
+bool Solve3(const double m[3][3], const double b[3], double x[3]) {
+    const double det = Det3(m);
+    if (!(std::fabs(det) > 1e-300)) return false;
+    for (int c = 0; c < 3; ++c) {
+        double t[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) t[i][j] = j == c ? b[i] : m[i][j];
+        x[c] = Det3(t) / det;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool FitLogistic(const std::vector<CalibrationSample>& samples, double& intercept, double& slope) {
-    intercept = slope = 0.0;
+bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit) {
+    fit = {};
     const bool hasBoth = std::any_of(samples.begin(), samples.end(), [](auto& s) { return s.coding; }) &&
                          std::any_of(samples.begin(), samples.end(), [](auto& s) { return !s.coding; });
     if (!hasBoth) return false;
-    double a = 0.0, b = 0.0;
+    double w[3] = {0, 0, 0};
     for (int step = 0; step < NEWTON_STEPS; ++step) {
-        double ga = -RIDGE * a, gb = -RIDGE * b, haa = RIDGE, hab = 0, hbb = RIDGE;
-        for (const auto& s : samples) {
-            const double p = Sigmoid(a + b * s.decision), y = s.coding ? 1.0 : 0.0;
-            const double w = p * (1 - p);
-            ga += y - p;
-            gb += (y - p) * s.decision;
-            haa += w;
-            hab += w * s.decision;
-            hbb += w * s.decision * s.decision;
+        double g[3], h[3][3];
+        for (int i = 0; i < 3; ++i) {
+            g[i] = -RIDGE * w[i];
+            for (int j = 0; j < 3; ++j) h[i][j] = i == j ? RIDGE : 0.0;
         }
-        const double det = haa * hbb - hab * hab;
-        if (!(det > 0)) break;
-        a += (hbb * ga - hab * gb) / det;
-        b += (haa * gb - hab * ga) / det;
+        for (const auto& s : samples) {
+            const double x[3] = {1.0, s.decision, s.pairs};
+            const double p = Sigmoid(w[0] + w[1] * x[1] + w[2] * x[2]), y = s.coding ? 1.0 : 0.0;
+            for (int i = 0; i < 3; ++i) {
+                g[i] += (y - p) * x[i];
+                for (int j = 0; j < 3; ++j) h[i][j] += p * (1 - p) * x[i] * x[j];
+            }
+        }
+        double step3[3];
+        if (!Solve3(h, g, step3)) break;
+        for (int i = 0; i < 3; ++i) w[i] += step3[i];
     }
-    intercept = a;
-    slope = std::max(b, 0.0);
+    fit.intercept = w[0];
+    fit.slope = std::max(w[1], 0.0);
+    fit.pairSlope = std::max(w[2], 0.0);
     return true;
 }
 
@@ -72,12 +94,15 @@ LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample
     LengthCalibration c;
     int lastFitted = -1;
     for (int k = 0; k < CALIBRATION_CLASSES && k < int(byClass.size()); ++k) {
-        if (FitLogistic(byClass[k], c.intercept[k], c.slope[k])) {
+        LogisticFit fit;
+        if (FitLogistic(byClass[k], fit)) {
             lastFitted = k;
         } else if (lastFitted >= 0) {  // too few windows of this length: the shorter class's curve
-            c.intercept[k] = c.intercept[lastFitted];
-            c.slope[k] = c.slope[lastFitted];
+            fit = {c.intercept[lastFitted], c.slope[lastFitted], c.pairSlope[lastFitted]};
         }
+        c.intercept[k] = fit.intercept;
+        c.slope[k] = fit.slope;
+        c.pairSlope[k] = fit.pairSlope;
     }
     return c;
 }
@@ -93,7 +118,7 @@ void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates
             double w = 0.0;
             Bracket(s.length, k, w);
             const double prior = (1 - w) * share[k] + w * share[k + 1];
-            const double odds = std::log(prior / (1 - prior)) + CodingLogRatio(c, s.length, s.decision);
+            const double odds = std::log(prior / (1 - prior)) + CodingLogRatio(c, s.length, s.decision, s.pairs);
             const double p = Sigmoid(odds);
             coding[k] += (1 - w) * p;
             total[k] += 1 - w;
@@ -106,10 +131,11 @@ void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates
     for (int k = 0; k < CALIBRATION_CLASSES; ++k) c.priorLogOdds[k] = std::log(share[k] / (1 - share[k]));
 }
 
-double CodingLogRatio(const LengthCalibration& c, double length, double decision) {
-    return Interpolate(c.intercept, length) + Interpolate(c.slope, length) * decision;
+double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs) {
+    return Interpolate(c.intercept, length) + Interpolate(c.slope, length) * decision +
+           Interpolate(c.pairSlope, length) * pairs;
 }
 
-double CodingLogOdds(const LengthCalibration& c, double length, double decision) {
-    return Interpolate(c.priorLogOdds, length) + CodingLogRatio(c, length, decision);
+double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs) {
+    return Interpolate(c.priorLogOdds, length) + CodingLogRatio(c, length, decision, pairs);
 }

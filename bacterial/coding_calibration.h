@@ -11,20 +11,26 @@
 inline constexpr double CALIBRATION_LENGTHS[] = {90, 120, 180, 270, 400, 600, 900, 1350};
 inline constexpr int CALIBRATION_CLASSES = 8;
 
+// One window or ORF: its SVM decision value and its codon-pair sum.
 struct CalibrationSample {
     double decision = 0.0;
+    double pairs = 0.0;
     bool coding = false;
 };
 
 struct LengthCalibration {
     double intercept[CALIBRATION_CLASSES] = {};
     double slope[CALIBRATION_CLASSES] = {};       // never below 0: monotone in the decision value
+    double pairSlope[CALIBRATION_CLASSES] = {};   // never below 0: monotone in the codon-pair sum
     double priorLogOdds[CALIBRATION_CLASSES] = {};  // log odds of coding among candidates
 };
 
-// Logistic fit of coding on the decision value: log odds = intercept + slope x decision.
-// Returns false (and 0, 0) when a class is missing.
-bool FitLogistic(const std::vector<CalibrationSample>& samples, double& intercept, double& slope);
+// Logistic fit of coding on both values: log odds = intercept + slope x decision
+// + pairSlope x pairs. Returns false (and zeros) when a class is missing.
+struct LogisticFit {
+    double intercept = 0.0, slope = 0.0, pairSlope = 0.0;
+};
+bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit);
 
 // Fits every class's curve on its samples (one vector per class).
 LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass);
@@ -32,6 +38,7 @@ LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample
 struct ScoredLength {
     double length = 0.0;
     double decision = 0.0;
+    double pairs = 0.0;
 };
 
 // The prior of each class: the share of coding ORFs among the candidates
@@ -39,5 +46,5 @@ struct ScoredLength {
 void FitPriors(LengthCalibration& calibration, const std::vector<ScoredLength>& candidates);
 
 // Likelihood log ratio (no prior) and the posterior log odds (prior included).
-double CodingLogRatio(const LengthCalibration& c, double length, double decision);
-double CodingLogOdds(const LengthCalibration& c, double length, double decision);
+double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs);
+double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs);

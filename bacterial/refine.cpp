@@ -92,16 +92,19 @@ Model TrainPooled(const Genome& g, const std::vector<GeneRecord>& seeds,
     return m;
 }
 
+double PairTotal(const CodonPairModel& pairs, std::string_view seq) { return CodonPairSums(pairs, seq).back(); }
+
 // A window of one length cut from a reading, in frame, at an offset spread by n.
-double WindowDecision(const Model& m, std::string_view seq, std::size_t length, std::size_t n, double* row) {
+CalibrationSample WindowSample(const Model& m, const CodonPairModel& pairs, std::string_view seq,
+                               std::size_t length, std::size_t n, bool coding, double* row) {
     const std::size_t places = (seq.size() - length) / 3 + 1;
-    const std::size_t offset = 3 * ((n * 7919) % places);
-    return DecisionOf(m, seq.substr(offset, length), row);
+    const std::string_view window = seq.substr(3 * ((n * 7919) % places), length);
+    return {DecisionOf(m, window, row), PairTotal(pairs, window), coding};
 }
 
 // Windows of the seeds (coding) and of their other readings (not coding).
 std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRecord>& seeds,
-                                       std::size_t length, const Model& m) {
+                                       std::size_t length, const Model& m, const CodonPairModel& pairs) {
     std::vector<std::size_t> fitting;
     for (std::size_t i = 0; i < seeds.size(); ++i)
         if (OrfLength(seeds[i]) >= length + 3) fitting.push_back(i);
@@ -111,17 +114,18 @@ std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRe
     std::vector<double> row(SVM_ROW);
     for (std::size_t n = 0; n < fitting.size(); n += step) {
         const GeneRecord& seed = seeds[fitting[n]];
-        out.push_back({WindowDecision(m, GeneSequence(seed, g.watson, g.crick), length, n, row.data()), true});
+        out.push_back(WindowSample(m, pairs, GeneSequence(seed, g.watson, g.crick), length, n, true, row.data()));
         const auto readings = OtherReadings(g, seed);
-        out.push_back({WindowDecision(m, readings[n % 5], length, n, row.data()), false});
+        out.push_back(WindowSample(m, pairs, readings[n % 5], length, n, false, row.data()));
     }
     return out;
 }
 
-LengthCalibration Calibrate(const Genome& g, const Model& m, const std::vector<GeneRecord>& seeds) {
+LengthCalibration Calibrate(const Genome& g, const Model& m, const CodonPairModel& pairs,
+                            const std::vector<GeneRecord>& seeds) {
     std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
     for (int k = 0; k < CALIBRATION_CLASSES; ++k)
-        byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m);
+        byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
     return FitCalibration(byClass);
 }
 
@@ -137,12 +141,13 @@ struct OrfStarts {
     std::size_t orf = 0;
     std::vector<std::uint32_t> starts;
     std::vector<double> decisions;  // of starts[0..decisions.size())
+    std::vector<double> pairSums;   // codon-pair sums from the same starts
     double codingLogOdds = 0.0;     // the best calibrated value over the scored starts
     std::uint32_t reference = 0;    // index into starts of that best value
 };
 
 OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
-                     const Model& m, double* row) {
+                     const Model& m, const CodonPairModel& pairs, double* row) {
     OrfStarts s;
     const std::size_t codons = seq.size() / 3;
     for (std::size_t k = 0; k < codons; ++k) {
@@ -158,6 +163,10 @@ OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSe
         for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
         s.decisions.push_back(Decision(m, counts, seq.size() - 3 * k, row));
     }
+    if (s.decisions.empty()) return s;
+    const std::vector<double> sums = CodonPairSums(pairs, seq);
+    for (std::size_t j = 0; j < s.decisions.size(); ++j)
+        s.pairSums.push_back(sums[codons] - sums[std::min<std::size_t>(s.starts[j] + 1, codons)]);
     return s;
 }
 
@@ -342,40 +351,45 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         return result;
     }
     const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
+    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
+    std::vector<std::string_view> seedBodies;
+    for (const auto& s : seeds) seedBodies.push_back(GeneSequence(s, genome.watson, genome.crick));
+    const CodonPairModel bodyPairs = TrainCodonPairs(seedBodies, background);
     std::vector<double> row(SVM_ROW);
     std::vector<OrfStarts> orfs;
     std::vector<ScoredLength> firstStarts;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-        OrfStarts s = FindStarts(candidates[i], seq, settings, model, row.data());
+        OrfStarts s = FindStarts(candidates[i], seq, settings, model, bodyPairs, row.data());
         if (s.decisions.empty()) continue;
         s.orf = i;
-        firstStarts.push_back({double(seq.size() - 3 * s.starts[0]), s.decisions[0]});
+        firstStarts.push_back({double(seq.size() - 3 * s.starts[0]), s.decisions[0], s.pairSums[0]});
         orfs.push_back(std::move(s));
     }
     if (orfs.empty()) {
         result.status = RefineStatus::NoCandidate;
         return result;
     }
-    LengthCalibration calibration = Calibrate(genome, model, seeds);
+    LengthCalibration calibration = Calibrate(genome, model, bodyPairs, seeds);
     FitPriors(calibration, firstStarts);
     std::vector<OrfStarts> hopeful;
     for (OrfStarts& s : orfs) {
         const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
         s.codingLogOdds = -HUGE_VAL;
         for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
-            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j]);
+            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j],
+                                             getenv("RF_NOPAIRS") ? 0.0 : s.pairSums[j]);
             if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
         }
         // Every choice of an ORF scores at most its coding log odds: only
         // ORFs above 0 can join the gene set.
+        if (getenv("RF_DUMPG")) { const GeneRecord& o = candidates[s.orf]; fprintf(stderr, "G %c %llu %g %zu\n", o.strand == 'd' ? '+' : '-', (unsigned long long)(o.strand == 'd' ? o.end : o.start), s.codingLogOdds, length); }
         if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
     }
     const std::vector<Segment> segments = Segments(genome);
     const Scoring sc{genome, segments, candidates, hopeful};
     std::vector<std::string_view> seedGenes;
     for (const auto& s : seeds) seedGenes.push_back(Head(GeneSequence(s, genome.watson, genome.crick)));
-    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
     CodonPairModel pairs = TrainCodonPairs(seedGenes, background);
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
