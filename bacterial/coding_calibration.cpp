@@ -9,6 +9,7 @@ constexpr int NEWTON_STEPS = 30;
 constexpr double RIDGE = 1e-3;
 constexpr int PRIOR_ROUNDS = 50;
 constexpr double PRIOR_FLOOR = 1e-4;
+constexpr double PRIOR_CONVERGED = 1e-6;  // largest change of a class's share that ends the rounds
 
 // The two classes around a length and the weight of the upper one.
 void Bracket(double length, int& lower, double& weight) {
@@ -108,25 +109,42 @@ LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample
 }
 
 void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates) {
-    // Each candidate counts for its two classes by its interpolation weights.
+    // Each candidate counts for its two classes by its interpolation weights;
+    // its likelihood ratio does not change from round to round.
+    struct Member {
+        int lower;
+        double weight, logRatio;
+    };
+    std::vector<Member> members;
+    members.reserve(candidates.size());
+    for (const auto& s : candidates) {
+        Member m{};
+        Bracket(s.length, m.lower, m.weight);
+        m.logRatio = CodingLogRatio(c, s.length, s.decision, s.pairs);
+        members.push_back(m);
+    }
     double share[CALIBRATION_CLASSES];
     std::fill(share, share + CALIBRATION_CLASSES, 0.5);
     for (int round = 0; round < PRIOR_ROUNDS; ++round) {
         double coding[CALIBRATION_CLASSES] = {}, total[CALIBRATION_CLASSES] = {};
-        for (const auto& s : candidates) {
-            int k = 0;
-            double w = 0.0;
-            Bracket(s.length, k, w);
+        for (const Member& m : members) {
+            const int k = m.lower;
+            const double w = m.weight;
             const double prior = (1 - w) * share[k] + w * share[k + 1];
-            const double odds = std::log(prior / (1 - prior)) + CodingLogRatio(c, s.length, s.decision, s.pairs);
-            const double p = Sigmoid(odds);
+            const double p = Sigmoid(std::log(prior / (1 - prior)) + m.logRatio);
             coding[k] += (1 - w) * p;
             total[k] += 1 - w;
             coding[k + 1] += w * p;
             total[k + 1] += w;
         }
-        for (int k = 0; k < CALIBRATION_CLASSES; ++k)
-            if (total[k] > 0) share[k] = std::clamp(coding[k] / total[k], PRIOR_FLOOR, 1 - PRIOR_FLOOR);
+        double change = 0.0;
+        for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+            if (!(total[k] > 0)) continue;
+            const double next = std::clamp(coding[k] / total[k], PRIOR_FLOOR, 1 - PRIOR_FLOOR);
+            change = std::max(change, std::fabs(next - share[k]));
+            share[k] = next;
+        }
+        if (change < PRIOR_CONVERGED) break;
     }
     for (int k = 0; k < CALIBRATION_CLASSES; ++k) c.priorLogOdds[k] = std::log(share[k] / (1 - share[k]));
 }

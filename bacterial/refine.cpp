@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "best_start_score.h"
@@ -245,10 +243,9 @@ void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartMod
         double bestTerm = -HUGE_VAL;
         for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
             const std::uint32_t k = os.starts[j];
-            startTerms[j] = getenv("RF_NOH") ? 0.0 : reach(k);
-            if (!getenv("RF_NOS") && !IsEdge(orf, k)) startTerms[j] += StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+            startTerms[j] = reach(k);
+            if (!IsEdge(orf, k)) startTerms[j] += StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
             bestTerm = std::max(bestTerm, startTerms[j]);
-            if (getenv("RF_DUMP")) { GeneChoice c = ChoiceOf(orf, k, 0); fprintf(stderr, "DUMP %c %llu %llu %g %g\n", c.strand, (unsigned long long)c.first, (unsigned long long)c.last, reach(k), IsEdge(orf, k) ? 0.0 : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k))); }
         }
         for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
             const std::uint32_t k = os.starts[j];
@@ -292,24 +289,13 @@ StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments
 
 CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen,
                           const std::vector<double>& background) {
-    std::vector<std::string_view> genes, upstream;
+    std::vector<std::string_view> genes;
     for (const Alternative& a : chosen) {
         const OrfStarts& os = sc.orfs[a.orf];
         const GeneRecord& orf = sc.candidates[os.orf];
         std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
         gene = Head(gene);
         genes.push_back(gene);
-        if (getenv("RF_UPBG") && a.start > 0) {
-            std::string_view up = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(0, 3 * os.starts[a.start] + 3);
-            upstream.push_back(up);
-        }
-    }
-    if (getenv("RF_UPBG")) {
-        std::vector<double> bg(4096, 0.0), up = InFrameCounts(upstream);
-        double bt = 0, ut = 0;
-        for (int h = 0; h < 4096; ++h) bt += background[h], ut += up[h];
-        for (int h = 0; h < 4096; ++h) bg[h] = up[h] + atof(getenv("RF_UPBG")) * 4096 * background[h] / bt;
-        return TrainCodonPairs(genes, bg);
     }
     return TrainCodonPairs(genes, background);
 }
@@ -378,12 +364,11 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         s.codingLogOdds = -HUGE_VAL;
         for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
             const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j],
-                                             getenv("RF_NOPAIRS") ? 0.0 : s.pairSums[j]);
+                                             s.pairSums[j]);
             if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
         }
         // Every choice of an ORF scores at most its coding log odds: only
         // ORFs above 0 can join the gene set.
-        if (getenv("RF_DUMPG")) { const GeneRecord& o = candidates[s.orf]; fprintf(stderr, "G %c %llu %g %zu\n", o.strand == 'd' ? '+' : '-', (unsigned long long)(o.strand == 'd' ? o.end : o.start), s.codingLogOdds, length); }
         if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
     }
     const std::vector<Segment> segments = Segments(genome);
@@ -394,8 +379,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
     std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
-    const int rounds = getenv("RF_ROUNDS") ? atoi(getenv("RF_ROUNDS")) : START_ROUNDS;
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
         pairs = LearnPairs(sc, chosen, background);
         chosen = Pick(sc, pairs, startModel, &scores);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <cstdlib>
 
 namespace {
 
@@ -258,10 +257,9 @@ double StartScore(const StartModel& model, const StartSite& site) {
     if (!model.trained) return 0.0;
     double score = model.codon[CodonClass(site.codon)];
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
-    if (getenv("RF_NOCOMP")) return score;
     for (int p = 0; p < UPSTREAM_WINDOW; ++p)
         if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
-    if (!getenv("RF_NODOWN")) for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
+    for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
         if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
     return score;
 }
