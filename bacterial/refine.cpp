@@ -12,7 +12,6 @@
 #include "phase_features.h"
 #include "strands.h"
 #include "svm.h"
-#include "negative_samples.h"
 
 namespace {
 
@@ -64,16 +63,16 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
     matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
 }
 
-// The seeds (+1) against their shuffled copies, the shadow ORFs and the seeds'
-// other readings (-1).
+// The seeds (+1) against the shadow ORFs and the seeds' other readings (-1).
 Model TrainPooled(const Genome& g, const std::vector<GeneRecord>& seeds,
-                  const SeedFeatureMatrices& seedFeatures,
                   const std::array<std::vector<GeneRecord>, 5>& shadows) {
     std::vector<double> matrix;
-    const std::size_t q = seedFeatures.positive.size() / XYZ189_VALUES;
-    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seedFeatures.positive[i * XYZ189_VALUES]);
-    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, -1.0, &seedFeatures.negative[i * XYZ189_VALUES]);
     double features[XYZ189_VALUES];
+    for (const auto& seed : seeds) {
+        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
+        XyzValue189(seq.data(), seq.size(), features);
+        AppendRow(matrix, 1.0, features);
+    }
     for (const auto& type : shadows)
         for (const auto& orf : type) {
             const std::string_view seq = GeneSequence(orf, g.watson, g.crick);
@@ -328,10 +327,9 @@ GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
 
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
-                         const std::array<std::vector<GeneRecord>, 5>& shadows,
-                         const SeedFeatureMatrices& seedFeatures) {
+                         const std::array<std::vector<GeneRecord>, 5>& shadows) {
     RefineResult result;
-    const Model model = TrainPooled(genome, seeds, seedFeatures, shadows);
+    const Model model = TrainPooled(genome, seeds, shadows);
     if (!model.svm) {
         result.status = RefineStatus::TrainFailed;
         return result;

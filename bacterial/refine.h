@@ -1,7 +1,7 @@
-// vaskel --refine: the stages after the first training, made consistent and
-// calibrated. One SVM trained on the seeds against all shadow ORFs scores every
-// candidate; its decision values become length-calibrated log odds of coding;
-// a codon-pair model and a start model (ribosome-binding motif, start-codon
+// vaskel --refine: the stages after the seed selection, made consistent and
+// calibrated. One SVM trained on the seeds against the shadow ORFs and the
+// seeds' other five readings scores every candidate; its decision values and
+// codon-pair sums become length-calibrated log odds of coding; a codon-pair model and a start model (ribosome-binding motif, start-codon
 // usage, bases around the start), all learnt from the genome, score each
 // start of each ORF; dynamic programming picks one gene set under overlap
 // limits, and the start model is learnt again from that set before the last pick.
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "genome.h"
-#include "negative_samples.h"
 #include "options.h"
 #include "orf.h"
 #include "start_model.h"
@@ -25,9 +24,7 @@ struct RefineResult {
     StartModel startModel;          // the last one learnt
 };
 
-// Everything after the first training: seeds and shadows from the seed
-// selection, seedFeatures the seeds' and their shuffled copies' 765 values.
+// Everything after the seed selection: its seeds and shadow ORFs.
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
-                         const std::array<std::vector<GeneRecord>, 5>& shadows,
-                         const SeedFeatureMatrices& seedFeatures);
+                         const std::array<std::vector<GeneRecord>, 5>& shadows);

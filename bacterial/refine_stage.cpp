@@ -29,11 +29,10 @@ void PrintStartModel(const StartModel& m) {
 }  // namespace
 
 int RunRefined(const Genome& genome, const VaskelSettings& settings, const SeedSelection& selection,
-               const SeedFeatureMatrices& seedFeatures, const std::string& genomeFile,
-               const std::string& outputFile) {
+               const std::string& genomeFile, const std::string& outputFile) {
     PrintLine("Refining: calibrated coding scores, start model, one gene set   .....");
     const RefineResult refined =
-        RefineGenes(genome, settings, selection.seeds, selection.shadows, seedFeatures);
+        RefineGenes(genome, settings, selection.seeds, selection.shadows);
     switch (refined.status) {
         case RefineStatus::TrainFailed:
             PrintError("Fail to train the model.");

@@ -140,6 +140,7 @@ int Run(int argc, char** argv) {
     SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
     longOrfs = {};
     if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
+    if (settings.extras.refine) return RunRefined(genome, settings, selection, genomeFile, outputFile);
 
     // 5. Negative samples and the seeds' features.
     RandomTable randomTable;
@@ -147,8 +148,6 @@ int Run(int argc, char** argv) {
     SeedFeatureMatrices seedFeatures =
         BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
     randomTable = {};
-    if (settings.extras.refine)
-        return RunRefined(genome, settings, selection, seedFeatures, genomeFile, outputFile);
 
     // 6. The first training.
     std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
