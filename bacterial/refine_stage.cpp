@@ -4,12 +4,16 @@
 #include "essential_step.h"
 #include "gene_output.h"
 #include "refine.h"
+#include "record_order.h"
 #include "result_table.h"
+#include "seed_selection.h"
+#include "strand_scan.h"
 
 namespace {
 
 constexpr int FAILURE = 255;
 constexpr int FATAL_FAILURE = 1;
+constexpr std::uint64_t LONG_ORF_LENGTH = 500;
 
 int Fail(const char* message) {
     PrintError("");
@@ -28,11 +32,19 @@ void PrintStartModel(const StartModel& m) {
 
 }  // namespace
 
-int RunRefined(const Genome& genome, const VaskelSettings& settings, const SeedSelection& selection,
-               const std::string& genomeFile, const std::string& outputFile) {
+int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::string& genomeFile,
+               const std::string& outputFile) {
+    const ReorderedGenome reordered = CanonicalOrder(genome);
+    std::vector<GeneRecord> longOrfs =
+        ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
+    PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
+    if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
+    const SeedSelection selection =
+        SelectSeeds(longOrfs, reordered.genome.watson, reordered.genome.crick, reordered.genome.gc);
+    longOrfs = {};
+    if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
     PrintLine("Refining: calibrated coding scores, start model, one gene set   .....");
-    const RefineResult refined =
-        RefineGenes(genome, settings, selection.seeds, selection.shadows);
+    RefineResult refined = RefineGenes(reordered.genome, settings, selection.seeds, selection.shadows);
     switch (refined.status) {
         case RefineStatus::TrainFailed:
             PrintError("Fail to train the model.");
@@ -45,6 +57,7 @@ int RunRefined(const Genome& genome, const VaskelSettings& settings, const SeedS
             break;
     }
     PrintStartModel(refined.startModel);
+    refined.genes = GenesInInputOrder(refined.genes, reordered, genome);
     if (const int status = WriteResultTable(refined.genes, genome.firstLine, outputFile, settings.geneMinLen);
         status != 0)
         return status;

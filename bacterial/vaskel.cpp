@@ -129,6 +129,7 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome)) return FAILURE;
     PrintGenomeSummary(genome);
+    if (settings.extras.refine) return RunRefined(genome, settings, genomeFile, outputFile);
 
     // 3. Long ORFs.
     std::vector<GeneRecord> longOrfs =
@@ -140,7 +141,6 @@ int Run(int argc, char** argv) {
     SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
     longOrfs = {};
     if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
-    if (settings.extras.refine) return RunRefined(genome, settings, selection, genomeFile, outputFile);
 
     // 5. Negative samples and the seeds' features.
     RandomTable randomTable;
