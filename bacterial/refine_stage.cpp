@@ -32,6 +32,14 @@ void PrintStartModel(const StartModel& m) {
 
 }  // namespace
 
+bool RefineApplies(const Genome& genome) {
+    if (genome.watson.size() >= REFINE_MIN_BASES) return true;
+    PrintLine(Format("Note: --refine needs a genome of at least %llu bp to learn its models from;",
+                     (unsigned long long)REFINE_MIN_BASES));
+    PrintLine("      this one is smaller, so the genes are found by the default stages.");
+    return false;
+}
+
 int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::string& genomeFile,
                const std::string& outputFile) {
     const ReorderedGenome reordered = CanonicalOrder(genome);

@@ -129,7 +129,8 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome)) return FAILURE;
     PrintGenomeSummary(genome);
-    if (settings.extras.refine) return RunRefined(genome, settings, genomeFile, outputFile);
+    if (settings.extras.refine && RefineApplies(genome))
+        return RunRefined(genome, settings, genomeFile, outputFile);
 
     // 3. Long ORFs.
     std::vector<GeneRecord> longOrfs =

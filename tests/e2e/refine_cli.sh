@@ -86,5 +86,19 @@ grep -q 'partial=10\|partial=01\|partial=11' closed_012.gff && fail "--refine wi
     --fna code4.fna >stdout 2>stderr </dev/null || { fail "--refine --code 4"; cat stderr; }
 $CHECK "$EXAMPLES/ctra_duw3.fna" code4.gff code4.faa code4.fna --code 4 >check.txt || { fail "--refine --code 4"; cat check.txt; }
 
+# --- a plasmid-sized genome: the default stages, with a note that says so
+python3 - "$EXAMPLES/ctra_duw3.fna" <<'PY' >small.fna
+import sys
+seq = "".join(l.strip() for l in open(sys.argv[1]) if not l.startswith(">"))
+print(">plasmid_like")
+print(seq[100000:160000])
+PY
+"$VASKEL" small.fna small.txt --refine --gff small.gff >stdout 2>stderr </dev/null ||
+    { fail "--refine on 60 kb"; cat stderr; }
+grep -q 'this one is smaller, so the genes are found by the default stages' stdout ||
+    fail "--refine on 60 kb: no note"
+"$VASKEL" small.fna small_default.txt --gff small_default.gff >/dev/null 2>&1
+cmp -s <(genes small.gff) <(genes small_default.gff) || fail "--refine on 60 kb: not the default genes"
+
 [ $failures = 0 ] && echo "refine_cli: all checks passed"
 exit $((failures > 0))
