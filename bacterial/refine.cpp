@@ -20,23 +20,43 @@ constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
 constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
 constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
 constexpr int START_ROUNDS = 2;
+constexpr std::size_t READINGS_PER_SEED = 2;     // other readings of a seed among the SVM's negatives
 // The codon pairs that decide between an ORF's starts are learnt from the
 // first codons of genes, as many as the shortest gene holds: the stretch in
 // which the starts of one ORF compete, whose usage differs from the gene body.
 constexpr std::size_t HEAD_CODONS = 30;                  // start models learnt, each from the last gene set
 
+// The trained SVM with its feature scaling folded into the weights: the
+// decision value of unscaled features x is the sum of weight x plus constant.
 struct Model {
     std::unique_ptr<SvmModel> svm;
     ScalingRanges ranges;
+    std::vector<double> weight = std::vector<double>(SVM_ROW, 0.0);
+    double constant = 0.0;
 };
 
+void FoldScaling(Model& m) {
+    m.constant = -m.svm->b;
+    for (int j = 1; j < SVM_ROW; ++j) {
+        const double w = m.svm->weights[j], lo = m.ranges.min[j], hi = m.ranges.max[j];
+        if (hi == lo) {
+            m.weight[j] = w;
+            continue;
+        }
+        m.weight[j] = w * 2.0 / (hi - lo);
+        m.constant += w * (-1.0 - lo * 2.0 / (hi - lo));
+    }
+}
+
 double Decision(const Model& m, const PhaseWordCounts& counts, std::size_t length, double* row) {
-    row[0] = 0.0;
     XyzFromCounts(counts, length, row + 1);
-    SvmClassifyScale(row, 1, -1.0, 1.0, m.ranges.min.data(), m.ranges.max.data());
-    double d = 0.0;
-    SvmClassify(row, 1, *m.svm, &d);
-    return d;
+    // Four running sums in a fixed order: the same value on every build.
+    double sum[4] = {0, 0, 0, 0};
+    int j = 1;
+    for (; j + 3 < SVM_ROW; j += 4)
+        for (int t = 0; t < 4; ++t) sum[t] += m.weight[j + t] * row[j + t];
+    for (; j < SVM_ROW; ++j) sum[0] += m.weight[j] * row[j];
+    return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
 }
 
 double DecisionOf(const Model& m, std::string_view seq, double* row) {
@@ -63,7 +83,8 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
     matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
 }
 
-// The seeds (+1) against the shadow ORFs and the seeds' other readings (-1).
+// The seeds (+1) against the shadow ORFs and two of each seed's other
+// readings, taken in turn (-1).
 Model TrainPooled(const Genome& g, const std::vector<GeneRecord>& seeds,
                   const std::array<std::vector<GeneRecord>, 5>& shadows) {
     std::vector<double> matrix;
@@ -79,13 +100,17 @@ Model TrainPooled(const Genome& g, const std::vector<GeneRecord>& seeds,
             XyzValue189(seq.data(), seq.size(), features);
             AppendRow(matrix, -1.0, features);
         }
-    for (const auto& seed : seeds)
-        for (std::string_view reading : OtherReadings(g, seed)) {
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const auto readings = OtherReadings(g, seeds[i]);
+        for (std::size_t t = 0; t < READINGS_PER_SEED; ++t) {
+            const std::string_view reading = readings[(i + t) % 5];
             XyzValue189(reading.data(), reading.size(), features);
             AppendRow(matrix, -1.0, features);
         }
+    }
     Model m;
     m.svm = TrainStep(matrix, m.ranges);
+    if (m.svm) FoldScaling(m);
     return m;
 }
 
@@ -213,6 +238,26 @@ struct Scoring {
     const std::vector<GeneRecord>& candidates;
     const std::vector<OrfStarts>& orfs;
 };
+
+// The ORFs whose calibrated coding log odds, the best over their scored
+// starts, lies above 0: every choice of an ORF scores at most that much, so
+// only these can join the gene set.
+std::vector<OrfStarts> Hopeful(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                               const std::vector<OrfStarts>& orfs, const LengthCalibration& calibration) {
+    std::vector<OrfStarts> hopeful;
+    for (const OrfStarts& orf : orfs) {
+        OrfStarts s = orf;
+        const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
+        s.codingLogOdds = -HUGE_VAL;
+        for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
+            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j],
+                                             s.pairSums[j]);
+            if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
+        }
+        if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
+    }
+    return hopeful;
+}
 
 bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
 
@@ -356,27 +401,25 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     }
     LengthCalibration calibration = Calibrate(genome, model, bodyPairs, seeds);
     FitPriors(calibration, firstStarts);
-    std::vector<OrfStarts> hopeful;
-    for (OrfStarts& s : orfs) {
-        const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
-        s.codingLogOdds = -HUGE_VAL;
-        for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
-            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j],
-                                             s.pairSums[j]);
-            if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
-        }
-        // Every choice of an ORF scores at most its coding log odds: only
-        // ORFs above 0 can join the gene set.
-        if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
-    }
+    std::vector<OrfStarts> hopeful = Hopeful(genome, candidates, orfs, calibration);
     const std::vector<Segment> segments = Segments(genome);
-    const Scoring sc{genome, segments, candidates, hopeful};
+    Scoring sc{genome, segments, candidates, hopeful};
     std::vector<std::string_view> seedGenes;
     for (const auto& s : seeds) seedGenes.push_back(Head(GeneSequence(s, genome.watson, genome.crick)));
     CodonPairModel pairs = TrainCodonPairs(seedGenes, background);
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
     std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
+    {
+        // The curves once more, from the genes of the first pick: short genes
+        // of the genome itself, not only pieces of long seeds, make the coding side.
+        std::vector<GeneRecord> picked;
+        for (std::size_t i = 0; i < chosen.size(); ++i) picked.push_back(GeneOf(sc, chosen[i], scores[i]));
+        calibration = Calibrate(genome, model, bodyPairs, picked);
+        FitPriors(calibration, firstStarts);
+        hopeful = Hopeful(genome, candidates, orfs, calibration);
+        chosen = Pick(sc, pairs, startModel, &scores);
+    }
     for (int round = 0; round < START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
         pairs = LearnPairs(sc, chosen, background);
