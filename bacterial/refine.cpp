@@ -169,7 +169,7 @@ struct OrfStarts {
 };
 
 OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
-                     const Model& m, const CodonPairModel& pairs, double* row) {
+                     const Model& m, double* row) {
     OrfStarts s;
     const std::size_t codons = seq.size() / 3;
     for (std::size_t k = 0; k < codons; ++k) {
@@ -185,10 +185,6 @@ OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSe
         for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
         s.decisions.push_back(Decision(m, counts, seq.size() - 3 * k, row));
     }
-    if (s.decisions.empty()) return s;
-    const std::vector<double> sums = CodonPairSums(pairs, seq);
-    for (std::size_t j = 0; j < s.decisions.size(); ++j)
-        s.pairSums.push_back(sums[codons] - sums[std::min<std::size_t>(s.starts[j] + 1, codons)]);
     return s;
 }
 
@@ -368,6 +364,62 @@ GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
     return g;
 }
 
+// The codon-pair sums of every scored start, and the first starts' values
+// from which the priors are fitted.
+std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs) {
+    std::vector<ScoredLength> firstStarts;
+    for (OrfStarts& o : orfs) {
+        const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
+        const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
+        const std::size_t codons = seq.size() / 3;
+        o.pairSums.resize(o.decisions.size());
+        for (std::size_t j = 0; j < o.decisions.size(); ++j)
+            o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
+        firstStarts.push_back({double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]});
+    }
+    return firstStarts;
+}
+
+std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                  const VaskelSettings& settings, const Model& model) {
+    std::vector<double> row(SVM_ROW);
+    std::vector<OrfStarts> orfs;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
+        OrfStarts s = FindStarts(candidates[i], seq, settings, model, row.data());
+        if (s.decisions.empty()) continue;
+        s.orf = i;
+        orfs.push_back(std::move(s));
+    }
+    return orfs;
+}
+
+std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<GeneRecord>& genes) {
+    std::vector<std::string_view> bodies;
+    for (const auto& g : genes) bodies.push_back(GeneSequence(g, genome.watson, genome.crick));
+    return bodies;
+}
+
+// The codon pairs of the genes' bodies, the sums of every ORF, the curves from
+// the genes' windows and the priors from all ORFs: the ORFs that may be genes.
+std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const Model& model, const std::vector<GeneRecord>& genes,
+                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs) {
+    const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
+    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs);
+    LengthCalibration calibration = Calibrate(genome, model, bodyPairs, genes);
+    FitPriors(calibration, firstStarts);
+    return Hopeful(genome, candidates, orfs, calibration);
+}
+
+std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
+                              const std::vector<double>& scores) {
+    std::vector<GeneRecord> genes;
+    for (std::size_t i = 0; i < chosen.size(); ++i) genes.push_back(GeneOf(sc, chosen[i], scores[i]));
+    return genes;
+}
+
 }  // namespace
 
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
@@ -380,52 +432,31 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         return result;
     }
     const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
-    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
-    std::vector<std::string_view> seedBodies;
-    for (const auto& s : seeds) seedBodies.push_back(GeneSequence(s, genome.watson, genome.crick));
-    const CodonPairModel bodyPairs = TrainCodonPairs(seedBodies, background);
-    std::vector<double> row(SVM_ROW);
-    std::vector<OrfStarts> orfs;
-    std::vector<ScoredLength> firstStarts;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-        OrfStarts s = FindStarts(candidates[i], seq, settings, model, bodyPairs, row.data());
-        if (s.decisions.empty()) continue;
-        s.orf = i;
-        firstStarts.push_back({double(seq.size() - 3 * s.starts[0]), s.decisions[0], s.pairSums[0]});
-        orfs.push_back(std::move(s));
-    }
+    std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, model);
     if (orfs.empty()) {
         result.status = RefineStatus::NoCandidate;
         return result;
     }
-    LengthCalibration calibration = Calibrate(genome, model, bodyPairs, seeds);
-    FitPriors(calibration, firstStarts);
-    std::vector<OrfStarts> hopeful = Hopeful(genome, candidates, orfs, calibration);
+    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
+    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs);
     const std::vector<Segment> segments = Segments(genome);
-    Scoring sc{genome, segments, candidates, hopeful};
-    std::vector<std::string_view> seedGenes;
-    for (const auto& s : seeds) seedGenes.push_back(Head(GeneSequence(s, genome.watson, genome.crick)));
-    CodonPairModel pairs = TrainCodonPairs(seedGenes, background);
+    const Scoring sc{genome, segments, candidates, hopeful};
+    std::vector<std::string_view> seedHeads;
+    for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
+    CodonPairModel pairs = TrainCodonPairs(seedHeads, background);
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
     std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
-    {
-        // The curves once more, from the genes of the first pick: short genes
-        // of the genome itself, not only pieces of long seeds, make the coding side.
-        std::vector<GeneRecord> picked;
-        for (std::size_t i = 0; i < chosen.size(); ++i) picked.push_back(GeneOf(sc, chosen[i], scores[i]));
-        calibration = Calibrate(genome, model, bodyPairs, picked);
-        FitPriors(calibration, firstStarts);
-        hopeful = Hopeful(genome, candidates, orfs, calibration);
-        chosen = Pick(sc, pairs, startModel, &scores);
-    }
+    // The curves once more, from the first gene set: short genes of the genome
+    // itself, not only pieces of long seeds, make their coding side.
+    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs);
+    chosen = Pick(sc, pairs, startModel, &scores);
     for (int round = 0; round < START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
         pairs = LearnPairs(sc, chosen, background);
         chosen = Pick(sc, pairs, startModel, &scores);
     }
-    for (std::size_t i = 0; i < chosen.size(); ++i) result.genes.push_back(GeneOf(sc, chosen[i], scores[i]));
+    result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
     for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;

@@ -1,10 +1,12 @@
 // vaskel --refine: the stages after the seed selection, made consistent and
-// calibrated. One SVM trained on the seeds against the shadow ORFs and the
-// seeds' other five readings scores every candidate; its decision values and
-// codon-pair sums become length-calibrated log odds of coding; a codon-pair model and a start model (ribosome-binding motif, start-codon
-// usage, bases around the start), all learnt from the genome, score each
-// start of each ORF; dynamic programming picks one gene set under overlap
-// limits, and the start model is learnt again from that set before the last pick.
+// calibrated. One SVM, trained on the seeds against the shadow ORFs and other
+// readings of the seeds, scores every start of every candidate ORF; its
+// decision value and the ORF's codon-pair sum become length-calibrated log
+// odds of coding (fitted on windows of the seeds, then of the first gene set).
+// The codon pairs of genes' first codons and a start model (ribosome-binding
+// motif, start-codon usage, bases around the start), learnt first from the
+// seeds and then from the gene set, rank the starts of each ORF; dynamic
+// programming picks one gene set under overlap limits.
 #pragma once
 
 #include <array>
