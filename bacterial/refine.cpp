@@ -284,7 +284,10 @@ void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartMod
         for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
             const std::uint32_t k = os.starts[j];
             startTerms[j] = reach(k);
-            if (!IsEdge(orf, k)) startTerms[j] += StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+            // A gene open at its 5' end starts beyond the edge, at a start
+            // unseen: it is credited with the mean score of the true starts.
+            startTerms[j] += IsEdge(orf, k) ? startModel.meanTrueScore
+                                            : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
             bestTerm = std::max(bestTerm, startTerms[j]);
         }
         for (std::uint32_t j = 0; j < os.starts.size(); ++j) {

@@ -54,6 +54,7 @@ struct StartModel {
     std::array<double, 4> codon{};                     // atg, gtg, ttg, any other
     std::vector<std::array<double, 4>> upstreamBases;  // UPSTREAM_WINDOW rows, nearest last
     std::vector<std::array<double, 4>> downstreamBases;
+    double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
     bool trained = false;
 };
 
