@@ -1,155 +1,28 @@
 #include "refine.h"
 
+#include "refine_coding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "best_start_score.h"
 #include "codon_pairs.h"
 #include "coding_calibration.h"
 #include "coding_passes.h"
 #include "gene_set_dp.h"
 #include "phase_features.h"
 #include "strands.h"
-#include "svm.h"
 
 namespace {
 
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
 constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
-constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
 constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
-constexpr int START_ROUNDS = 2;
-constexpr std::size_t READINGS_PER_SEED = 2;     // other readings of a seed among the SVM's negatives
+constexpr int START_ROUNDS = 2;                  // start models learnt, each from the last gene set
 // The codon pairs that decide between an ORF's starts are learnt from the
 // first codons of genes, as many as the shortest gene holds: the stretch in
 // which the starts of one ORF compete, whose usage differs from the gene body.
-constexpr std::size_t HEAD_CODONS = 30;                  // start models learnt, each from the last gene set
-
-// The trained SVM with its feature scaling folded into the weights: the
-// decision value of unscaled features x is the sum of weight x plus constant.
-struct Model {
-    std::unique_ptr<SvmModel> svm;
-    ScalingRanges ranges;
-    std::vector<double> weight = std::vector<double>(SVM_ROW, 0.0);
-    double constant = 0.0;
-};
-
-void FoldScaling(Model& m) {
-    m.constant = -m.svm->b;
-    for (int j = 1; j < SVM_ROW; ++j) {
-        const double w = m.svm->weights[j], lo = m.ranges.min[j], hi = m.ranges.max[j];
-        if (hi == lo) {
-            m.weight[j] = w;
-            continue;
-        }
-        m.weight[j] = w * 2.0 / (hi - lo);
-        m.constant += w * (-1.0 - lo * 2.0 / (hi - lo));
-    }
-}
-
-double Decision(const Model& m, const PhaseWordCounts& counts, std::size_t length, double* row) {
-    XyzFromCounts(counts, length, row + 1);
-    // Four running sums in a fixed order: the same value on every build.
-    double sum[4] = {0, 0, 0, 0};
-    int j = 1;
-    for (; j + 3 < SVM_ROW; j += 4)
-        for (int t = 0; t < 4; ++t) sum[t] += m.weight[j + t] * row[j + t];
-    for (; j < SVM_ROW; ++j) sum[0] += m.weight[j] * row[j];
-    return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
-}
-
-double DecisionOf(const Model& m, std::string_view seq, double* row) {
-    PhaseWordCounts counts;
-    CountPhaseWords(seq.data(), seq.size(), counts);
-    return Decision(m, counts, seq.size(), row);
-}
-
-// The five other readings of a gene's bases: the same strand from its second
-// and third base, the opposite strand from its first, second and third base.
-std::array<std::string_view, 5> OtherReadings(const Genome& g, const GeneRecord& gene) {
-    GeneRecord opposite = gene;
-    opposite.strand = gene.strand == 'd' ? 'c' : 'd';
-    const std::string_view own = GeneSequence(gene, g.watson, g.crick);
-    const std::string_view other = GeneSequence(opposite, g.watson, g.crick);
-    auto cut = [](std::string_view s, std::size_t shift) {
-        return s.substr(shift, (s.size() - shift) / 3 * 3);
-    };
-    return {cut(own, 1), cut(own, 2), cut(other, 0), cut(other, 1), cut(other, 2)};
-}
-
-void AppendRow(std::vector<double>& matrix, double label, const double* features) {
-    matrix.push_back(label);
-    matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
-}
-
-// The seeds (+1) against the shadow ORFs and two of each seed's other
-// readings, taken in turn (-1).
-Model TrainPooled(const Genome& g, const std::vector<GeneRecord>& seeds,
-                  const std::array<std::vector<GeneRecord>, 5>& shadows) {
-    std::vector<double> matrix;
-    double features[XYZ189_VALUES];
-    for (const auto& seed : seeds) {
-        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
-        XyzValue189(seq.data(), seq.size(), features);
-        AppendRow(matrix, 1.0, features);
-    }
-    for (const auto& type : shadows)
-        for (const auto& orf : type) {
-            const std::string_view seq = GeneSequence(orf, g.watson, g.crick);
-            XyzValue189(seq.data(), seq.size(), features);
-            AppendRow(matrix, -1.0, features);
-        }
-    for (std::size_t i = 0; i < seeds.size(); ++i) {
-        const auto readings = OtherReadings(g, seeds[i]);
-        for (std::size_t t = 0; t < READINGS_PER_SEED; ++t) {
-            const std::string_view reading = readings[(i + t) % 5];
-            XyzValue189(reading.data(), reading.size(), features);
-            AppendRow(matrix, -1.0, features);
-        }
-    }
-    Model m;
-    m.svm = TrainStep(matrix, m.ranges);
-    if (m.svm) FoldScaling(m);
-    return m;
-}
-
-double PairTotal(const CodonPairModel& pairs, std::string_view seq) { return CodonPairSums(pairs, seq).back(); }
-
-// A window of one length cut from a reading, in frame, at an offset spread by n.
-CalibrationSample WindowSample(const Model& m, const CodonPairModel& pairs, std::string_view seq,
-                               std::size_t length, std::size_t n, bool coding, double* row) {
-    const std::size_t places = (seq.size() - length) / 3 + 1;
-    const std::string_view window = seq.substr(3 * ((n * 7919) % places), length);
-    return {DecisionOf(m, window, row), PairTotal(pairs, window), coding};
-}
-
-// Windows of the seeds (coding) and of their other readings (not coding).
-std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRecord>& seeds,
-                                       std::size_t length, const Model& m, const CodonPairModel& pairs) {
-    std::vector<std::size_t> fitting;
-    for (std::size_t i = 0; i < seeds.size(); ++i)
-        if (OrfLength(seeds[i]) >= length + 3) fitting.push_back(i);
-    std::vector<CalibrationSample> out;
-    if (fitting.empty()) return out;
-    const std::size_t step = std::max<std::size_t>(1, fitting.size() / WINDOWS_PER_CLASS);
-    std::vector<double> row(SVM_ROW);
-    for (std::size_t n = 0; n < fitting.size(); n += step) {
-        const GeneRecord& seed = seeds[fitting[n]];
-        out.push_back(WindowSample(m, pairs, GeneSequence(seed, g.watson, g.crick), length, n, true, row.data()));
-        const auto readings = OtherReadings(g, seed);
-        out.push_back(WindowSample(m, pairs, readings[n % 5], length, n, false, row.data()));
-    }
-    return out;
-}
-
-LengthCalibration Calibrate(const Genome& g, const Model& m, const CodonPairModel& pairs,
-                            const std::vector<GeneRecord>& seeds) {
-    std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
-    for (int k = 0; k < CALIBRATION_CLASSES; ++k)
-        byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
-    return FitCalibration(byClass);
-}
+constexpr std::size_t HEAD_CODONS = 30;
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -169,7 +42,7 @@ struct OrfStarts {
 };
 
 OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
-                     const Model& m, double* row) {
+                     const CodingModel& m, double* row) {
     OrfStarts s;
     const std::size_t codons = seq.size() / 3;
     for (std::size_t k = 0; k < codons; ++k) {
@@ -183,7 +56,7 @@ OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSe
     for (std::uint32_t k : s.starts) {
         if (s.decisions.size() == MAX_SCORED_STARTS || seq.size() - 3 * k < MIN_SCORED_LENGTH) break;
         for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
-        s.decisions.push_back(Decision(m, counts, seq.size() - 3 * k, row));
+        s.decisions.push_back(CodingDecision(m, counts, seq.size() - 3 * k, row));
     }
     return s;
 }
@@ -385,7 +258,7 @@ std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<Ge
 }
 
 std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                                  const VaskelSettings& settings, const Model& model) {
+                                  const VaskelSettings& settings, const CodingModel& model) {
     std::vector<double> row(SVM_ROW);
     std::vector<OrfStarts> orfs;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -407,11 +280,11 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 // The codon pairs of the genes' bodies, the sums of every ORF, the curves from
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                                      const Model& model, const std::vector<GeneRecord>& genes,
+                                      const CodingModel& model, const std::vector<GeneRecord>& genes,
                                       const std::vector<double>& background, std::vector<OrfStarts>& orfs) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs);
-    LengthCalibration calibration = Calibrate(genome, model, bodyPairs, genes);
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes);
     FitPriors(calibration, firstStarts);
     return Hopeful(genome, candidates, orfs, calibration);
 }
@@ -429,7 +302,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
                          const std::array<std::vector<GeneRecord>, 5>& shadows) {
     RefineResult result;
-    const Model model = TrainPooled(genome, seeds, shadows);
+    const CodingModel model = TrainCodingModel(genome, seeds, shadows);
     if (!model.svm) {
         result.status = RefineStatus::TrainFailed;
         return result;
