@@ -22,6 +22,7 @@
 #include "options.h"
 #include "orf.h"
 #include "overlap.h"
+#include "refine_stage.h"
 #include "result_table.h"
 #include "seed_selection.h"
 #include "start_relocation.h"
@@ -258,6 +259,8 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome)) return FAILURE;
     PrintGenomeSummary(genome);
+    if (settings.extras.refine && RefineApplies(genome))
+        return RunRefined(genome, settings, genomeFile, outputFile);
 
     // 3. to 6. Training, or the saved model.
     Training training;

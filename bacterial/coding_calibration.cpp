@@ -1,0 +1,159 @@
+#include "coding_calibration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int NEWTON_STEPS = 30;
+constexpr double RIDGE = 1e-3;
+constexpr int PRIOR_ROUNDS = 50;
+constexpr double PRIOR_FLOOR = 1e-4;
+constexpr double PRIOR_CONVERGED = 1e-6;  // largest change of a class's share that ends the rounds
+
+// The two classes around a length and the weight of the upper one.
+void Bracket(double length, int& lower, double& weight) {
+    const double x = std::log(std::max(length, 1.0));
+    if (x <= std::log(CALIBRATION_LENGTHS[0])) {
+        lower = 0;
+        weight = 0.0;
+        return;
+    }
+    for (int k = 0; k + 1 < CALIBRATION_CLASSES; ++k) {
+        const double a = std::log(CALIBRATION_LENGTHS[k]), b = std::log(CALIBRATION_LENGTHS[k + 1]);
+        if (x <= b) {
+            lower = k;
+            weight = (x - a) / (b - a);
+            return;
+        }
+    }
+    lower = CALIBRATION_CLASSES - 2;
+    weight = 1.0;
+}
+
+double Interpolate(const double* values, double length) {
+    int k = 0;
+    double w = 0.0;
+    Bracket(length, k, w);
+    return (1 - w) * values[k] + w * values[k + 1];
+}
+
+double Sigmoid(double x) { return 1.0 / (1.0 + std::exp(-x)); }
+
+double Det3(const double m[3][3]) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// Solves m x = b by Cramer's rule; false when m is singular.
+bool Solve3(const double m[3][3], const double b[3], double x[3]) {
+    const double det = Det3(m);
+    if (!(std::fabs(det) > 1e-300)) return false;
+    for (int c = 0; c < 3; ++c) {
+        double t[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) t[i][j] = j == c ? b[i] : m[i][j];
+        x[c] = Det3(t) / det;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit) {
+    fit = {};
+    const bool hasBoth = std::any_of(samples.begin(), samples.end(), [](auto& s) { return s.coding; }) &&
+                         std::any_of(samples.begin(), samples.end(), [](auto& s) { return !s.coding; });
+    if (!hasBoth) return false;
+    double w[3] = {0, 0, 0};
+    for (int step = 0; step < NEWTON_STEPS; ++step) {
+        double g[3], h[3][3];
+        for (int i = 0; i < 3; ++i) {
+            g[i] = -RIDGE * w[i];
+            for (int j = 0; j < 3; ++j) h[i][j] = i == j ? RIDGE : 0.0;
+        }
+        for (const auto& s : samples) {
+            const double x[3] = {1.0, s.decision, s.pairs};
+            const double p = Sigmoid(w[0] + w[1] * x[1] + w[2] * x[2]), y = s.coding ? 1.0 : 0.0;
+            for (int i = 0; i < 3; ++i) {
+                g[i] += (y - p) * x[i];
+                for (int j = 0; j < 3; ++j) h[i][j] += p * (1 - p) * x[i] * x[j];
+            }
+        }
+        double step3[3];
+        if (!Solve3(h, g, step3)) break;
+        for (int i = 0; i < 3; ++i) w[i] += step3[i];
+    }
+    fit.intercept = w[0];
+    fit.slope = std::max(w[1], 0.0);
+    fit.pairSlope = std::max(w[2], 0.0);
+    return true;
+}
+
+LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass) {
+    LengthCalibration c;
+    int lastFitted = -1;
+    for (int k = 0; k < CALIBRATION_CLASSES && k < int(byClass.size()); ++k) {
+        LogisticFit fit;
+        if (FitLogistic(byClass[k], fit)) {
+            lastFitted = k;
+        } else if (lastFitted >= 0) {  // too few windows of this length: the shorter class's curve
+            fit = {c.intercept[lastFitted], c.slope[lastFitted], c.pairSlope[lastFitted]};
+        }
+        c.intercept[k] = fit.intercept;
+        c.slope[k] = fit.slope;
+        c.pairSlope[k] = fit.pairSlope;
+    }
+    return c;
+}
+
+void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates) {
+    // Each candidate counts for its two classes by its interpolation weights;
+    // its likelihood ratio does not change from round to round.
+    struct Member {
+        int lower;
+        double weight, logRatio;
+    };
+    std::vector<Member> members;
+    members.reserve(candidates.size());
+    for (const auto& s : candidates) {
+        Member m{};
+        Bracket(s.length, m.lower, m.weight);
+        m.logRatio = CodingLogRatio(c, s.length, s.decision, s.pairs);
+        members.push_back(m);
+    }
+    double share[CALIBRATION_CLASSES];
+    std::fill(share, share + CALIBRATION_CLASSES, 0.5);
+    for (int round = 0; round < PRIOR_ROUNDS; ++round) {
+        double coding[CALIBRATION_CLASSES] = {}, total[CALIBRATION_CLASSES] = {};
+        for (const Member& m : members) {
+            const int k = m.lower;
+            const double w = m.weight;
+            const double prior = (1 - w) * share[k] + w * share[k + 1];
+            const double p = Sigmoid(std::log(prior / (1 - prior)) + m.logRatio);
+            coding[k] += (1 - w) * p;
+            total[k] += 1 - w;
+            coding[k + 1] += w * p;
+            total[k + 1] += w;
+        }
+        double change = 0.0;
+        for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+            if (!(total[k] > 0)) continue;
+            const double next = std::clamp(coding[k] / total[k], PRIOR_FLOOR, 1 - PRIOR_FLOOR);
+            change = std::max(change, std::fabs(next - share[k]));
+            share[k] = next;
+        }
+        if (change < PRIOR_CONVERGED) break;
+    }
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) c.priorLogOdds[k] = std::log(share[k] / (1 - share[k]));
+}
+
+double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs) {
+    return Interpolate(c.intercept, length) + Interpolate(c.slope, length) * decision +
+           Interpolate(c.pairSlope, length) * pairs;
+}
+
+double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs) {
+    return Interpolate(c.priorLogOdds, length) + CodingLogRatio(c, length, decision, pairs);
+}

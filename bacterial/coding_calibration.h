@@ -1,0 +1,50 @@
+// Calibrated coding scores: the SVM decision value of an ORF turned into the
+// log odds that it is coding, depending on its length. A logistic curve per
+// length class is fitted on the genome's own windows (pieces of seed genes
+// against pieces of shadow ORFs, cut to the class length), and a prior per
+// class is fitted on the genome's candidate ORFs as a two-part mixture.
+#pragma once
+
+#include <vector>
+
+// Windows are cut to these lengths (bases); others are interpolated in log length.
+inline constexpr double CALIBRATION_LENGTHS[] = {90, 120, 180, 270, 400, 600, 900, 1350};
+inline constexpr int CALIBRATION_CLASSES = 8;
+
+// One window or ORF: its SVM decision value and its codon-pair sum.
+struct CalibrationSample {
+    double decision = 0.0;
+    double pairs = 0.0;
+    bool coding = false;
+};
+
+struct LengthCalibration {
+    double intercept[CALIBRATION_CLASSES] = {};
+    double slope[CALIBRATION_CLASSES] = {};       // never below 0: monotone in the decision value
+    double pairSlope[CALIBRATION_CLASSES] = {};   // never below 0: monotone in the codon-pair sum
+    double priorLogOdds[CALIBRATION_CLASSES] = {};  // log odds of coding among candidates
+};
+
+// Logistic fit of coding on both values: log odds = intercept + slope x decision
+// + pairSlope x pairs. Returns false (and zeros) when a class is missing.
+struct LogisticFit {
+    double intercept = 0.0, slope = 0.0, pairSlope = 0.0;
+};
+bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit);
+
+// Fits every class's curve on its samples (one vector per class).
+LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass);
+
+struct ScoredLength {
+    double length = 0.0;
+    double decision = 0.0;
+    double pairs = 0.0;
+};
+
+// The prior of each class: the share of coding ORFs among the candidates
+// whose likelihood ratios the curves give, by expectation maximisation.
+void FitPriors(LengthCalibration& calibration, const std::vector<ScoredLength>& candidates);
+
+// Likelihood log ratio (no prior) and the posterior log odds (prior included).
+double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs);
+double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs);

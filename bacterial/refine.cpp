@@ -1,0 +1,342 @@
+#include "refine.h"
+
+#include "refine_coding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "codon_pairs.h"
+#include "coding_calibration.h"
+#include "coding_passes.h"
+#include "gene_set_dp.h"
+#include "phase_features.h"
+#include "strands.h"
+
+namespace {
+
+constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
+constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
+constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
+constexpr int START_ROUNDS = 2;                  // start models learnt, each from the last gene set
+// The codon pairs that decide between an ORF's starts are learnt from the
+// first codons of genes, as many as the shortest gene holds: the stretch in
+// which the starts of one ORF compete, whose usage differs from the gene body.
+constexpr std::size_t HEAD_CODONS = 30;
+
+bool IsStart(const char* p, const std::vector<std::string>& codons) {
+    for (const auto& c : codons)
+        if (c.size() == 3 && p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) return true;
+    return false;
+}
+
+// One candidate ORF: its starts (codon offsets; 0 on an open 5' end is the edge)
+// and the SVM decision values of the first of them.
+struct OrfStarts {
+    std::size_t orf = 0;
+    std::vector<std::uint32_t> starts;
+    std::vector<double> decisions;  // of starts[0..decisions.size())
+    std::vector<double> pairSums;   // codon-pair sums from the same starts
+    double codingLogOdds = 0.0;     // the best calibrated value over the scored starts
+    std::uint32_t reference = 0;    // index into starts of that best value
+};
+
+OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
+                     const CodingModel& m, double* row) {
+    OrfStarts s;
+    const std::size_t codons = seq.size() / 3;
+    for (std::size_t k = 0; k < codons; ++k) {
+        if (seq.size() - 3 * k < settings.geneMinLen) break;
+        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+            s.starts.push_back(std::uint32_t(k));
+    }
+    PhaseWordCounts counts;
+    CountPhaseWords(seq.data(), seq.size(), counts);
+    std::size_t at = 0;  // codon offset the counts stand at
+    for (std::uint32_t k : s.starts) {
+        if (s.decisions.size() == MAX_SCORED_STARTS || seq.size() - 3 * k < MIN_SCORED_LENGTH) break;
+        for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
+        s.decisions.push_back(CodingDecision(m, counts, seq.size() - 3 * k, row));
+    }
+    return s;
+}
+
+std::string_view Head(std::string_view gene) { return gene.substr(0, std::min(gene.size(), 3 * HEAD_CODONS)); }
+
+std::string_view StrandOf(const Genome& g, char strand) { return strand == 'd' ? g.watson : g.crick; }
+
+// Offset in its strand string of the first base of an ORF's codon k, and the
+// segment around it in that string's offsets.
+struct StrandPlace {
+    std::size_t codon = 0;
+    std::size_t segmentBegin = 0;
+    std::size_t segmentEnd = 0;
+};
+
+StrandPlace PlaceOf(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                    std::uint32_t k) {
+    const std::size_t total = g.watson.size();
+    const Segment& seg = SegmentAt(segments, orf.strand == 'd' ? orf.start - 1 : orf.end - 1);
+    if (orf.strand == 'd') return {std::size_t(orf.start - 1) + 3 * k, seg.begin, seg.end};
+    return {std::size_t(total - orf.end) + 3 * k, total - seg.end, total - seg.begin};
+}
+
+StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                 std::uint32_t k) {
+    const StrandPlace p = PlaceOf(g, segments, orf, k);
+    const std::string_view s = StrandOf(g, orf.strand);
+    StartSite site;
+    const std::size_t from = std::max<std::size_t>(p.segmentBegin, p.codon >= UPSTREAM_WINDOW ? p.codon - UPSTREAM_WINDOW : 0);
+    site.upstream = std::string(s.substr(from, p.codon - from));
+    site.codon = std::string(s.substr(p.codon, 3));
+    const std::size_t after = p.codon + 3;
+    const std::size_t to = std::min<std::size_t>(p.segmentEnd, after + DOWNSTREAM_WINDOW);
+    if (to > after) site.downstream = std::string(s.substr(after, to - after));
+    return site;
+}
+
+// A gene choice: ORF i of the list, start index j.
+struct Alternative {
+    std::size_t orf = 0;
+    std::uint32_t start = 0;
+};
+
+struct Scoring {
+    const Genome& genome;
+    const std::vector<Segment>& segments;
+    const std::vector<GeneRecord>& candidates;
+    const std::vector<OrfStarts>& orfs;
+};
+
+// The ORFs whose calibrated coding log odds, the best over their scored
+// starts, lies above 0: every choice of an ORF scores at most that much, so
+// only these can join the gene set.
+std::vector<OrfStarts> Hopeful(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                               const std::vector<OrfStarts>& orfs, const LengthCalibration& calibration) {
+    std::vector<OrfStarts> hopeful;
+    for (const OrfStarts& orf : orfs) {
+        OrfStarts s = orf;
+        const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
+        s.codingLogOdds = -HUGE_VAL;
+        for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
+            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j],
+                                             s.pairSums[j]);
+            if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
+        }
+        if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
+    }
+    return hopeful;
+}
+
+bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
+
+GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
+    GeneChoice c;
+    c.strand = orf.strand == 'd' ? '+' : '-';
+    c.first = orf.strand == 'd' ? orf.start + 3 * k : orf.start;
+    c.last = orf.strand == 'd' ? orf.end : orf.end - 3 * k;
+    c.score = score;
+    return c;
+}
+
+void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                  std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    choices.clear();
+    alternatives.clear();
+    for (std::size_t i = 0; i < sc.orfs.size(); ++i) {
+        const OrfStarts& os = sc.orfs[i];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
+        const std::vector<double> sums = CodonPairSums(pairs, seq);
+        const std::size_t codons = seq.size() / 3;
+        auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
+        // The start terms only rank the starts of one ORF: the best start gets
+        // the ORF's calibrated coding log odds, the others less.
+        std::vector<double> startTerms(os.starts.size());
+        double bestTerm = -HUGE_VAL;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+            const std::uint32_t k = os.starts[j];
+            startTerms[j] = reach(k);
+            // A gene open at its 5' end starts beyond the edge, at a start
+            // unseen: it is credited with the mean score of the true starts.
+            startTerms[j] += IsEdge(orf, k) ? startModel.meanTrueScore
+                                            : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+            bestTerm = std::max(bestTerm, startTerms[j]);
+        }
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+            const std::uint32_t k = os.starts[j];
+            const double score = os.codingLogOdds + startTerms[j] - bestTerm;
+            if (!(score > 0)) continue;
+            choices.push_back(ChoiceOf(orf, k, score));
+            alternatives.push_back({i, j});
+        }
+    }
+}
+
+StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<StartSite> trueSites, otherSites;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::uint32_t k = os.starts[a.start];
+        if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
+        trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (j != a.start && !IsEdge(orf, os.starts[j]))
+                otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+// The first start model: the seeds, long isolated ORFs, taken to begin at
+// their first start codon, against their other in-frame start codons.
+StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments,
+                           const std::vector<GeneRecord>& seeds, const VaskelSettings& settings) {
+    std::vector<StartSite> trueSites, otherSites;
+    for (const GeneRecord& seed : seeds) {
+        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
+        trueSites.push_back(SiteAt(g, segments, seed, 0));
+        for (std::size_t k = 1; 3 * k + settings.geneMinLen <= seq.size(); ++k)
+            if (IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+                otherSites.push_back(SiteAt(g, segments, seed, std::uint32_t(k)));
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen,
+                          const std::vector<double>& background) {
+    std::vector<std::string_view> genes;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
+        gene = Head(gene);
+        genes.push_back(gene);
+    }
+    return TrainCodonPairs(genes, background);
+}
+
+std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
+                              std::vector<double>* scores) {
+    std::vector<GeneChoice> choices;
+    std::vector<Alternative> alternatives;
+    BuildChoices(sc, pairs, starts, choices, alternatives);
+    std::vector<Alternative> chosen;
+    if (scores) scores->clear();
+    for (std::size_t c : BestGeneSet(choices, OverlapLimits{})) {
+        chosen.push_back(alternatives[c]);
+        if (scores) scores->push_back(choices[c].score);
+    }
+    return chosen;
+}
+
+GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
+    const OrfStarts& os = sc.orfs[a.orf];
+    GeneRecord g = sc.candidates[os.orf];
+    const std::uint32_t k = os.starts[a.start];
+    if (g.strand == 'd') g.start += 3 * k; else g.end -= 3 * k;
+    if (k > 0) g.open5 = false;
+    g.score = score;
+    return g;
+}
+
+// The codon-pair sums of every scored start, and the first starts' values
+// from which the priors are fitted.
+std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs) {
+    std::vector<ScoredLength> firstStarts;
+    for (OrfStarts& o : orfs) {
+        const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
+        const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
+        const std::size_t codons = seq.size() / 3;
+        o.pairSums.resize(o.decisions.size());
+        for (std::size_t j = 0; j < o.decisions.size(); ++j)
+            o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
+        firstStarts.push_back({double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]});
+    }
+    return firstStarts;
+}
+
+std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                  const VaskelSettings& settings, const CodingModel& model) {
+    std::vector<double> row(SVM_ROW);
+    std::vector<OrfStarts> orfs;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
+        OrfStarts s = FindStarts(candidates[i], seq, settings, model, row.data());
+        if (s.decisions.empty()) continue;
+        s.orf = i;
+        orfs.push_back(std::move(s));
+    }
+    return orfs;
+}
+
+std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<GeneRecord>& genes) {
+    std::vector<std::string_view> bodies;
+    for (const auto& g : genes) bodies.push_back(GeneSequence(g, genome.watson, genome.crick));
+    return bodies;
+}
+
+// The codon pairs of the genes' bodies, the sums of every ORF, the curves from
+// the genes' windows and the priors from all ORFs: the ORFs that may be genes.
+std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const CodingModel& model, const std::vector<GeneRecord>& genes,
+                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs) {
+    const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
+    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs);
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes);
+    FitPriors(calibration, firstStarts);
+    return Hopeful(genome, candidates, orfs, calibration);
+}
+
+std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
+                              const std::vector<double>& scores) {
+    std::vector<GeneRecord> genes;
+    for (std::size_t i = 0; i < chosen.size(); ++i) genes.push_back(GeneOf(sc, chosen[i], scores[i]));
+    return genes;
+}
+
+}  // namespace
+
+RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
+                         const std::vector<GeneRecord>& seeds,
+                         const std::array<std::vector<GeneRecord>, 5>& shadows) {
+    RefineResult result;
+    const CodingModel model = TrainCodingModel(genome, seeds, shadows);
+    if (!model.svm) {
+        result.status = RefineStatus::TrainFailed;
+        return result;
+    }
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
+    std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, model);
+    if (orfs.empty()) {
+        result.status = RefineStatus::NoCandidate;
+        return result;
+    }
+    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
+    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs);
+    const std::vector<Segment> segments = Segments(genome);
+    const Scoring sc{genome, segments, candidates, hopeful};
+    std::vector<std::string_view> seedHeads;
+    for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
+    CodonPairModel pairs = TrainCodonPairs(seedHeads, background);
+    StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
+    std::vector<double> scores;
+    std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
+    // The curves once more, from the first gene set: short genes of the genome
+    // itself, not only pieces of long seeds, make their coding side.
+    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs);
+    chosen = Pick(sc, pairs, startModel, &scores);
+    for (int round = 0; round < START_ROUNDS; ++round) {
+        startModel = LearnStarts(sc, chosen);
+        pairs = LearnPairs(sc, chosen, background);
+        chosen = Pick(sc, pairs, startModel, &scores);
+    }
+    result.genes = Genes(sc, chosen, scores);
+    std::stable_sort(result.genes.begin(), result.genes.end(),
+                     [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;
+    result.startModel = startModel;
+    if (result.genes.empty()) result.status = RefineStatus::NoGene;
+    return result;
+}

@@ -1,0 +1,32 @@
+// vaskel --refine: the stages after the seed selection, made consistent and
+// calibrated. One SVM, trained on the seeds against the shadow ORFs and other
+// readings of the seeds, scores every start of every candidate ORF; its
+// decision value and the ORF's codon-pair sum become length-calibrated log
+// odds of coding (fitted on windows of the seeds, then of the first gene set).
+// The codon pairs of genes' first codons and a start model (ribosome-binding
+// motif, start-codon usage, bases around the start), learnt first from the
+// seeds and then from the gene set, rank the starts of each ORF; dynamic
+// programming picks one gene set under overlap limits.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "genome.h"
+#include "options.h"
+#include "orf.h"
+#include "start_model.h"
+
+enum class RefineStatus { Ok, TrainFailed, NoCandidate, NoGene };
+
+struct RefineResult {
+    RefineStatus status = RefineStatus::Ok;
+    std::vector<GeneRecord> genes;  // sorted by start; score: the gene's total log odds
+    StartModel startModel;          // the last one learnt
+};
+
+// Everything after the seed selection: its seeds and shadow ORFs.
+RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
+                         const std::vector<GeneRecord>& seeds,
+                         const std::array<std::vector<GeneRecord>, 5>& shadows);

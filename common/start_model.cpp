@@ -1,0 +1,268 @@
+#include "start_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr int MOTIF_SEEDS = 8;        // enriched words tried as starting points
+constexpr int TRIAL_ROUNDS = 8;      // rounds of every starting point
+constexpr int EM_ROUNDS = 60;        // most rounds of the best one
+constexpr double CONVERGED = 1e-6;   // log-likelihood gain per sequence that ends the rounds
+constexpr double BASE_PSEUDOCOUNT = 0.5;
+constexpr double MIN_SHARE = 0.01;
+constexpr double MAX_SHARE = 0.99;
+
+// Likelihood ratio of the motif against the background with its last base
+// spacer bases before the start; 0 when the motif does not fit or meets no base.
+double MotifRatioAt(const MotifModel& m, std::string_view u, int spacer) {
+    const int first = int(u.size()) - spacer - m.width;
+    if (first < 0) return 0.0;
+    double ratio = 1.0;
+    for (int j = 0; j < m.width; ++j) {
+        const int b = BaseIndex(u[first + j]);
+        if (b < 0) return 0.0;
+        ratio *= m.pwm[j][b] / m.background[b];
+    }
+    return ratio;
+}
+
+// The mixture's ratio to the background and, in z, each spacer's share of it.
+double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+    double motifPart = 0.0;
+    const int spacers = m.maxSpacer - m.minSpacer + 1;
+    if (z) z->assign(spacers, 0.0);
+    for (int k = 0; k < spacers; ++k) {
+        const double v = m.share * m.spacer[k] * MotifRatioAt(m, u, m.minSpacer + k);
+        motifPart += v;
+        if (z) (*z)[k] = v;
+    }
+    return (1.0 - m.share) + motifPart;
+}
+
+std::array<double, 4> BaseFrequencies(const std::vector<std::string>& seqs) {
+    std::array<double, 4> counts{1, 1, 1, 1};
+    for (const auto& s : seqs)
+        for (char c : s)
+            if (int b = BaseIndex(c); b >= 0) counts[b] += 1;
+    const double total = counts[0] + counts[1] + counts[2] + counts[3];
+    for (double& v : counts) v /= total;
+    return counts;
+}
+
+// Words of the motif's width, most enriched over the background first.
+std::vector<int> EnrichedWords(const std::vector<std::string>& seqs, const MotifModel& m) {
+    const int words = 1 << (2 * m.width);
+    std::vector<double> counts(words, 0.0);
+    double positions = 0.0;
+    for (const auto& u : seqs)
+        for (int k = m.minSpacer; k <= m.maxSpacer; ++k) {
+            const int first = int(u.size()) - k - m.width;
+            if (first < 0) continue;
+            int code = 0;
+            bool ok = true;
+            for (int j = 0; j < m.width && ok; ++j) {
+                const int b = BaseIndex(u[first + j]);
+                ok = b >= 0;
+                code = code * 4 + std::max(b, 0);
+            }
+            if (!ok) continue;
+            counts[code] += 1;
+            positions += 1;
+        }
+    std::vector<double> score(words, 0.0);
+    for (int code = 0; code < words; ++code) {
+        double expected = positions;
+        for (int j = m.width - 1, c = code; j >= 0; --j, c /= 4) expected *= m.background[c % 4];
+        if (counts[code] > expected && expected > 0) score[code] = counts[code] * std::log(counts[code] / expected);
+    }
+    std::vector<int> order(words);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return score[a] > score[b]; });
+    order.resize(std::min<std::size_t>(MOTIF_SEEDS, order.size()));
+    return order;
+}
+
+MotifModel StartingModel(const MotifModel& shape, int word) {
+    MotifModel m = shape;
+    m.pwm.assign(m.width, {0.1, 0.1, 0.1, 0.1});
+    for (int j = m.width - 1, c = word; j >= 0; --j, c /= 4) m.pwm[j][c % 4] = 0.7;
+    m.spacer.assign(m.maxSpacer - m.minSpacer + 1, 1.0 / (m.maxSpacer - m.minSpacer + 1));
+    m.share = 0.5;
+    return m;
+}
+
+// One expectation-maximisation round; returns the log likelihood before it.
+double EmRound(MotifModel& m, const std::vector<std::string>& seqs) {
+    const int spacers = m.maxSpacer - m.minSpacer + 1;
+    std::vector<std::array<double, 4>> baseCounts(m.width, {BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT,
+                                                            BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT});
+    std::vector<double> spacerCounts(spacers, 1.0);
+    double motifTotal = 0.0, logLikelihood = 0.0;
+    std::vector<double> z;
+    for (const auto& u : seqs) {
+        const double ratio = MixtureRatio(m, u, &z);
+        logLikelihood += std::log(ratio);
+        for (int k = 0; k < spacers; ++k) {
+            const double w = z[k] / ratio;
+            if (w <= 0) continue;
+            motifTotal += w;
+            spacerCounts[k] += w;
+            const int first = int(u.size()) - (m.minSpacer + k) - m.width;
+            for (int j = 0; j < m.width; ++j) baseCounts[j][BaseIndex(u[first + j])] += w;
+        }
+    }
+    for (int j = 0; j < m.width; ++j) {
+        const double total = baseCounts[j][0] + baseCounts[j][1] + baseCounts[j][2] + baseCounts[j][3];
+        for (int b = 0; b < 4; ++b) m.pwm[j][b] = baseCounts[j][b] / total;
+    }
+    const double spacerTotal = std::accumulate(spacerCounts.begin(), spacerCounts.end(), 0.0);
+    for (int k = 0; k < spacers; ++k) m.spacer[k] = spacerCounts[k] / spacerTotal;
+    m.share = std::clamp(motifTotal / double(seqs.size()), MIN_SHARE, MAX_SHARE);
+    return logLikelihood;
+}
+
+double LogLikelihood(const MotifModel& m, const std::vector<std::string>& seqs) {
+    double total = 0.0;
+    for (const auto& u : seqs) total += std::log(MixtureRatio(m, u, nullptr));
+    return total;
+}
+
+int MotifBin(double logOdds) {
+    if (!(logOdds > 0)) return 0;
+    return std::min(MOTIF_SCORE_BINS - 1, 1 + int(logOdds));
+}
+
+int CodonClass(const std::string& codon) {
+    if (codon == "atg") return 0;
+    if (codon == "gtg") return 1;
+    if (codon == "ttg") return 2;
+    return 3;
+}
+
+// log((a + 1) / (totalA + classes)) - log((b + 1) / (totalB + classes)).
+double LogRatio(double a, double totalA, double b, double totalB, int classes) {
+    return std::log((a + 1) / (totalA + classes)) - std::log((b + 1) / (totalB + classes));
+}
+
+// Base at distance d (1: nearest) before the codon, -1 when none.
+int UpstreamBase(const StartSite& s, int d) {
+    const int n = int(s.upstream.size());
+    return d <= n ? BaseIndex(s.upstream[n - d]) : -1;
+}
+
+int DownstreamBase(const StartSite& s, int i) {
+    return i < int(s.downstream.size()) ? BaseIndex(s.downstream[i]) : -1;
+}
+
+template <typename BaseAt>
+std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& trueSites,
+                                                  const std::vector<StartSite>& otherSites,
+                                                  int positions, BaseAt baseAt) {
+    std::vector<std::array<double, 4>> rows(positions);
+    for (int p = 0; p < positions; ++p) {
+        std::array<double, 4> t{}, o{};
+        double tt = 0, to = 0;
+        for (const auto& s : trueSites)
+            if (int b = baseAt(s, p); b >= 0) t[b] += 1, tt += 1;
+        for (const auto& s : otherSites)
+            if (int b = baseAt(s, p); b >= 0) o[b] += 1, to += 1;
+        for (int b = 0; b < 4; ++b) rows[p][b] = LogRatio(t[b], tt, o[b], to, 4);
+    }
+    return rows;
+}
+
+}  // namespace
+
+int BaseIndex(char c) {
+    switch (c) {
+        case 'a': return 0;
+        case 'c': return 1;
+        case 'g': return 2;
+        case 't': return 3;
+        default: return -1;
+    }
+}
+
+MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer) {
+    MotifModel shape;
+    shape.width = width;
+    shape.minSpacer = minSpacer;
+    shape.maxSpacer = maxSpacer;
+    shape.background = BaseFrequencies(upstreams);
+    if (upstreams.empty()) return shape;
+    MotifModel best;
+    double bestLikelihood = -HUGE_VAL;
+    for (int word : EnrichedWords(upstreams, shape)) {
+        MotifModel m = StartingModel(shape, word);
+        for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(m, upstreams);
+        const double likelihood = LogLikelihood(m, upstreams);
+        if (likelihood > bestLikelihood) {
+            bestLikelihood = likelihood;
+            best = m;
+        }
+    }
+    if (best.pwm.empty()) return shape;
+    double last = -HUGE_VAL;
+    for (int round = 0; round < EM_ROUNDS; ++round) {
+        const double likelihood = EmRound(best, upstreams);
+        if (likelihood - last < CONVERGED * double(upstreams.size())) break;
+        last = likelihood;
+    }
+    return best;
+}
+
+double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
+    if (motif.pwm.empty()) return 0.0;
+    return std::log(MixtureRatio(motif, upstream, nullptr));
+}
+
+std::string MotifConsensus(const MotifModel& motif) {
+    std::string text;
+    for (const auto& row : motif.pwm)
+        text += "acgt"[std::max_element(row.begin(), row.end()) - row.begin()];
+    return text;
+}
+
+StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
+                           const std::vector<StartSite>& otherSites) {
+    StartModel model;
+    if (trueSites.empty() || otherSites.empty()) return model;
+    std::vector<std::string> upstreams;
+    for (const auto& s : trueSites) upstreams.push_back(s.upstream);
+    model.motif = FindMotif(upstreams);
+    std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
+    std::array<double, 4> codonTrue{}, codonOther{};
+    for (const auto& s : trueSites) {
+        binTrue[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
+        codonTrue[CodonClass(s.codon)] += 1;
+    }
+    for (const auto& s : otherSites) {
+        binOther[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
+        codonOther[CodonClass(s.codon)] += 1;
+    }
+    const double nt = double(trueSites.size()), no = double(otherSites.size());
+    for (int b = 0; b < MOTIF_SCORE_BINS; ++b)
+        model.motifBins[b] = LogRatio(binTrue[b], nt, binOther[b], no, MOTIF_SCORE_BINS);
+    for (int c = 0; c < 4; ++c) model.codon[c] = LogRatio(codonTrue[c], nt, codonOther[c], no, 4);
+    model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
+                                         [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
+    model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
+    model.trained = true;
+    double total = 0.0;
+    for (const auto& s : trueSites) total += StartScore(model, s);
+    model.meanTrueScore = total / nt;
+    return model;
+}
+
+double StartScore(const StartModel& model, const StartSite& site) {
+    if (!model.trained) return 0.0;
+    double score = model.codon[CodonClass(site.codon)];
+    score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
+    for (int p = 0; p < UPSTREAM_WINDOW; ++p)
+        if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
+    for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
+        if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
+    return score;
+}

@@ -1,0 +1,70 @@
+// A start-codon model learnt from the genome itself, without labels: a
+// ribosome-binding motif found by expectation maximisation in the bases before
+// the starts of trusted genes, the usage of the start codons, and the
+// position-specific composition around the start. Usable by both programs.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bases looked at before a start codon: the motif with its longest spacer.
+inline constexpr int UPSTREAM_WINDOW = 21;
+// Bases looked at after the start codon by the composition part.
+inline constexpr int DOWNSTREAM_WINDOW = 12;
+
+// A motif of fixed width that some sequences hold once, at a spacer (bases
+// between the motif's last base and the start codon) from minSpacer to maxSpacer.
+struct MotifModel {
+    int width = 6;
+    int minSpacer = 3;
+    int maxSpacer = 15;
+    std::vector<std::array<double, 4>> pwm;  // width rows of base probabilities (a c g t)
+    std::vector<double> spacer;              // probability of each spacer, minSpacer first
+    double share = 0.0;                      // share of sequences that hold the motif
+    std::array<double, 4> background{0.25, 0.25, 0.25, 0.25};
+};
+
+// The motif of the upstream windows (each the bases just before a start,
+// UPSTREAM_WINDOW long or shorter at a sequence edge, lower case a c g t;
+// any other letter is no base). Deterministic: the same windows give the same model.
+MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
+                     int maxSpacer = 15);
+
+// log P(window | motif mixture) - log P(window | background), 0 for a model without motif rows.
+double MotifLogOdds(const MotifModel& motif, std::string_view upstream);
+
+// The motif's most likely bases, e.g. "aggagg".
+std::string MotifConsensus(const MotifModel& motif);
+
+// A start site: its codon and the bases around it.
+struct StartSite {
+    std::string upstream;    // bases before the codon, nearest last (at most UPSTREAM_WINDOW)
+    std::string downstream;  // bases after the codon (at most DOWNSTREAM_WINDOW)
+    std::string codon;       // lower case
+};
+
+inline constexpr int MOTIF_SCORE_BINS = 8;
+
+// Log ratios of true starts against the other start codons of the same genes.
+struct StartModel {
+    MotifModel motif;
+    std::array<double, MOTIF_SCORE_BINS> motifBins{};  // by binned motif log odds
+    std::array<double, 4> codon{};                     // atg, gtg, ttg, any other
+    std::vector<std::array<double, 4>> upstreamBases;  // UPSTREAM_WINDOW rows, nearest last
+    std::vector<std::array<double, 4>> downstreamBases;
+    double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
+    bool trained = false;
+};
+
+// Learns the model from the chosen starts of trusted genes and the other
+// in-frame start codons of those genes. Untrained without sites.
+StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
+                           const std::vector<StartSite>& otherSites);
+
+// The start score of a site: the sum of the model's log ratios (0 untrained).
+double StartScore(const StartModel& model, const StartSite& site);
+
+// Index 0..3 of a lower-case base, -1 for any other letter.
+int BaseIndex(char c);

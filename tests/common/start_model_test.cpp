@@ -1,0 +1,99 @@
+#include "start_model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string RandomBases(std::mt19937& rng, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "acgt"[rng() % 4];
+    return s;
+}
+
+// Upstream windows of UPSTREAM_WINDOW bases; a share of them hold motif with
+// its last base spacer bases (spacer drawn from the list) before the start.
+std::vector<std::string> Planted(const std::string& motif, const std::vector<int>& spacers,
+                                 int count, int everyNth, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::string> windows;
+    for (int i = 0; i < count; ++i) {
+        std::string w = RandomBases(rng, UPSTREAM_WINDOW);
+        if (i % everyNth != 0) {
+            const int spacer = spacers[rng() % spacers.size()];
+            w.replace(UPSTREAM_WINDOW - spacer - int(motif.size()), motif.size(), motif);
+        }
+        windows.push_back(w);
+    }
+    return windows;
+}
+
+int MostLikelySpacer(const MotifModel& m) {
+    int best = 0;
+    for (int k = 1; k < int(m.spacer.size()); ++k)
+        if (m.spacer[k] > m.spacer[best]) best = k;
+    return m.minSpacer + best;
+}
+
+TEST(FindMotif, FindsPlantedMotifsAndTheirSpacers) {
+    struct Case {
+        std::string motif;
+        std::vector<int> spacers;
+        int everyNth;  // every n-th window lacks the motif
+        int spacerMode;
+    };
+    const std::vector<Case> cases = {
+        {"aggagg", {6, 7, 7, 7, 8}, 5, 7},
+        {"ggaggt", {5, 5, 6}, 3, 5},
+        {"taaggc", {9, 10, 10, 11}, 4, 10},
+    };
+    for (const Case& c : cases) {
+        const MotifModel m = FindMotif(Planted(c.motif, c.spacers, 600, c.everyNth, 7));
+        EXPECT_EQ(MotifConsensus(m), c.motif);
+        EXPECT_EQ(MostLikelySpacer(m), c.spacerMode) << c.motif;
+        const double planted = 1.0 - 1.0 / c.everyNth;
+        EXPECT_NEAR(m.share, planted, 0.1) << c.motif;
+    }
+}
+
+TEST(FindMotif, ScoresWindowsWithTheMotifAboveThoseWithout) {
+    const MotifModel m = FindMotif(Planted("aggagg", {7}, 400, 4, 11));
+    const std::string with = "cattcatcaggaggtttaacc";  // the motif 7 bases before the start
+    const std::string without = "cattcatcatttttaaccatc";
+    ASSERT_EQ(with.size(), std::size_t(UPSTREAM_WINDOW));
+    EXPECT_GT(MotifLogOdds(m, with), 2.0);
+    EXPECT_LT(MotifLogOdds(m, without), 0.0);
+    EXPECT_LT(MotifLogOdds(m, ""), 1e-12);  // no base: no evidence either way
+}
+
+TEST(FindMotif, IsTheSameForTheSameWindows) {
+    const auto windows = Planted("aggagg", {7}, 300, 3, 5);
+    const MotifModel a = FindMotif(windows), b = FindMotif(windows);
+    EXPECT_EQ(a.pwm, b.pwm);
+    EXPECT_EQ(a.spacer, b.spacer);
+}
+
+TEST(StartModel, PrefersTheMotifAndTheCodonOfTrueStarts) {
+    std::mt19937 rng(3);
+    std::vector<StartSite> trueSites, otherSites;
+    const auto withMotif = Planted("aggagg", {7}, 300, 6, 9);
+    for (const std::string& w : withMotif) trueSites.push_back({w, RandomBases(rng, DOWNSTREAM_WINDOW), "atg"});
+    for (int i = 0; i < 900; ++i)
+        otherSites.push_back({RandomBases(rng, UPSTREAM_WINDOW), RandomBases(rng, DOWNSTREAM_WINDOW),
+                              i % 3 == 0 ? "atg" : i % 3 == 1 ? "gtg" : "ttg"});
+    const StartModel model = TrainStartModel(trueSites, otherSites);
+    ASSERT_TRUE(model.trained);
+    const std::string down(DOWNSTREAM_WINDOW, 'a');
+    const StartSite good{"cattcatcaggaggtttaacc", down, "atg"};
+    const StartSite noMotif{"cattcatcatttttaaccatc", down, "atg"};
+    const StartSite otherCodon{"cattcatcaggaggtttaacc", down, "ttg"};
+    EXPECT_GT(StartScore(model, good), StartScore(model, noMotif));
+    EXPECT_GT(StartScore(model, good), StartScore(model, otherCodon));
+    EXPECT_FALSE(TrainStartModel({}, otherSites).trained);
+    EXPECT_EQ(StartScore(StartModel{}, good), 0.0);
+}
+
+}  // namespace
