@@ -27,7 +27,12 @@ void ApplyGeneticCode(VaskelSettings& settings) {
 
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(VaskelSettings& settings) {
-    if (const std::string error = SettleLongOptions(settings.extras, settings.geneticCode); !error.empty()) {
+    std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
+    // The --refine models are learnt and applied in one run; a model file holds the default method's.
+    if (error.empty() && settings.extras.refine &&
+        (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
+        error = "ERROR!!! --model and --save-model hold the default method's models; they do not go with --refine.";
+    if (!error.empty()) {
         PrintError(error);
         return false;
     }

@@ -103,6 +103,8 @@ for args in "--nope" "--gff" "--code 2" "-m --code 11" "--gff - --faa -"; do
     expect_status $? 255 "vaskel_v $args"
 done
 
+"$VASKEL" g.fa o.txt --refine --model m.model >stdout 2>stderr </dev/null
+expect_status $? 255 "vaskel --refine --model"
 "$VASKEL_V" g.fa o.txt --model m.model >stdout 2>stderr </dev/null
 expect_status $? 255 "vaskel_v --model"
 
