@@ -1,0 +1,46 @@
+#include "parallel_for.h"
+
+#include <algorithm>
+#include <exception>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
+
+namespace {
+
+void RunChunk(std::size_t c, std::size_t count, std::size_t chunkSize,
+              const std::function<void(std::size_t, std::size_t)>& body) {
+    const std::size_t first = c * chunkSize;
+    body(first, std::min(count, first + chunkSize));
+}
+
+}  // namespace
+
+void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
+                 const std::function<void(std::size_t first, std::size_t last)>& body) {
+    if (chunkSize == 0) chunkSize = 1;
+    const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
+    const int workers = int(std::min<std::size_t>(chunks, threads > 1 ? std::size_t(threads) : 1));
+    if (workers <= 1) {
+        for (std::size_t c = 0; c < chunks; ++c) RunChunk(c, count, chunkSize, body);
+        return;
+    }
+    // The first exception wins; the chunks after it still run, so that no
+    // thread is left inside the region.
+    std::exception_ptr error;
+#ifdef _OPENMP
+#pragma omp parallel for schedule(dynamic, 1) num_threads(workers)
+#endif
+    for (long long c = 0; c < static_cast<long long>(chunks); ++c) {
+        try {
+            RunChunk(std::size_t(c), count, chunkSize, body);
+        } catch (...) {
+#ifdef _OPENMP
+#pragma omp critical(parallel_for_error)
+#endif
+            if (!error) error = std::current_exception();
+        }
+    }
+    if (error) std::rethrow_exception(error);
+}
