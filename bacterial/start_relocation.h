@@ -17,7 +17,8 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount);
 // (only the start side moves; no candidate lies outside the gene's segment and
 // a gene open at its 5' end keeps its start). Prints the progress line and returns true once
 // training succeeded; returns false without printing, genes unchanged, when it
-// cannot train. codingCoefficients holds the 10 coding-zone coefficients.
+// cannot train. codingCoefficients holds the 10 coding-zone coefficients. The
+// genes are shared by threads threads.
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
                          const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand);
+                         const CodonSet& specialDoubleStrand, int threads);

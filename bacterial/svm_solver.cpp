@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "parallel_for.h"
+
 // The trainer solves the dual of the soft-margin problem in signed multipliers
 // beta = y alpha: minimise 1/2 beta' K beta - y' beta subject to sum(beta) = 0
 // and lower <= beta <= upper, with K the Gram matrix of the single-precision
@@ -41,6 +43,10 @@ constexpr double TAU = 1e-12;
 // more makes fewer checks but a larger Gram block than needed.
 constexpr std::size_t JOIN_QUOTA = 64;
 constexpr double INF = std::numeric_limits<double>::infinity();
+// Chunks of the threads: training rows of the loading and of the gradient
+// check, and pairs of new working-set members of the Gram update.
+constexpr std::size_t ROW_CHUNK = 128;
+constexpr std::size_t PAIR_CHUNK = 4;
 
 struct TrainingSet {
     std::size_t count = 0;
@@ -119,28 +125,35 @@ double SquaredLength(const double* x) {
     return sum;
 }
 
-bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set) {
+// Loads one row into the set; false when it cannot be trained on.
+bool LoadRow(const double* row, std::size_t i, TrainingSet& set) {
+    if (row[0] > 0.0) {
+        set.label[i] = 1.0;
+    } else if (row[0] < 0.0) {
+        set.label[i] = -1.0;
+    } else {
+        return false;  // unlabelled or NaN label
+    }
+    double* vector = set.vectors.data() + i * SVM_FEATURES;
+    for (int t = 0; t < SVM_FEATURES; ++t) {
+        const float value = static_cast<float>(row[t + 1]);
+        if (!std::isfinite(value)) return false;
+        vector[t] = value;
+    }
+    set.squares[i] = SquaredLength(vector);
+    return true;
+}
+
+bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set, int threads) {
     set.count = count;
     set.label.assign(count, 0.0);
     set.vectors.resize(count * SVM_FEATURES);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double* row = rows + i * SVM_ROW;
-        if (row[0] > 0.0) {
-            set.label[i] = 1.0;
-        } else if (row[0] < 0.0) {
-            set.label[i] = -1.0;
-        } else {
-            return false;  // unlabelled or NaN label
-        }
-        for (int t = 0; t < SVM_FEATURES; ++t) {
-            const float value = static_cast<float>(row[t + 1]);
-            if (!std::isfinite(value)) return false;
-            set.vectors[i * SVM_FEATURES + t] = value;
-        }
-    }
     set.squares.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        set.squares[i] = SquaredLength(set.vectors.data() + i * SVM_FEATURES);
+    std::vector<char> loaded(count, 0);
+    ParallelFor(count, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) loaded[i] = LoadRow(rows + i * SVM_ROW, i, set);
+    });
+    if (std::find(loaded.begin(), loaded.end(), 0) != loaded.end()) return false;
     set.excluded.assign(count, 0);
     set.beta.assign(count, 0.0);
     set.gradient.assign(count, 0.0);
@@ -192,21 +205,16 @@ void AppendMember(const TrainingSet& set, std::size_t i, double beta, double gra
     for (int t = 0; t < SVM_FEATURES; ++t) slot[t * PANEL] = x[t];
 }
 
-// Adds training rows to the working set with their multipliers (0) and
-// gradients from the last check, and extends its Gram block.
-void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, WorkingSet& ws) {
-    const std::size_t old = ws.row.size();
-    const std::size_t size = old + rows.size();
-    for (std::size_t i : rows) AppendMember(set, i, set.beta[i], set.gradient[i], ws);
-    ws.kernel.resize(size);
-    for (std::size_t a = old; a < size; ++a) ws.kernel[a].resize(size);
-    // Rows of the new members against every member, tile by tile.
+// Gram rows of the new members a, a + 2, ... in [from, to) (each with its
+// partner a + 1) against every member, tile by tile.
+void NewKernelRows(const TrainingSet& set, std::size_t from, std::size_t to, WorkingSet& ws) {
+    const std::size_t size = ws.row.size();
     const std::size_t panels = (size + PANEL - 1) / PANEL;
     double out0[PANEL];
     double out1[PANEL];
     for (std::size_t first = 0; first < panels; first += PANEL_TILE) {
         const std::size_t last = std::min(panels, first + PANEL_TILE);
-        for (std::size_t a = old; a < size; a += 2) {
+        for (std::size_t a = from; a < to; a += 2) {
             const std::size_t a1 = a + 1 < size ? a + 1 : a;
             const double* x0 = set.vectors.data() + ws.row[a] * SVM_FEATURES;
             const double* x1 = set.vectors.data() + ws.row[a1] * SVM_FEATURES;
@@ -220,11 +228,29 @@ void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, Wo
             }
         }
     }
+}
+
+// Adds training rows to the working set with their multipliers (0) and
+// gradients from the last check, and extends its Gram block. Every entry is
+// one dot product of its own, so the threads share the rows freely.
+void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, WorkingSet& ws,
+                int threads) {
+    const std::size_t old = ws.row.size();
+    const std::size_t size = old + rows.size();
+    for (std::size_t i : rows) AppendMember(set, i, set.beta[i], set.gradient[i], ws);
+    ws.kernel.resize(size);
+    for (std::size_t a = old; a < size; ++a) ws.kernel[a].resize(size);
+    const std::size_t pairs = (size - old + 1) / 2;
+    ParallelFor(pairs, PAIR_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        NewKernelRows(set, old + 2 * first, std::min(size, old + 2 * last), ws);
+    });
     // The old members' rows get the new columns by symmetry.
-    for (std::size_t c = 0; c < old; ++c) {
-        ws.kernel[c].resize(size);
-        for (std::size_t a = old; a < size; ++a) ws.kernel[c][a] = ws.kernel[a][c];
-    }
+    ParallelFor(old, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t c = first; c < last; ++c) {
+            ws.kernel[c].resize(size);
+            for (std::size_t a = old; a < size; ++a) ws.kernel[c][a] = ws.kernel[a][c];
+        }
+    });
 }
 
 // Drops the members whose keep flag is 0, keeping the order of the others.
@@ -396,7 +422,8 @@ bool OptimiseMembers(WorkingSet& ws, double epsilon, long long maxIter, long lon
 // Copies the members' multipliers to the training rows, folds them into
 // w = sum of beta x (each weight summed in row order), recomputes the
 // gradient of every row from w and returns the extremes over all rows.
-Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double>& weights) {
+Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double>& weights,
+                      int threads) {
     for (std::size_t a = 0; a < ws.row.size(); ++a) set.beta[ws.row[a]] = ws.beta[a];
     weights.assign(SVM_ROW, 0.0);
     for (std::size_t t = 0; t < set.count; ++t) {
@@ -412,15 +439,18 @@ Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double
         }
         for (; j < SVM_FEATURES; ++j) w[j] += beta * x[j];
     }
+    ParallelFor(set.count, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            if (set.excluded[t]) continue;
+            set.gradient[t] =
+                FeatureDot<false>(weights.data() + 1, set.vectors.data() + t * SVM_FEATURES) -
+                set.label[t];
+        }
+    });
+    // The extremes in row order, as ties are decided by it.
     Extremes e;
-    for (std::size_t t = 0; t < set.count; ++t) {
-        if (set.excluded[t]) continue;
-        const double g =
-            FeatureDot<false>(weights.data() + 1, set.vectors.data() + t * SVM_FEATURES) -
-            set.label[t];
-        set.gradient[t] = g;
-        Consider(e, t, set.beta[t], set.lower[t], set.upper[t], g);
-    }
+    for (std::size_t t = 0; t < set.count; ++t)
+        if (!set.excluded[t]) Consider(e, t, set.beta[t], set.lower[t], set.upper[t], set.gradient[t]);
     return e;
 }
 
@@ -465,12 +495,12 @@ struct RoundResult {
 // One optimisation of the rows not excluded, from the multipliers the
 // working set holds, to the tolerance over every row.
 RoundResult OptimiseRound(TrainingSet& set, WorkingSet& ws, const SvmLearnParameter& parameter,
-                          SvmDualSolution& solution) {
+                          SvmDualSolution& solution, int threads) {
     RoundResult result;
     for (;;) {
         result.converged = OptimiseMembers(ws, parameter.epsilonCrit, parameter.maxIter,
                                            solution.iterations);
-        const Extremes e = CheckAllRows(set, ws, solution.weights);
+        const Extremes e = CheckAllRows(set, ws, solution.weights, threads);
         ++solution.checks;
         result.b = Bias(e);
         result.precision = HalfGap(e);
@@ -480,7 +510,7 @@ RoundResult OptimiseRound(TrainingSet& set, WorkingSet& ws, const SvmLearnParame
         // Every member continues from its exact gradient; rounding in the running
         // gradient may have hidden a violation among the members themselves.
         for (std::size_t a = 0; a < ws.row.size(); ++a) ws.gradient[a] = set.gradient[ws.row[a]];
-        AddMembers(set, join, ws);
+        AddMembers(set, join, ws, threads);
     }
 }
 
@@ -589,7 +619,7 @@ bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws) {
 }  // namespace
 
 bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter& parameter,
-                  SvmDualSolution& solution) {
+                  SvmDualSolution& solution, int threads) {
     solution = SvmDualSolution{};
     if (rows == nullptr || count == 0) return false;
     if (parameter.kernelType != 0 || parameter.biasedHyperplane != 1 ||
@@ -597,7 +627,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         !std::isfinite(parameter.positiveCostRatio))
         return false;
     TrainingSet set;
-    if (!LoadTrainingSet(rows, count, set)) return false;
+    if (!LoadTrainingSet(rows, count, set, threads)) return false;
     solution.alpha.assign(count, 0.0);
     solution.inconsistent.assign(count, 0);
     solution.weights.assign(SVM_ROW, 0.0);
@@ -630,7 +660,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
     ws.member.assign(count, 0);
     for (;;) {
         ++solution.rounds;
-        const RoundResult result = OptimiseRound(set, ws, parameter, solution);
+        const RoundResult result = OptimiseRound(set, ws, parameter, solution, threads);
         solution.b = result.b;
         solution.finalPrecision = result.precision;
         solution.converged = result.converged;

@@ -144,14 +144,14 @@ int Run(int argc, char** argv) {
     RandomTable randomTable;
     if (const int status = ReadRandomTable(randomTable); status != 0) return status;
     SeedFeatureMatrices seedFeatures =
-        BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
+        BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable, settings.extras.threads);
     randomTable = {};
 
     // 6. The first training.
     std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
     ScalingRanges ranges;
     PrintLine("Setting parameters and training ORFs   .............................");
-    auto model = TrainStep(trainingMatrix, ranges);
+    auto model = TrainStep(trainingMatrix, ranges, settings.extras.threads);
     if (!model) {
         PrintError("Fail to train the model.");
         return FATAL_FAILURE;
@@ -197,7 +197,7 @@ int Run(int argc, char** argv) {
     // 10. Start codons.
     if (!codingZoneTrained ||
         !RelocateStartCodons(selection.seeds, genes, genome, codingZoneCoefficients,
-                             settings.specialDoubleStrand))
+                             settings.specialDoubleStrand, settings.extras.threads))
         PrintLine("Fail to relocat start codons for predicted genes.");
     const std::size_t seedCount = selection.seeds.size();
     selection.seeds = {};
