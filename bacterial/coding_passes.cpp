@@ -86,7 +86,8 @@ std::vector<GeneRecord> ScanCandidates(const Genome& genome, const VaskelSetting
     const std::uint64_t scanLength =
         settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
             ? SHORTEST_SCAN : settings.geneMinLen;
-    return ScanBothStrands(genome, scanLength, settings.seedDoubleStrand, settings.extras.partial);
+    return ScanBothStrands(genome, scanLength, settings.seedDoubleStrand, settings.extras.partial,
+                           settings.extras.threads);
 }
 
 std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::uint64_t geneMinLen) {

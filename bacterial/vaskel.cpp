@@ -131,12 +131,13 @@ int Run(int argc, char** argv) {
 
     // 3. Long ORFs.
     std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
+        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
 
     // 4. Seed ORFs and shadow ORFs.
-    SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
+    SeedSelection selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc,
+                                          settings.extras.threads);
     longOrfs = {};
     if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
 

@@ -21,7 +21,7 @@ void BM_LoadAndScanLongOrfs(benchmark::State& state) {
     for (auto _ : state) {
         Genome genome;
         LoadGenome(LARGEST_GENOME, genome);
-        auto orfs = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false);
+        auto orfs = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false, 1);
         benchmark::DoNotOptimize(orfs.data());
     }
 }
