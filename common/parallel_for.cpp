@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#ifdef _OPENMP
-#include <omp.h>
-#endif
-
 namespace {
 
 void RunChunk(std::size_t c, std::size_t count, std::size_t chunkSize,
@@ -21,16 +17,17 @@ void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
                  const std::function<void(std::size_t first, std::size_t last)>& body) {
     if (chunkSize == 0) chunkSize = 1;
     const std::size_t chunks = (count + chunkSize - 1) / chunkSize;
-    const int workers = int(std::min<std::size_t>(chunks, threads > 1 ? std::size_t(threads) : 1));
-    if (workers <= 1) {
+    if (threads <= 1 || chunks <= 1) {
         for (std::size_t c = 0; c < chunks; ++c) RunChunk(c, count, chunkSize, body);
         return;
     }
     // The first exception wins; the chunks after it still run, so that no
     // thread is left inside the region.
     std::exception_ptr error;
+    // Always a team of the full size, even for fewer chunks: the runtime keeps
+    // the threads of a team between regions only while its size stays.
 #ifdef _OPENMP
-#pragma omp parallel for schedule(dynamic, 1) num_threads(workers)
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
 #endif
     for (long long c = 0; c < static_cast<long long>(chunks); ++c) {
         try {
