@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "parallel_for.h"
 
@@ -51,7 +52,9 @@ constexpr std::size_t PAIR_CHUNK = 4;
 struct TrainingSet {
     std::size_t count = 0;
     std::vector<double> label;      // +1 or -1
-    std::vector<double> vectors;    // count x SVM_FEATURES single-precision values
+    // count x SVM_FEATURES single-precision values, allocated without zeroing:
+    // the rows are first written (and their pages mapped) by the threads
+    std::unique_ptr<double[]> vectors;
     std::vector<double> squares;    // squared length of every vector
     std::vector<double> lower;      // bound of beta: 0 (positive row) or -C
     std::vector<double> upper;      // bound of beta: ratio x C (positive row) or 0
@@ -134,7 +137,7 @@ bool LoadRow(const double* row, std::size_t i, TrainingSet& set) {
     } else {
         return false;  // unlabelled or NaN label
     }
-    double* vector = set.vectors.data() + i * SVM_FEATURES;
+    double* vector = set.vectors.get() + i * SVM_FEATURES;
     for (int t = 0; t < SVM_FEATURES; ++t) {
         const float value = static_cast<float>(row[t + 1]);
         if (!std::isfinite(value)) return false;
@@ -147,7 +150,7 @@ bool LoadRow(const double* row, std::size_t i, TrainingSet& set) {
 bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set, int threads) {
     set.count = count;
     set.label.assign(count, 0.0);
-    set.vectors.resize(count * SVM_FEATURES);
+    set.vectors.reset(new double[count * SVM_FEATURES]);
     set.squares.resize(count);
     std::vector<char> loaded(count, 0);
     ParallelFor(count, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
@@ -201,7 +204,7 @@ void AppendMember(const TrainingSet& set, std::size_t i, double beta, double gra
     SetBarriers(ws, a);
     ws.packed.resize((a / PANEL + 1) * PANEL_SIZE, 0.0);
     double* slot = ws.packed.data() + (a / PANEL) * PANEL_SIZE + a % PANEL;
-    const double* x = set.vectors.data() + i * SVM_FEATURES;
+    const double* x = set.vectors.get() + i * SVM_FEATURES;
     for (int t = 0; t < SVM_FEATURES; ++t) slot[t * PANEL] = x[t];
 }
 
@@ -216,8 +219,8 @@ void NewKernelRows(const TrainingSet& set, std::size_t from, std::size_t to, Wor
         const std::size_t last = std::min(panels, first + PANEL_TILE);
         for (std::size_t a = from; a < to; a += 2) {
             const std::size_t a1 = a + 1 < size ? a + 1 : a;
-            const double* x0 = set.vectors.data() + ws.row[a] * SVM_FEATURES;
-            const double* x1 = set.vectors.data() + ws.row[a1] * SVM_FEATURES;
+            const double* x0 = set.vectors.get() + ws.row[a] * SVM_FEATURES;
+            const double* x1 = set.vectors.get() + ws.row[a1] * SVM_FEATURES;
             for (std::size_t p = first; p < last; ++p) {
                 PairProducts(x0, x1, ws.packed.data() + p * PANEL_SIZE, out0, out1);
                 const std::size_t used = std::min(PANEL, size - p * PANEL);
@@ -429,7 +432,7 @@ Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double
     for (std::size_t t = 0; t < set.count; ++t) {
         const double beta = set.beta[t];
         if (beta == 0.0) continue;
-        const double* x = set.vectors.data() + t * SVM_FEATURES;
+        const double* x = set.vectors.get() + t * SVM_FEATURES;
         double* w = weights.data() + 1;
         int j = 0;
         // Eight weights per step, so that the loop vectorises.
@@ -443,7 +446,7 @@ Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double
         for (std::size_t t = first; t < last; ++t) {
             if (set.excluded[t]) continue;
             set.gradient[t] =
-                FeatureDot<false>(weights.data() + 1, set.vectors.data() + t * SVM_FEATURES) -
+                FeatureDot<false>(weights.data() + 1, set.vectors.get() + t * SVM_FEATURES) -
                 set.label[t];
         }
     });
