@@ -256,20 +256,50 @@ void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, Wo
     });
 }
 
+// Moves element kept[n] of a member array to place n and cuts the array there.
+template <typename T>
+void Compact(std::vector<T>& values, const std::vector<std::size_t>& kept) {
+    for (std::size_t n = 0; n < kept.size(); ++n) values[n] = values[kept[n]];
+    values.resize(kept.size());
+}
+
 // Drops the members whose keep flag is 0, keeping the order of the others.
-void RemoveMembers(const TrainingSet& set, const std::vector<char>& keep, WorkingSet& ws) {
+// Everything is compacted in place (kept[n] >= n, so no element is
+// overwritten before it has moved), and the Gram rows keep their storage for
+// the members that join later.
+void RemoveMembers(const std::vector<char>& keep, WorkingSet& ws, int threads) {
     std::vector<std::size_t> kept;
-    for (std::size_t a = 0; a < ws.row.size(); ++a)
+    for (std::size_t a = 0; a < ws.row.size(); ++a) {
         if (keep[a]) kept.push_back(a);
-    WorkingSet next;
-    next.member.assign(set.count, 0);
-    for (std::size_t a : kept) {
-        AppendMember(set, ws.row[a], ws.beta[a], ws.gradient[a], next);
-        std::vector<double> kernelRow(kept.size());
-        for (std::size_t c = 0; c < kept.size(); ++c) kernelRow[c] = ws.kernel[a][kept[c]];
-        next.kernel.push_back(std::move(kernelRow));
+        else ws.member[ws.row[a]] = 0;
     }
-    ws = std::move(next);
+    const std::size_t size = kept.size();
+    ParallelFor(size, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) Compact(ws.kernel[kept[n]], kept);
+    });
+    for (std::size_t n = 0; n < size; ++n) std::swap(ws.kernel[n], ws.kernel[kept[n]]);
+    ws.kernel.resize(size);
+    // The packed vectors feature by feature; the slots after the last member are zero, as new ones.
+    const std::size_t panels = (size + PANEL - 1) / PANEL;
+    const auto slot = [](std::size_t member, std::size_t t) {
+        return (member / PANEL) * PANEL_SIZE + t * PANEL + member % PANEL;
+    };
+    ParallelFor(SVM_FEATURES, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            for (std::size_t n = 0; n < size; ++n) ws.packed[slot(n, t)] = ws.packed[slot(kept[n], t)];
+            for (std::size_t n = size; n < panels * PANEL; ++n) ws.packed[slot(n, t)] = 0.0;
+        }
+    });
+    ws.packed.resize(panels * PANEL_SIZE);
+    Compact(ws.row, kept);
+    Compact(ws.diag, kept);
+    Compact(ws.beta, kept);
+    Compact(ws.gradient, kept);
+    Compact(ws.lower, kept);
+    Compact(ws.upper, kept);
+    Compact(ws.growBarrier, kept);
+    Compact(ws.shrinkBarrier, kept);
+    for (std::size_t n = 0; n < size; ++n) SetBarriers(ws, n);
 }
 
 // Independent running extremes per search: a running best is a chain of
@@ -591,7 +621,7 @@ bool Unwind(WorkingSet& ws, const std::vector<char>& keep) {
 // Excludes the members at their upper bound and prepares the next round.
 // Returns false when there is none, or when that would leave no row at all
 // (then nothing is excluded).
-bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws) {
+bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws, int threads) {
     std::vector<char> keep(ws.row.size(), 1);
     std::size_t atBound = 0;
     for (std::size_t a = 0; a < ws.row.size(); ++a) {
@@ -613,7 +643,7 @@ bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws) {
             SetBarriers(ws, a);
         }
     }
-    RemoveMembers(set, keep, ws);
+    RemoveMembers(keep, ws, threads);
     std::fill(set.beta.begin(), set.beta.end(), 0.0);
     for (std::size_t a = 0; a < ws.row.size(); ++a) set.beta[ws.row[a]] = ws.beta[a];
     return true;
@@ -668,7 +698,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         solution.finalPrecision = result.precision;
         solution.converged = result.converged;
         if (!result.converged || parameter.removeInconsistent != 1) break;
-        if (!ExcludeInconsistent(set, ws)) break;
+        if (!ExcludeInconsistent(set, ws, threads)) break;
         CountClasses(set, positives, negatives);
         if (positives == 0 || negatives == 0) {
             SetDegenerate(positives > 0 ? 1.0 : -1.0, set, solution);
