@@ -3,6 +3,7 @@
 // The driver reads as the road of a genome through the program: each stage is
 // one call, with the console lines printed where the stage happens.
 
+#include <chrono>
 #include <ctime>
 #include <new>
 #include <string>
@@ -37,7 +38,13 @@ constexpr int FATAL_FAILURE = 1;  // allocation and training failures
 constexpr std::uint64_t LONG_ORF_LENGTH = 500;
 constexpr int RETRAINING_PASSES = 5;
 
-long ClockHundredths() { return long(std::clock() * 100.0 / CLOCKS_PER_SEC); }
+// Processor time; on more threads it would add up theirs, so the wall clock then.
+long ClockHundredths(int threads) {
+    if (threads > 1)
+        return long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count() / 10);
+    return long(std::clock() * 100.0 / CLOCKS_PER_SEC);
+}
 
 void PrintBanner() {
     PrintLine("");
@@ -121,7 +128,7 @@ int Run(int argc, char** argv) {
             return FAILURE;
         }
     if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
-    const long startClock = ClockHundredths();
+    const long startClock = ClockHundredths(settings.extras.threads);
     PrintBanner();
 
     // 2. The genome and its two strands.
@@ -212,7 +219,7 @@ int Run(int argc, char** argv) {
                                      settings.extras) &&
                    filesWritten;
 
-    const long endClock = ClockHundredths();
+    const long endClock = ClockHundredths(settings.extras.threads);
     PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));
     return filesWritten ? 0 : FAILURE;
 }
