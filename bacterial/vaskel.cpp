@@ -133,7 +133,7 @@ int Run(int argc, char** argv) {
 
     // 2. The genome and its two strands.
     Genome genome;
-    if (!LoadGenome(genomeFile, genome)) return FAILURE;
+    if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return FAILURE;
     PrintGenomeSummary(genome);
 
     // 3. Long ORFs.
