@@ -15,7 +15,7 @@ constexpr double PRECISION_RETRAIN = 0.0001;
 constexpr std::uint64_t SHORTEST_SCAN = 90;
 constexpr std::uint64_t LONGEST_DEFAULT_SCAN = 210;
 constexpr std::size_t CLASSIFY_BLOCK = 256;  // rows classified at once, one block per thread
-constexpr std::size_t SHADOW_CHUNK = 64;     // shadow ORFs per chunk of the threads
+constexpr std::size_t SHADOW_CHUNK = 64;     // rows of a pass matrix per chunk of the threads
 
 void AppendRow(std::vector<double>& matrix, double label, const double* features) {
     matrix.push_back(label);
@@ -42,15 +42,18 @@ void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
 std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::string_view watson,
                                std::string_view crick, const std::vector<GeneRecord>& shadows,
                                int threads) {
+    // Rows 0 to q - 1 the seeds (+1), then the shadows (-1).
     const std::size_t q = seedFeatures.size() / XYZ189_VALUES;
-    std::vector<double> matrix;
-    matrix.reserve((q + shadows.size()) * SVM_ROW);
-    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seedFeatures[i * XYZ189_VALUES]);
-    matrix.resize((q + shadows.size()) * SVM_ROW);
-    ParallelFor(shadows.size(), SHADOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+    std::vector<double> matrix((q + shadows.size()) * SVM_ROW);
+    ParallelFor(q + shadows.size(), SHADOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
-            double* row = &matrix[(q + i) * SVM_ROW];
-            const std::string_view seq = GeneSequence(shadows[i], watson, crick);
+            double* row = &matrix[i * SVM_ROW];
+            if (i < q) {
+                row[0] = 1.0;
+                std::copy_n(&seedFeatures[i * XYZ189_VALUES], XYZ189_VALUES, row + 1);
+                continue;
+            }
+            const std::string_view seq = GeneSequence(shadows[i - q], watson, crick);
             row[0] = -1.0;
             XyzValue189(seq.data(), seq.size(), row + 1);
         }
