@@ -44,9 +44,11 @@ constexpr double TAU = 1e-12;
 // more makes fewer checks but a larger Gram block than needed.
 constexpr std::size_t JOIN_QUOTA = 64;
 constexpr double INF = std::numeric_limits<double>::infinity();
-// Chunks of the threads: training rows of the loading and of the gradient
-// check, and pairs of new working-set members of the Gram update.
+// Chunks of the threads: training rows of the loading, the gradient check and
+// the compaction; features of the packing and the weights; pairs of new
+// working-set members of the Gram update.
 constexpr std::size_t ROW_CHUNK = 128;
+constexpr std::size_t FEATURE_CHUNK = 96;
 constexpr std::size_t PAIR_CHUNK = 4;
 
 struct TrainingSet {
@@ -188,7 +190,7 @@ void PairProducts(const double* x0, const double* x1, const double* panel, doubl
 }
 
 // Appends training row i to the working set with the given multiplier and
-// gradient; its Gram entries are left to the caller.
+// gradient; its packed vector and Gram entries are left to the caller.
 void AppendMember(const TrainingSet& set, std::size_t i, double beta, double gradient,
                   WorkingSet& ws) {
     const std::size_t a = ws.row.size();
@@ -202,10 +204,20 @@ void AppendMember(const TrainingSet& set, std::size_t i, double beta, double gra
     ws.growBarrier.push_back(0.0);
     ws.shrinkBarrier.push_back(0.0);
     SetBarriers(ws, a);
-    ws.packed.resize((a / PANEL + 1) * PANEL_SIZE, 0.0);
-    double* slot = ws.packed.data() + (a / PANEL) * PANEL_SIZE + a % PANEL;
-    const double* x = set.vectors.get() + i * SVM_FEATURES;
-    for (int t = 0; t < SVM_FEATURES; ++t) slot[t * PANEL] = x[t];
+}
+
+// Packs the vectors of the members from first on into their panels (a new
+// panel's free slots zero), the features shared by the threads.
+void PackMembers(const TrainingSet& set, std::size_t first, WorkingSet& ws, int threads) {
+    const std::size_t size = ws.row.size();
+    ws.packed.resize((size + PANEL - 1) / PANEL * PANEL_SIZE, 0.0);
+    ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t a = first; a < size; ++a) {
+            const double* x = set.vectors.get() + ws.row[a] * SVM_FEATURES;
+            double* slot = ws.packed.data() + (a / PANEL) * PANEL_SIZE + a % PANEL;
+            for (std::size_t t = from; t < to; ++t) slot[t * PANEL] = x[t];
+        }
+    });
 }
 
 // Gram rows of the new members a, a + 2, ... in [from, to) (each with its
@@ -241,19 +253,19 @@ void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, Wo
     const std::size_t old = ws.row.size();
     const std::size_t size = old + rows.size();
     for (std::size_t i : rows) AppendMember(set, i, set.beta[i], set.gradient[i], ws);
+    PackMembers(set, old, ws, threads);
     ws.kernel.resize(size);
     for (std::size_t a = old; a < size; ++a) ws.kernel[a].resize(size);
     const std::size_t pairs = (size - old + 1) / 2;
     ParallelFor(pairs, PAIR_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         NewKernelRows(set, old + 2 * first, std::min(size, old + 2 * last), ws);
     });
-    // The old members' rows get the new columns by symmetry.
-    ParallelFor(old, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t c = first; c < last; ++c) {
-            ws.kernel[c].resize(size);
-            for (std::size_t a = old; a < size; ++a) ws.kernel[c][a] = ws.kernel[a][c];
-        }
-    });
+    // The old members' rows get the new columns by symmetry (on one thread:
+    // growing the rows is mostly memory allocation).
+    for (std::size_t c = 0; c < old; ++c) {
+        ws.kernel[c].resize(size);
+        for (std::size_t a = old; a < size; ++a) ws.kernel[c][a] = ws.kernel[a][c];
+    }
 }
 
 // Moves element kept[n] of a member array to place n and cuts the array there.
@@ -459,19 +471,16 @@ Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double
                       int threads) {
     for (std::size_t a = 0; a < ws.row.size(); ++a) set.beta[ws.row[a]] = ws.beta[a];
     weights.assign(SVM_ROW, 0.0);
-    for (std::size_t t = 0; t < set.count; ++t) {
-        const double beta = set.beta[t];
-        if (beta == 0.0) continue;
-        const double* x = set.vectors.get() + t * SVM_FEATURES;
+    // The threads share the features; each weight still sums its rows in order.
+    ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         double* w = weights.data() + 1;
-        int j = 0;
-        // Eight weights per step, so that the loop vectorises.
-        for (; j + 8 <= SVM_FEATURES; j += 8) {
-#pragma GCC unroll 8
-            for (int p = 0; p < 8; ++p) w[j + p] += beta * x[j + p];
+        for (std::size_t t = 0; t < set.count; ++t) {
+            const double beta = set.beta[t];
+            if (beta == 0.0) continue;
+            const double* x = set.vectors.get() + t * SVM_FEATURES;
+            for (std::size_t j = first; j < last; ++j) w[j] += beta * x[j];
         }
-        for (; j < SVM_FEATURES; ++j) w[j] += beta * x[j];
-    }
+    });
     ParallelFor(set.count, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
             if (set.excluded[t]) continue;
