@@ -44,9 +44,9 @@ constexpr double TAU = 1e-12;
 // more makes fewer checks but a larger Gram block than needed.
 constexpr std::size_t JOIN_QUOTA = 64;
 constexpr double INF = std::numeric_limits<double>::infinity();
-// Chunks of the threads: training rows of the loading, the gradient check and
-// the compaction; features of the packing and the weights; pairs of new
-// working-set members of the Gram update.
+// Chunks of the threads: training rows of the loading and the gradient check,
+// Gram rows of the compaction; features of the packing and the weights; pairs
+// of new working-set members of the Gram update.
 constexpr std::size_t ROW_CHUNK = 128;
 constexpr std::size_t FEATURE_CHUNK = 96;
 constexpr std::size_t PAIR_CHUNK = 4;
@@ -296,7 +296,7 @@ void RemoveMembers(const std::vector<char>& keep, WorkingSet& ws, int threads) {
     const auto slot = [](std::size_t member, std::size_t t) {
         return (member / PANEL) * PANEL_SIZE + t * PANEL + member % PANEL;
     };
-    ParallelFor(SVM_FEATURES, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+    ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t t = first; t < last; ++t) {
             for (std::size_t n = 0; n < size; ++n) ws.packed[slot(n, t)] = ws.packed[slot(kept[n], t)];
             for (std::size_t n = size; n < panels * PANEL; ++n) ws.packed[slot(n, t)] = 0.0;
