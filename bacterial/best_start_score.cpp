@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console.h"
+#include "parallel_for.h"
 #include "phase_features.h"
 #include "strands.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;
 constexpr int MAX_SCORED_STARTS = 20;
+constexpr std::size_t SCORE_CHUNK = 64;  // ORFs per chunk of the threads
 
 bool IsStartCodon(const char* p, const std::vector<std::string>& startCodons) {
     for (const auto& c : startCodons)
@@ -65,27 +67,41 @@ long ScanLimit(std::uint64_t length) {
     return long(std::trunc(factor * double(length))) - 2;
 }
 
+void ScoreAllFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
+                           const SvmModel& model, const ScalingRanges& ranges,
+                           const std::vector<std::string>& startCodons, std::vector<double>& scores,
+                           int threads) {
+    scores.assign(orfs.size(), -DBL_MAX);
+    ParallelFor(orfs.size(), SCORE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        PhaseWordCounts counts;
+        std::vector<double> row(SVM_ROW);
+        for (std::size_t i = first; i < last; ++i) {
+            GeneRecord& orf = orfs[i];
+            const std::string_view seq = GeneSequence(orf, watson, crick);
+            if (seq.size() < MIN_SCORED_LENGTH) continue;
+            const StartScan scan =
+                ScanStarts(seq, model, ranges, startCodons, orf.open5, counts, row.data());
+            if (!scan.scored) continue;
+            scores[i] = scan.best;
+            if (scan.lastOffset > 0) orf.open5 = false;
+            if (orf.strand == 'd')
+                orf.start += scan.lastOffset;
+            else
+                orf.end -= scan.lastOffset;
+        }
+    });
+}
+
 void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
-                    const std::vector<std::string>& startCodons, std::vector<double>& scores) {
+                    const std::vector<std::string>& startCodons, std::vector<double>& scores,
+                    int threads) {
+    ScoreAllFromBestStart(watson, crick, orfs, model, ranges, startCodons, scores, threads);
+    // The lines once told how far the scan had come; they come after it now,
+    // with nothing printed between them and the scan.
     const std::size_t m = orfs.size();
-    scores.assign(m, -DBL_MAX);
-    PhaseWordCounts counts;
-    std::vector<double> row(SVM_ROW);
-    for (std::size_t i = 0; i < m; ++i) {
-        if (i == 3 * m / 8 || i == 7 * m / 8)
-            PrintLine("Determining coding potentials   ....................................");
-        GeneRecord& orf = orfs[i];
-        const std::string_view seq = GeneSequence(orf, watson, crick);
-        if (seq.size() < MIN_SCORED_LENGTH) continue;
-        const StartScan scan =
-            ScanStarts(seq, model, ranges, startCodons, orf.open5, counts, row.data());
-        if (!scan.scored) continue;
-        scores[i] = scan.best;
-        if (scan.lastOffset > 0) orf.open5 = false;
-        if (orf.strand == 'd')
-            orf.start += scan.lastOffset;
-        else
-            orf.end -= scan.lastOffset;
-    }
+    if (m == 0) return;
+    PrintLine("Determining coding potentials   ....................................");
+    if (3 * m / 8 != 7 * m / 8)
+        PrintLine("Determining coding potentials   ....................................");
 }

@@ -18,7 +18,16 @@ struct ScalingRanges {
 long ScanLimit(std::uint64_t length);
 
 // Scores every ORF in place (scores: one per ORF) and moves ORF starts, as
-// the coding-potential passes need. startCodons are the codons tried.
+// the coding-potential passes need. startCodons are the codons tried; the
+// ORFs are shared by threads threads.
+void ScoreAllFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
+                           const SvmModel& model, const ScalingRanges& ranges,
+                           const std::vector<std::string>& startCodons, std::vector<double>& scores,
+                           int threads);
+
+// ScoreAllFromBestStart with its progress lines: one at 3/8 and one at 7/8
+// of the ORFs (a single one when these are the same ORF).
 void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
-                    const std::vector<std::string>& startCodons, std::vector<double>& scores);
+                    const std::vector<std::string>& startCodons, std::vector<double>& scores,
+                    int threads);

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "console.h"
+#include "parallel_for.h"
 #include "phase_features.h"
 #include "strand_scan.h"
 #include "strands.h"
@@ -13,7 +14,8 @@ namespace {
 constexpr double PRECISION_RETRAIN = 0.0001;
 constexpr std::uint64_t SHORTEST_SCAN = 90;
 constexpr std::uint64_t LONGEST_DEFAULT_SCAN = 210;
-constexpr std::size_t CLASSIFY_BLOCK = 4096;  // rows classified at once
+constexpr std::size_t CLASSIFY_BLOCK = 256;  // rows classified at once, one block per thread
+constexpr std::size_t SHADOW_CHUNK = 64;     // rows of a pass matrix per chunk of the threads
 
 void AppendRow(std::vector<double>& matrix, double label, const double* features) {
     matrix.push_back(label);
@@ -23,33 +25,39 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
 // Whole-ORF scores, in blocks so that no row of every candidate is held at once.
 void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
                        const std::vector<GeneRecord>& orfs, const SvmModel& model,
-                       const ScalingRanges& ranges, std::vector<double>& scores) {
+                       const ScalingRanges& ranges, std::vector<double>& scores, int threads) {
     scores.assign(orfs.size(), 0.0);
-    std::vector<double> rows;
-    for (std::size_t first = 0; first < orfs.size(); first += CLASSIFY_BLOCK) {
-        const std::size_t count = std::min(CLASSIFY_BLOCK, orfs.size() - first);
-        rows.assign(count * SVM_ROW, 0.0);
+    ParallelFor(orfs.size(), CLASSIFY_BLOCK, threads, [&](std::size_t first, std::size_t last) {
+        const std::size_t count = last - first;
+        std::vector<double> rows(count * SVM_ROW, 0.0);
         for (std::size_t i = 0; i < count; ++i) {
             const std::string_view seq = GeneSequence(orfs[first + i], watson, crick);
             XyzValue189(seq.data(), seq.size(), &rows[i * SVM_ROW + 1]);
         }
         SvmClassifyScale(rows.data(), count, -1.0, 1.0, ranges.min.data(), ranges.max.data());
         SvmClassify(rows.data(), count, model, &scores[first]);
-    }
+    });
 }
 
 std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::string_view watson,
-                               std::string_view crick, const std::vector<GeneRecord>& shadows) {
+                               std::string_view crick, const std::vector<GeneRecord>& shadows,
+                               int threads) {
+    // Rows 0 to q - 1 the seeds (+1), then the shadows (-1).
     const std::size_t q = seedFeatures.size() / XYZ189_VALUES;
-    std::vector<double> matrix;
-    matrix.reserve((q + shadows.size()) * SVM_ROW);
-    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seedFeatures[i * XYZ189_VALUES]);
-    double features[XYZ189_VALUES];
-    for (const auto& orf : shadows) {
-        const std::string_view seq = GeneSequence(orf, watson, crick);
-        XyzValue189(seq.data(), seq.size(), features);
-        AppendRow(matrix, -1.0, features);
-    }
+    std::vector<double> matrix((q + shadows.size()) * SVM_ROW);
+    ParallelFor(q + shadows.size(), SHADOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            double* row = &matrix[i * SVM_ROW];
+            if (i < q) {
+                row[0] = 1.0;
+                std::copy_n(&seedFeatures[i * XYZ189_VALUES], XYZ189_VALUES, row + 1);
+                continue;
+            }
+            const std::string_view seq = GeneSequence(shadows[i - q], watson, crick);
+            row[0] = -1.0;
+            XyzValue189(seq.data(), seq.size(), row + 1);
+        }
+    });
     return matrix;
 }
 
@@ -61,7 +69,8 @@ bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel
                  bool firstPass) {
     std::vector<double> scores;
     std::vector<GeneRecord> rescored = genes;
-    ScoreFromBestStart(watson, crick, rescored, model, ranges, settings.seedDoubleStrand.starts, scores);
+    ScoreFromBestStart(watson, crick, rescored, model, ranges, settings.seedDoubleStrand.starts, scores,
+                       settings.extras.threads);
     std::vector<GeneRecord> survivors;
     for (std::size_t i = 0; i < rescored.size(); ++i)
         if (scores[i] >= 0.0) survivors.push_back(rescored[i]);
@@ -78,13 +87,13 @@ bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel
 
 }  // namespace
 
-std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges) {
+std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges, int threads) {
     const std::size_t rows = matrix.size() / SVM_ROW;
-    SvmScale(matrix.data(), rows, -1.0, 1.0, ranges.min.data(), ranges.max.data());
-    auto model = SvmLearn(matrix.data(), rows, LEARN_PARAMETER);
+    SvmScale(matrix.data(), rows, -1.0, 1.0, ranges.min.data(), ranges.max.data(), threads);
+    auto model = SvmLearn(matrix.data(), rows, LEARN_PARAMETER, threads);
     if (!model) return nullptr;
     if (model->finalPrecision < PRECISION_RETRAIN) {
-        auto kept = SvmLearn(matrix.data(), rows, LEARN_PARAMETER_KEEP_INCON);
+        auto kept = SvmLearn(matrix.data(), rows, LEARN_PARAMETER_KEEP_INCON, threads);
         if (!kept) return nullptr;
         if (kept->finalPrecision > model->finalPrecision) model = std::move(kept);
     }
@@ -104,7 +113,8 @@ std::vector<GeneRecord> ScanCandidates(const Genome& genome, const VaskelSetting
     const std::uint64_t scanLength =
         settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
             ? SHORTEST_SCAN : settings.geneMinLen;
-    return ScanBothStrands(genome, scanLength, settings.seedDoubleStrand, settings.extras.partial);
+    return ScanBothStrands(genome, scanLength, settings.seedDoubleStrand, settings.extras.partial,
+                           settings.extras.threads);
 }
 
 std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::uint64_t geneMinLen) {
@@ -118,10 +128,11 @@ std::vector<double> FirstClassification(std::string_view watson, std::string_vie
     std::vector<double> scores;
     PrintLine("Classifying ORFs   .................................................");
     if (gc < HIGH_GC) {
-        ClassifyWholeOrfs(watson, crick, candidates, model, ranges, scores);
+        ClassifyWholeOrfs(watson, crick, candidates, model, ranges, scores, settings.extras.threads);
         PrintLine("Determining coding potentials   ....................................");
     } else {
-        ScoreFromBestStart(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores);
+        ScoreFromBestStart(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores,
+                           settings.extras.threads);
     }
     return scores;
 }
@@ -144,8 +155,8 @@ PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             std::vector<ScaledModel>* learnt) {
     ScalingRanges ranges;
     for (int k = 1; k <= 5; ++k) {
-        auto matrix = PassMatrix(seedFeatures, watson, crick, shadows[k - 1]);
-        auto model = TrainStep(matrix, ranges);
+        auto matrix = PassMatrix(seedFeatures, watson, crick, shadows[k - 1], settings.extras.threads);
+        auto model = TrainStep(matrix, ranges, settings.extras.threads);
         if (!model) return PassStatus::TrainFailed;
         matrix = {};
         const bool kept = RescorePass(watson, crick, *model, ranges, genes, settings, k == 1);

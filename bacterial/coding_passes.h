@@ -21,8 +21,9 @@ inline constexpr double HIGH_GC = 0.51;
 
 // Scales a training matrix (rows of SVM_ROW) into ranges and trains on it,
 // retraining without removing inconsistent examples when the first model's
-// final precision is suspiciously small. No model when training failed.
-std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges);
+// final precision is suspiciously small. No model when training failed. The
+// model does not depend on the number of threads.
+std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges, int threads);
 
 // The first training matrix: the seeds (+1), then their shuffled copies (-1).
 std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds);

@@ -25,7 +25,7 @@ void CantOpen(const std::string& path) {
 
 }  // namespace
 
-bool LoadGenome(const std::string& path, Genome& genome) {
+bool LoadGenome(const std::string& path, Genome& genome, int threads) {
     // The file is read once and kept: counting and loading work on the same
     // text, so a pipe or a file that changes meanwhile cannot disagree with itself.
     std::string text;
@@ -60,6 +60,6 @@ bool LoadGenome(const std::string& path, Genome& genome) {
         return false;
     }
     PrintNonStandardReport(reading);
-    genome = BuildGenome(std::move(reading), FirstLine(text));
+    genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return true;
 }

@@ -8,5 +8,5 @@
 
 // Reads the genome file ("-" for standard input, plain or gzip), printing the
 // reader's warnings and the non-standard base report. On failure prints the
-// error and returns false.
-bool LoadGenome(const std::string& path, Genome& genome);
+// error and returns false. The strands are built on threads threads.
+bool LoadGenome(const std::string& path, Genome& genome, int threads);

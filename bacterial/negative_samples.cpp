@@ -6,12 +6,14 @@
 #include <system_error>
 
 #include "genome_reader.h"
+#include "parallel_for.h"
 #include "phase_features.h"
 #include "strands.h"
 
 namespace {
 
 constexpr const char* RANDOM_FILE = "random.dat";
+constexpr std::size_t SEED_CHUNK = 16;  // seeds per chunk of the threads
 
 // The folder of the running program, or empty when it cannot be told.
 std::filesystem::path ProgramFolder() {
@@ -95,17 +97,19 @@ void Shuffle(char* s, std::size_t length, const RandomTable& table) {
 }
 
 SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
-                                      std::string_view crick, const RandomTable& table) {
+                                      std::string_view crick, const RandomTable& table, int threads) {
     SeedFeatureMatrices m;
     m.positive.assign(seeds.size() * XYZ189_VALUES, 0.0);
     m.negative.assign(seeds.size() * XYZ189_VALUES, 0.0);
-    std::string shuffled;
-    for (std::size_t i = 0; i < seeds.size(); ++i) {
-        const std::string_view seq = GeneSequence(seeds[i], watson, crick);
-        shuffled.assign(seq);
-        Shuffle(shuffled.data(), shuffled.size(), table);
-        XyzValue189(seq.data(), seq.size(), &m.positive[i * XYZ189_VALUES]);
-        XyzValue189(shuffled.data(), shuffled.size(), &m.negative[i * XYZ189_VALUES]);
-    }
+    ParallelFor(seeds.size(), SEED_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        std::string shuffled;
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view seq = GeneSequence(seeds[i], watson, crick);
+            shuffled.assign(seq);
+            Shuffle(shuffled.data(), shuffled.size(), table);
+            XyzValue189(seq.data(), seq.size(), &m.positive[i * XYZ189_VALUES]);
+            XyzValue189(shuffled.data(), shuffled.size(), &m.negative[i * XYZ189_VALUES]);
+        }
+    });
     return m;
 }

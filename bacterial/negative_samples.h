@@ -50,5 +50,6 @@ struct SeedFeatureMatrices {
     std::vector<double> negative;  // features of their shuffled copies
 };
 
+// The seeds are shared by threads threads.
 SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
-                                      std::string_view crick, const RandomTable& table);
+                                      std::string_view crick, const RandomTable& table, int threads);

@@ -302,7 +302,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
                          const std::array<std::vector<GeneRecord>, 5>& shadows) {
     RefineResult result;
-    const CodingModel model = TrainCodingModel(genome, seeds, shadows);
+    const CodingModel model = TrainCodingModel(genome, seeds, shadows, settings.extras.threads);
     if (!model.svm) {
         result.status = RefineStatus::TrainFailed;
         return result;

@@ -65,7 +65,7 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
 }  // namespace
 
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
-                  const std::array<std::vector<GeneRecord>, 5>& shadows) {
+                  const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
     std::vector<double> matrix;
     double features[XYZ189_VALUES];
     for (const auto& seed : seeds) {
@@ -88,7 +88,7 @@ CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& see
         }
     }
     CodingModel m;
-    m.svm = TrainStep(matrix, m.ranges);
+    m.svm = TrainStep(matrix, m.ranges, threads);
     if (m.svm) FoldScaling(m);
     return m;
 }

@@ -27,7 +27,7 @@ struct CodingModel {
 // readings (the same strand from its second and third base, the opposite
 // strand from its first, second and third), taken in turn (-1).
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& genes,
-                             const std::array<std::vector<GeneRecord>, 5>& shadows);
+                             const std::array<std::vector<GeneRecord>, 5>& shadows, int threads = 1);
 
 // The decision value of a sequence of length bases from its word counts;
 // row is scratch space of SVM_ROW doubles.

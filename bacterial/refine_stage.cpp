@@ -44,11 +44,13 @@ int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::
                const std::string& outputFile) {
     const ReorderedGenome reordered = CanonicalOrder(genome);
     std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
+        ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false,
+                        settings.extras.threads);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
     const SeedSelection selection =
-        SelectSeeds(longOrfs, reordered.genome.watson, reordered.genome.crick, reordered.genome.gc);
+        SelectSeeds(longOrfs, reordered.genome.watson, reordered.genome.crick, reordered.genome.gc,
+                    settings.extras.threads);
     longOrfs = {};
     if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
     PrintLine("Refining: calibrated coding scores, start model, one gene set   .....");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "parallel_for.h"
 #include "phase_features.h"
 #include "strands.h"
 
@@ -26,23 +27,46 @@ std::array<double, 9> FrameRelation(const double* v, int type) {
     return w;
 }
 
-std::vector<GeneRecord> seedDistance(const std::vector<GeneRecord>& orfs, std::string_view watson,
-                                      std::string_view crick, double gc, int type, double threshold) {
+namespace {
+
+using OrfValues = std::vector<std::array<double, XYZ9_VALUES>>;
+
+constexpr std::size_t ORF_CHUNK = 64;  // long ORFs per chunk of the threads
+
+// The nine single-base values of every ORF, which every frame relation rearranges.
+OrfValues ValuesOf(const std::vector<GeneRecord>& orfs, std::string_view watson, std::string_view crick,
+                   int threads) {
+    OrfValues values(orfs.size());
+    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const std::string_view seq = GeneSequence(orfs[k], watson, crick);
+            XyzValue9(seq.data(), seq.size(), values[k].data());
+        }
+    });
+    return values;
+}
+
+std::vector<GeneRecord> SelectByDistance(const std::vector<GeneRecord>& orfs, const OrfValues& values,
+                                         double gc, int type, double threshold) {
     const auto centroid = CodingCentroid(gc);
     std::vector<GeneRecord> selected;
-    double values[9];
-    for (const auto& orf : orfs) {
-        const std::string_view seq = GeneSequence(orf, watson, crick);
-        XyzValue9(seq.data(), seq.size(), values);
-        const auto w = FrameRelation(values, type);
+    for (std::size_t k = 0; k < orfs.size(); ++k) {
+        const auto w = FrameRelation(values[k].data(), type);
         double sum = 0.0;
         for (int i = 0; i < 9; ++i) sum += (w[i] - centroid[i]) * (w[i] - centroid[i]);
         if (std::sqrt(sum) < threshold) {
-            selected.push_back(orf);
+            selected.push_back(orfs[k]);
             selected.back().id = selected.size();
         }
     }
     return selected;
+}
+
+}  // namespace
+
+std::vector<GeneRecord> seedDistance(const std::vector<GeneRecord>& orfs, std::string_view watson,
+                                      std::string_view crick, double gc, int type, double threshold) {
+    return SelectByDistance(orfs, ValuesOf(orfs, watson, crick, 1), gc, type, threshold);
 }
 
 void OverlapCheck(std::vector<GeneRecord>& orfs) {
@@ -58,11 +82,10 @@ constexpr double SHADOW_THRESHOLD_ISOLATED = 0.22;
 constexpr double SEED_THRESHOLD_DENSE = 0.25;
 constexpr double DENSE_SPACING = 800.0;  // genome length per long ORF
 
-SeedSelection IsolationPath(std::vector<GeneRecord>& longOrfs, std::string_view watson,
-                            std::string_view crick, double gc) {
+SeedSelection IsolationPath(std::vector<GeneRecord>& longOrfs, const OrfValues& values, double gc) {
     SeedSelection s;
     for (int k = 1; k <= 5; ++k)
-        s.shadows[k - 1] = seedDistance(longOrfs, watson, crick, gc, k, SHADOW_THRESHOLD_ISOLATED);
+        s.shadows[k - 1] = SelectByDistance(longOrfs, values, gc, k, SHADOW_THRESHOLD_ISOLATED);
     OverlapCheck(longOrfs);
     for (const auto& orf : longOrfs) {
         if (orf.state != GeneState::SeedCandidate) continue;
@@ -72,12 +95,12 @@ SeedSelection IsolationPath(std::vector<GeneRecord>& longOrfs, std::string_view 
     return s;
 }
 
-SeedSelection DensePath(const std::vector<GeneRecord>& longOrfs, std::string_view watson,
-                        std::string_view crick, double gc, double shadowThreshold) {
+SeedSelection DensePath(const std::vector<GeneRecord>& longOrfs, const OrfValues& values, double gc,
+                        double shadowThreshold) {
     SeedSelection s;
-    s.seeds = seedDistance(longOrfs, watson, crick, gc, 0, SEED_THRESHOLD_DENSE);
+    s.seeds = SelectByDistance(longOrfs, values, gc, 0, SEED_THRESHOLD_DENSE);
     for (int k = 1; k <= 5; ++k)
-        s.shadows[k - 1] = seedDistance(longOrfs, watson, crick, gc, k, shadowThreshold);
+        s.shadows[k - 1] = SelectByDistance(longOrfs, values, gc, k, shadowThreshold);
     return s;
 }
 
@@ -90,10 +113,10 @@ SeedPathChoice ChooseSeedPath(double gc, double spacing) {
 }
 
 SeedSelection SelectSeeds(std::vector<GeneRecord>& longOrfs, std::string_view watson,
-                          std::string_view crick, double gc) {
+                          std::string_view crick, double gc, int threads) {
     const double spacing = double(watson.size()) / double(longOrfs.size());
     const SeedPathChoice choice = ChooseSeedPath(gc, spacing);
-    if (choice.path == SeedPath::Dense)
-        return DensePath(longOrfs, watson, crick, gc, choice.shadowThreshold);
-    return IsolationPath(longOrfs, watson, crick, gc);
+    const OrfValues values = ValuesOf(longOrfs, watson, crick, threads);
+    if (choice.path == SeedPath::Dense) return DensePath(longOrfs, values, gc, choice.shadowThreshold);
+    return IsolationPath(longOrfs, values, gc);
 }

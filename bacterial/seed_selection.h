@@ -39,6 +39,7 @@ struct SeedSelection {
 };
 
 // Seed selection over the long ORFs (sorted by start; their marks change).
-// An empty seed array means no seed was found.
+// An empty seed array means no seed was found. The ORFs' values are
+// computed on threads threads.
 SeedSelection SelectSeeds(std::vector<GeneRecord>& longOrfs, std::string_view watson,
-                          std::string_view crick, double gc);
+                          std::string_view crick, double gc, int threads);

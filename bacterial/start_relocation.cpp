@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "fisher.h"
+#include "parallel_for.h"
 #include "start_candidates.h"
 #include "start_constants.h"
 #include "start_scoring.h"
@@ -21,7 +22,10 @@ struct StartContext {
     const double* coding;    // the 10 coding-zone coefficients
     const CodonSet* codons;  // start and stop codons of the scans
     const std::vector<Segment>* segments;
+    int threads;  // the genes' lists are built and scored on these
 };
+
+constexpr std::size_t GENE_CHUNK = 32;  // genes per chunk of the threads
 
 // One active gene per ORF record, numbered from 1 in array order.
 std::vector<GeneType> MakeGenes(const std::vector<GeneRecord>& orfs, const StartContext& ctx) {
@@ -56,17 +60,19 @@ StartList CandidatesOf(const GeneType& gene, const StartContext& ctx) {
 
 // Builds every gene's list; returns the number of candidates of all genes.
 std::size_t BuildLists(std::vector<GeneType>& genes, const StartContext& ctx) {
+    ParallelFor(genes.size(), GENE_CHUNK, ctx.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) genes[i].startList = CandidatesOf(genes[i], ctx);
+    });
     std::size_t total = 0;
-    for (GeneType& gene : genes) {
-        gene.startList = CandidatesOf(gene, ctx);
-        total += gene.startList.size();
-    }
+    for (const GeneType& gene : genes) total += gene.startList.size();
     return total;
 }
 
 void SetWindow(std::vector<GeneType>& genes, const StartContext& ctx, UpstreamWindow window) {
-    for (GeneType& gene : genes)
-        SetWindowSlopes(gene.startList, StrandString(gene, ctx.watson, ctx.crick), window);
+    ParallelFor(genes.size(), GENE_CHUNK, ctx.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            SetWindowSlopes(genes[i].startList, StrandString(genes[i], ctx.watson, ctx.crick), window);
+    });
 }
 
 // Trains on the genes' own starts (class A) against all their other candidates
@@ -154,22 +160,26 @@ void RelocatePredicted(std::vector<GeneRecord>& predicted, const StartContext& c
     for (GeneType& gene : genes)
         if (predicted[gene.sourceIndex - 1].open5) gene.activeIndex = 0;
     KeepEligible(genes, ctx, {0, 1, 0});
-    for (const GeneType& gene : genes) {
-        StartList list = CandidatesOf(gene, ctx);
-        SetWindowSlopes(list, StrandString(gene, ctx.watson, ctx.crick), window);
-        FindMax(list, coefficients.data(), START_FEATURES);
-        const OrfStartType* winner = &list.front();
-        for (const OrfStartType& c : list)
-            if (c.mark == 't') winner = &c;
-        GeneRecord& record = predicted[gene.sourceIndex - 1];
-        if (gene.strand == 'd') {
-            record.start = winner->start;
-            record.end = winner->end;
-        } else {
-            record.start = length + 1 - winner->end;
-            record.end = length + 1 - winner->start;
+    // Every gene writes only its own record.
+    ParallelFor(genes.size(), GENE_CHUNK, ctx.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const GeneType& gene = genes[i];
+            StartList list = CandidatesOf(gene, ctx);
+            SetWindowSlopes(list, StrandString(gene, ctx.watson, ctx.crick), window);
+            FindMax(list, coefficients.data(), START_FEATURES);
+            const OrfStartType* winner = &list.front();
+            for (const OrfStartType& c : list)
+                if (c.mark == 't') winner = &c;
+            GeneRecord& record = predicted[gene.sourceIndex - 1];
+            if (gene.strand == 'd') {
+                record.start = winner->start;
+                record.end = winner->end;
+            } else {
+                record.start = length + 1 - winner->end;
+                record.end = length + 1 - winner->start;
+            }
         }
-    }
+    });
 }
 
 }  // namespace
@@ -180,27 +190,30 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount) {
 
 bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome,
                       const double* codingCoefficients, const CodonSet& specialDoubleStrand,
-                      StartDiscriminant& discriminant) {
+                      StartDiscriminant& discriminant, int threads) {
     const std::vector<Segment> segments = Segments(genome);
-    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments};
+    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments,
+                           threads};
     return TrainStartDiscriminant(seeds, ctx, discriminant.window, discriminant.coefficients);
 }
 
 void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
                               const double* codingCoefficients, const CodonSet& specialDoubleStrand,
-                              const StartDiscriminant& discriminant) {
+                              const StartDiscriminant& discriminant, int threads) {
     const std::vector<Segment> segments = Segments(genome);
-    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments};
+    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments,
+                           threads};
     PrintLine("Relocating start codons for predicted genes   ......................");
     RelocatePredicted(genes, ctx, discriminant.window, discriminant.coefficients);
 }
 
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
                          const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand, StartDiscriminant* learnt) {
+                         const CodonSet& specialDoubleStrand, int threads, StartDiscriminant* learnt) {
     StartDiscriminant discriminant;
-    if (!TrainStartCodons(seeds, genome, codingCoefficients, specialDoubleStrand, discriminant)) return false;
-    RelocateWithDiscriminant(genes, genome, codingCoefficients, specialDoubleStrand, discriminant);
+    if (!TrainStartCodons(seeds, genome, codingCoefficients, specialDoubleStrand, discriminant, threads))
+        return false;
+    RelocateWithDiscriminant(genes, genome, codingCoefficients, specialDoubleStrand, discriminant, threads);
     if (learnt) *learnt = discriminant;
     return true;
 }

@@ -26,19 +26,20 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount);
 // (only the start side moves; no candidate lies outside the gene's segment and
 // a gene open at its 5' end keeps its start). Prints the progress line and returns true once
 // training succeeded; returns false without printing, genes unchanged, when it
-// cannot train. codingCoefficients holds the 10 coding-zone coefficients.
-// learnt, when given, receives the trained discriminant.
+// cannot train. codingCoefficients holds the 10 coding-zone coefficients; the
+// genes are shared by threads threads. learnt, when given, receives the trained discriminant.
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
                          const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand, StartDiscriminant* learnt = nullptr);
+                         const CodonSet& specialDoubleStrand, int threads,
+                         StartDiscriminant* learnt = nullptr);
 
 // The training half alone: the discriminant of the seeds; false when it cannot train.
 bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome,
                       const double* codingCoefficients, const CodonSet& specialDoubleStrand,
-                      StartDiscriminant& discriminant);
+                      StartDiscriminant& discriminant, int threads = 1);
 
 // The relocation half alone: moves the genes' starts with a discriminant
 // trained before (on this genome or another); prints the progress line.
 void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
                               const double* codingCoefficients, const CodonSet& specialDoubleStrand,
-                              const StartDiscriminant& discriminant);
+                              const StartDiscriminant& discriminant, int threads = 1);

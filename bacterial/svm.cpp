@@ -2,7 +2,15 @@
 
 #include <cstring>
 
+#include "parallel_for.h"
 #include "svm_kernels.h"
+
+namespace {
+
+constexpr std::size_t SCALE_COLUMNS = 96;  // feature columns per chunk of the range search
+constexpr std::size_t SCALE_ROWS = 64;     // rows per chunk of the scaling
+
+}  // namespace
 
 double ScaleValue(double value, double lower, double upper, double min, double max) {
     if (max == min) return value;
@@ -12,18 +20,24 @@ double ScaleValue(double value, double lower, double upper, double min, double m
 }
 
 void SvmScale(double* rows, std::size_t count, double lower, double upper, double* featureMin,
-              double* featureMax) {
+              double* featureMax, int threads) {
     if (count == 0) return;  // no row 0 to start the ranges from
     std::memcpy(featureMin, rows, SVM_ROW * sizeof(double));
     std::memcpy(featureMax, rows, SVM_ROW * sizeof(double));
-    for (std::size_t i = 1; i < count; ++i) {
-        const double* row = rows + i * SVM_ROW;
-        for (int j = 1; j < SVM_ROW; ++j) {
-            if (row[j] > featureMax[j]) featureMax[j] = row[j];
-            if (row[j] < featureMin[j]) featureMin[j] = row[j];
+    // Each thread takes whole columns through every row in order, so every
+    // range sees its values in the serial order (NaN included).
+    ParallelFor(SVM_FEATURES, SCALE_COLUMNS, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = 1; i < count; ++i) {
+            const double* row = rows + i * SVM_ROW;
+            for (std::size_t j = first + 1; j <= last; ++j) {
+                if (row[j] > featureMax[j]) featureMax[j] = row[j];
+                if (row[j] < featureMin[j]) featureMin[j] = row[j];
+            }
         }
-    }
-    SvmClassifyScale(rows, count, lower, upper, featureMin, featureMax);
+    });
+    ParallelFor(count, SCALE_ROWS, threads, [&](std::size_t first, std::size_t last) {
+        SvmClassifyScale(rows + first * SVM_ROW, last - first, lower, upper, featureMin, featureMax);
+    });
 }
 
 namespace {
@@ -65,9 +79,9 @@ void SvmClassifyScale(double* rows, std::size_t count, double lower, double uppe
 }
 
 std::unique_ptr<SvmModel> SvmLearn(const double* rows, std::size_t count,
-                                   const SvmLearnParameter& parameter) {
+                                   const SvmLearnParameter& parameter, int threads) {
     SvmDualSolution solution;
-    if (!SvmSolveDual(rows, count, parameter, solution)) return nullptr;
+    if (!SvmSolveDual(rows, count, parameter, solution, threads)) return nullptr;
     auto model = std::make_unique<SvmModel>();
     model->weights = std::move(solution.weights);
     model->b = solution.b;

@@ -80,9 +80,10 @@ double ScaleValue(double value, double lower, double upper, double min, double m
 
 // Finds every feature column's range over the rows (featureMin, featureMax:
 // SVM_ROW doubles each; entry 0 gets row 0's label) and scales the rows in
-// place. No row: nothing is read or written.
+// place. No row: nothing is read or written. threads threads share the work;
+// the result does not depend on their number.
 void SvmScale(double* rows, std::size_t count, double lower, double upper,
-              double* featureMin, double* featureMax);
+              double* featureMin, double* featureMax, int threads = 1);
 
 // Scales rows in place with the ranges of the last training.
 void SvmClassifyScale(double* rows, std::size_t count, double lower, double upper,
@@ -92,16 +93,17 @@ void SvmClassifyScale(double* rows, std::size_t count, double lower, double uppe
 // 1 / (mean vector length)^2 unless costC is set, bound ratio x C on positive
 // multipliers. Rows of one class only give w = 0 and a constant decision value
 // of their sign. Returns no model when training is impossible (see SvmSolveDual).
+// threads threads share the work; the model does not depend on their number.
 std::unique_ptr<SvmModel> SvmLearn(const double* rows, std::size_t count,
-                                   const SvmLearnParameter& parameter);
+                                   const SvmLearnParameter& parameter, int threads = 1);
 
 // Solves SvmLearn's training problem and keeps the multipliers. Returns false
 // when training is impossible: no row, a label that is neither above nor below
 // 0, a value not finite in single precision, every vector zero, or parameters
 // other than a linear kernel with bias, learning type "c" and a positive
-// cost ratio.
+// cost ratio. Bit for bit the same solution on any number of threads.
 bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter& parameter,
-                  SvmDualSolution& solution);
+                  SvmDualSolution& solution, int threads = 1);
 
 // Decision value w . x - b of one scaled row (its 765 values taken in single precision).
 double SvmDecision(const double* row, const SvmModel& model);

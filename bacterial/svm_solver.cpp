@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+
+#include "parallel_for.h"
 
 // The trainer solves the dual of the soft-margin problem in signed multipliers
 // beta = y alpha: minimise 1/2 beta' K beta - y' beta subject to sum(beta) = 0
@@ -41,11 +44,19 @@ constexpr double TAU = 1e-12;
 // more makes fewer checks but a larger Gram block than needed.
 constexpr std::size_t JOIN_QUOTA = 64;
 constexpr double INF = std::numeric_limits<double>::infinity();
+// Chunks of the threads: training rows of the loading and the gradient check,
+// Gram rows of the compaction; features of the packing and the weights; pairs
+// of new working-set members of the Gram update.
+constexpr std::size_t ROW_CHUNK = 128;
+constexpr std::size_t FEATURE_CHUNK = 96;
+constexpr std::size_t PAIR_CHUNK = 4;
 
 struct TrainingSet {
     std::size_t count = 0;
     std::vector<double> label;      // +1 or -1
-    std::vector<double> vectors;    // count x SVM_FEATURES single-precision values
+    // count x SVM_FEATURES single-precision values, allocated without zeroing:
+    // the rows are first written (and their pages mapped) by the threads
+    std::unique_ptr<double[]> vectors;
     std::vector<double> squares;    // squared length of every vector
     std::vector<double> lower;      // bound of beta: 0 (positive row) or -C
     std::vector<double> upper;      // bound of beta: ratio x C (positive row) or 0
@@ -119,28 +130,35 @@ double SquaredLength(const double* x) {
     return sum;
 }
 
-bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set) {
+// Loads one row into the set; false when it cannot be trained on.
+bool LoadRow(const double* row, std::size_t i, TrainingSet& set) {
+    if (row[0] > 0.0) {
+        set.label[i] = 1.0;
+    } else if (row[0] < 0.0) {
+        set.label[i] = -1.0;
+    } else {
+        return false;  // unlabelled or NaN label
+    }
+    double* vector = set.vectors.get() + i * SVM_FEATURES;
+    for (int t = 0; t < SVM_FEATURES; ++t) {
+        const float value = static_cast<float>(row[t + 1]);
+        if (!std::isfinite(value)) return false;
+        vector[t] = value;
+    }
+    set.squares[i] = SquaredLength(vector);
+    return true;
+}
+
+bool LoadTrainingSet(const double* rows, std::size_t count, TrainingSet& set, int threads) {
     set.count = count;
     set.label.assign(count, 0.0);
-    set.vectors.resize(count * SVM_FEATURES);
-    for (std::size_t i = 0; i < count; ++i) {
-        const double* row = rows + i * SVM_ROW;
-        if (row[0] > 0.0) {
-            set.label[i] = 1.0;
-        } else if (row[0] < 0.0) {
-            set.label[i] = -1.0;
-        } else {
-            return false;  // unlabelled or NaN label
-        }
-        for (int t = 0; t < SVM_FEATURES; ++t) {
-            const float value = static_cast<float>(row[t + 1]);
-            if (!std::isfinite(value)) return false;
-            set.vectors[i * SVM_FEATURES + t] = value;
-        }
-    }
+    set.vectors.reset(new double[count * SVM_FEATURES]);
     set.squares.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        set.squares[i] = SquaredLength(set.vectors.data() + i * SVM_FEATURES);
+    std::vector<char> loaded(count, 0);
+    ParallelFor(count, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) loaded[i] = LoadRow(rows + i * SVM_ROW, i, set);
+    });
+    if (std::find(loaded.begin(), loaded.end(), 0) != loaded.end()) return false;
     set.excluded.assign(count, 0);
     set.beta.assign(count, 0.0);
     set.gradient.assign(count, 0.0);
@@ -172,7 +190,7 @@ void PairProducts(const double* x0, const double* x1, const double* panel, doubl
 }
 
 // Appends training row i to the working set with the given multiplier and
-// gradient; its Gram entries are left to the caller.
+// gradient; its packed vector and Gram entries are left to the caller.
 void AppendMember(const TrainingSet& set, std::size_t i, double beta, double gradient,
                   WorkingSet& ws) {
     const std::size_t a = ws.row.size();
@@ -186,30 +204,35 @@ void AppendMember(const TrainingSet& set, std::size_t i, double beta, double gra
     ws.growBarrier.push_back(0.0);
     ws.shrinkBarrier.push_back(0.0);
     SetBarriers(ws, a);
-    ws.packed.resize((a / PANEL + 1) * PANEL_SIZE, 0.0);
-    double* slot = ws.packed.data() + (a / PANEL) * PANEL_SIZE + a % PANEL;
-    const double* x = set.vectors.data() + i * SVM_FEATURES;
-    for (int t = 0; t < SVM_FEATURES; ++t) slot[t * PANEL] = x[t];
 }
 
-// Adds training rows to the working set with their multipliers (0) and
-// gradients from the last check, and extends its Gram block.
-void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, WorkingSet& ws) {
-    const std::size_t old = ws.row.size();
-    const std::size_t size = old + rows.size();
-    for (std::size_t i : rows) AppendMember(set, i, set.beta[i], set.gradient[i], ws);
-    ws.kernel.resize(size);
-    for (std::size_t a = old; a < size; ++a) ws.kernel[a].resize(size);
-    // Rows of the new members against every member, tile by tile.
+// Packs the vectors of the members from first on into their panels (a new
+// panel's free slots zero), the features shared by the threads.
+void PackMembers(const TrainingSet& set, std::size_t first, WorkingSet& ws, int threads) {
+    const std::size_t size = ws.row.size();
+    ws.packed.resize((size + PANEL - 1) / PANEL * PANEL_SIZE, 0.0);
+    ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t from, std::size_t to) {
+        for (std::size_t a = first; a < size; ++a) {
+            const double* x = set.vectors.get() + ws.row[a] * SVM_FEATURES;
+            double* slot = ws.packed.data() + (a / PANEL) * PANEL_SIZE + a % PANEL;
+            for (std::size_t t = from; t < to; ++t) slot[t * PANEL] = x[t];
+        }
+    });
+}
+
+// Gram rows of the new members a, a + 2, ... in [from, to) (each with its
+// partner a + 1) against every member, tile by tile.
+void NewKernelRows(const TrainingSet& set, std::size_t from, std::size_t to, WorkingSet& ws) {
+    const std::size_t size = ws.row.size();
     const std::size_t panels = (size + PANEL - 1) / PANEL;
     double out0[PANEL];
     double out1[PANEL];
     for (std::size_t first = 0; first < panels; first += PANEL_TILE) {
         const std::size_t last = std::min(panels, first + PANEL_TILE);
-        for (std::size_t a = old; a < size; a += 2) {
+        for (std::size_t a = from; a < to; a += 2) {
             const std::size_t a1 = a + 1 < size ? a + 1 : a;
-            const double* x0 = set.vectors.data() + ws.row[a] * SVM_FEATURES;
-            const double* x1 = set.vectors.data() + ws.row[a1] * SVM_FEATURES;
+            const double* x0 = set.vectors.get() + ws.row[a] * SVM_FEATURES;
+            const double* x1 = set.vectors.get() + ws.row[a1] * SVM_FEATURES;
             for (std::size_t p = first; p < last; ++p) {
                 PairProducts(x0, x1, ws.packed.data() + p * PANEL_SIZE, out0, out1);
                 const std::size_t used = std::min(PANEL, size - p * PANEL);
@@ -220,27 +243,75 @@ void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, Wo
             }
         }
     }
-    // The old members' rows get the new columns by symmetry.
+}
+
+// Adds training rows to the working set with their multipliers (0) and
+// gradients from the last check, and extends its Gram block. Every entry is
+// one dot product of its own, so the threads share the rows freely.
+void AddMembers(const TrainingSet& set, const std::vector<std::size_t>& rows, WorkingSet& ws,
+                int threads) {
+    const std::size_t old = ws.row.size();
+    const std::size_t size = old + rows.size();
+    for (std::size_t i : rows) AppendMember(set, i, set.beta[i], set.gradient[i], ws);
+    PackMembers(set, old, ws, threads);
+    ws.kernel.resize(size);
+    for (std::size_t a = old; a < size; ++a) ws.kernel[a].resize(size);
+    const std::size_t pairs = (size - old + 1) / 2;
+    ParallelFor(pairs, PAIR_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        NewKernelRows(set, old + 2 * first, std::min(size, old + 2 * last), ws);
+    });
+    // The old members' rows get the new columns by symmetry (on one thread:
+    // growing the rows is mostly memory allocation).
     for (std::size_t c = 0; c < old; ++c) {
         ws.kernel[c].resize(size);
         for (std::size_t a = old; a < size; ++a) ws.kernel[c][a] = ws.kernel[a][c];
     }
 }
 
+// Moves element kept[n] of a member array to place n and cuts the array there.
+template <typename T>
+void Compact(std::vector<T>& values, const std::vector<std::size_t>& kept) {
+    for (std::size_t n = 0; n < kept.size(); ++n) values[n] = values[kept[n]];
+    values.resize(kept.size());
+}
+
 // Drops the members whose keep flag is 0, keeping the order of the others.
-void RemoveMembers(const TrainingSet& set, const std::vector<char>& keep, WorkingSet& ws) {
+// Everything is compacted in place (kept[n] >= n, so no element is
+// overwritten before it has moved), and the Gram rows keep their storage for
+// the members that join later.
+void RemoveMembers(const std::vector<char>& keep, WorkingSet& ws, int threads) {
     std::vector<std::size_t> kept;
-    for (std::size_t a = 0; a < ws.row.size(); ++a)
+    for (std::size_t a = 0; a < ws.row.size(); ++a) {
         if (keep[a]) kept.push_back(a);
-    WorkingSet next;
-    next.member.assign(set.count, 0);
-    for (std::size_t a : kept) {
-        AppendMember(set, ws.row[a], ws.beta[a], ws.gradient[a], next);
-        std::vector<double> kernelRow(kept.size());
-        for (std::size_t c = 0; c < kept.size(); ++c) kernelRow[c] = ws.kernel[a][kept[c]];
-        next.kernel.push_back(std::move(kernelRow));
+        else ws.member[ws.row[a]] = 0;
     }
-    ws = std::move(next);
+    const std::size_t size = kept.size();
+    ParallelFor(size, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t n = first; n < last; ++n) Compact(ws.kernel[kept[n]], kept);
+    });
+    for (std::size_t n = 0; n < size; ++n) std::swap(ws.kernel[n], ws.kernel[kept[n]]);
+    ws.kernel.resize(size);
+    // The packed vectors feature by feature; the slots after the last member are zero, as new ones.
+    const std::size_t panels = (size + PANEL - 1) / PANEL;
+    const auto slot = [](std::size_t member, std::size_t t) {
+        return (member / PANEL) * PANEL_SIZE + t * PANEL + member % PANEL;
+    };
+    ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            for (std::size_t n = 0; n < size; ++n) ws.packed[slot(n, t)] = ws.packed[slot(kept[n], t)];
+            for (std::size_t n = size; n < panels * PANEL; ++n) ws.packed[slot(n, t)] = 0.0;
+        }
+    });
+    ws.packed.resize(panels * PANEL_SIZE);
+    Compact(ws.row, kept);
+    Compact(ws.diag, kept);
+    Compact(ws.beta, kept);
+    Compact(ws.gradient, kept);
+    Compact(ws.lower, kept);
+    Compact(ws.upper, kept);
+    Compact(ws.growBarrier, kept);
+    Compact(ws.shrinkBarrier, kept);
+    for (std::size_t n = 0; n < size; ++n) SetBarriers(ws, n);
 }
 
 // Independent running extremes per search: a running best is a chain of
@@ -396,31 +467,32 @@ bool OptimiseMembers(WorkingSet& ws, double epsilon, long long maxIter, long lon
 // Copies the members' multipliers to the training rows, folds them into
 // w = sum of beta x (each weight summed in row order), recomputes the
 // gradient of every row from w and returns the extremes over all rows.
-Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double>& weights) {
+Extremes CheckAllRows(TrainingSet& set, const WorkingSet& ws, std::vector<double>& weights,
+                      int threads) {
     for (std::size_t a = 0; a < ws.row.size(); ++a) set.beta[ws.row[a]] = ws.beta[a];
     weights.assign(SVM_ROW, 0.0);
-    for (std::size_t t = 0; t < set.count; ++t) {
-        const double beta = set.beta[t];
-        if (beta == 0.0) continue;
-        const double* x = set.vectors.data() + t * SVM_FEATURES;
+    // The threads share the features; each weight still sums its rows in order.
+    ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         double* w = weights.data() + 1;
-        int j = 0;
-        // Eight weights per step, so that the loop vectorises.
-        for (; j + 8 <= SVM_FEATURES; j += 8) {
-#pragma GCC unroll 8
-            for (int p = 0; p < 8; ++p) w[j + p] += beta * x[j + p];
+        for (std::size_t t = 0; t < set.count; ++t) {
+            const double beta = set.beta[t];
+            if (beta == 0.0) continue;
+            const double* x = set.vectors.get() + t * SVM_FEATURES;
+            for (std::size_t j = first; j < last; ++j) w[j] += beta * x[j];
         }
-        for (; j < SVM_FEATURES; ++j) w[j] += beta * x[j];
-    }
+    });
+    ParallelFor(set.count, ROW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t t = first; t < last; ++t) {
+            if (set.excluded[t]) continue;
+            set.gradient[t] =
+                FeatureDot<false>(weights.data() + 1, set.vectors.get() + t * SVM_FEATURES) -
+                set.label[t];
+        }
+    });
+    // The extremes in row order, as ties are decided by it.
     Extremes e;
-    for (std::size_t t = 0; t < set.count; ++t) {
-        if (set.excluded[t]) continue;
-        const double g =
-            FeatureDot<false>(weights.data() + 1, set.vectors.data() + t * SVM_FEATURES) -
-            set.label[t];
-        set.gradient[t] = g;
-        Consider(e, t, set.beta[t], set.lower[t], set.upper[t], g);
-    }
+    for (std::size_t t = 0; t < set.count; ++t)
+        if (!set.excluded[t]) Consider(e, t, set.beta[t], set.lower[t], set.upper[t], set.gradient[t]);
     return e;
 }
 
@@ -465,12 +537,12 @@ struct RoundResult {
 // One optimisation of the rows not excluded, from the multipliers the
 // working set holds, to the tolerance over every row.
 RoundResult OptimiseRound(TrainingSet& set, WorkingSet& ws, const SvmLearnParameter& parameter,
-                          SvmDualSolution& solution) {
+                          SvmDualSolution& solution, int threads) {
     RoundResult result;
     for (;;) {
         result.converged = OptimiseMembers(ws, parameter.epsilonCrit, parameter.maxIter,
                                            solution.iterations);
-        const Extremes e = CheckAllRows(set, ws, solution.weights);
+        const Extremes e = CheckAllRows(set, ws, solution.weights, threads);
         ++solution.checks;
         result.b = Bias(e);
         result.precision = HalfGap(e);
@@ -480,7 +552,7 @@ RoundResult OptimiseRound(TrainingSet& set, WorkingSet& ws, const SvmLearnParame
         // Every member continues from its exact gradient; rounding in the running
         // gradient may have hidden a violation among the members themselves.
         for (std::size_t a = 0; a < ws.row.size(); ++a) ws.gradient[a] = set.gradient[ws.row[a]];
-        AddMembers(set, join, ws);
+        AddMembers(set, join, ws, threads);
     }
 }
 
@@ -558,7 +630,7 @@ bool Unwind(WorkingSet& ws, const std::vector<char>& keep) {
 // Excludes the members at their upper bound and prepares the next round.
 // Returns false when there is none, or when that would leave no row at all
 // (then nothing is excluded).
-bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws) {
+bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws, int threads) {
     std::vector<char> keep(ws.row.size(), 1);
     std::size_t atBound = 0;
     for (std::size_t a = 0; a < ws.row.size(); ++a) {
@@ -580,7 +652,7 @@ bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws) {
             SetBarriers(ws, a);
         }
     }
-    RemoveMembers(set, keep, ws);
+    RemoveMembers(keep, ws, threads);
     std::fill(set.beta.begin(), set.beta.end(), 0.0);
     for (std::size_t a = 0; a < ws.row.size(); ++a) set.beta[ws.row[a]] = ws.beta[a];
     return true;
@@ -589,7 +661,7 @@ bool ExcludeInconsistent(TrainingSet& set, WorkingSet& ws) {
 }  // namespace
 
 bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter& parameter,
-                  SvmDualSolution& solution) {
+                  SvmDualSolution& solution, int threads) {
     solution = SvmDualSolution{};
     if (rows == nullptr || count == 0) return false;
     if (parameter.kernelType != 0 || parameter.biasedHyperplane != 1 ||
@@ -597,7 +669,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         !std::isfinite(parameter.positiveCostRatio))
         return false;
     TrainingSet set;
-    if (!LoadTrainingSet(rows, count, set)) return false;
+    if (!LoadTrainingSet(rows, count, set, threads)) return false;
     solution.alpha.assign(count, 0.0);
     solution.inconsistent.assign(count, 0);
     solution.weights.assign(SVM_ROW, 0.0);
@@ -630,12 +702,12 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
     ws.member.assign(count, 0);
     for (;;) {
         ++solution.rounds;
-        const RoundResult result = OptimiseRound(set, ws, parameter, solution);
+        const RoundResult result = OptimiseRound(set, ws, parameter, solution, threads);
         solution.b = result.b;
         solution.finalPrecision = result.precision;
         solution.converged = result.converged;
         if (!result.converged || parameter.removeInconsistent != 1) break;
-        if (!ExcludeInconsistent(set, ws)) break;
+        if (!ExcludeInconsistent(set, ws, threads)) break;
         CountClasses(set, positives, negatives);
         if (positives == 0 || negatives == 0) {
             SetDegenerate(positives > 0 ? 1.0 : -1.0, set, solution);

@@ -4,6 +4,7 @@
 // one call, with the console lines printed where the stage happens.
 
 #include <cmath>
+#include <chrono>
 #include <ctime>
 #include <new>
 #include <string>
@@ -40,7 +41,13 @@ constexpr int FATAL_FAILURE = 1;  // allocation and training failures
 constexpr std::uint64_t LONG_ORF_LENGTH = 500;
 constexpr int RETRAINING_PASSES = 5;
 
-long ClockHundredths() { return long(std::clock() * 100.0 / CLOCKS_PER_SEC); }
+// Processor time; on more threads it would add up theirs, so the wall clock then.
+long ClockHundredths(int threads) {
+    if (threads > 1)
+        return long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch()).count() / 10);
+    return long(std::clock() * 100.0 / CLOCKS_PER_SEC);
+}
 
 void PrintBanner() {
     PrintLine("");
@@ -124,19 +131,20 @@ int SeedMaterial(const Genome& genome, const VaskelSettings& settings, SeedSelec
                  SeedFeatureMatrices& seedFeatures) {
     // 3. Long ORFs.
     std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false);
+        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
 
     // 4. Seed ORFs and shadow ORFs.
-    selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc);
+    selection = SelectSeeds(longOrfs, genome.watson, genome.crick, genome.gc, settings.extras.threads);
     longOrfs = {};
     if (selection.seeds.empty()) return Fail("ERROR!!! No enough proper 'seed' ORFs can be extracted.");
 
     // 5. Negative samples and the seeds' features.
     RandomTable randomTable;
     if (const int status = ReadRandomTable(randomTable); status != 0) return status;
-    seedFeatures = BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable);
+    seedFeatures =
+        BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable, settings.extras.threads);
     return 0;
 }
 
@@ -157,7 +165,7 @@ int TrainFirstModel(const Genome& genome, Training& training, VaskelModel& model
     std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
     ScalingRanges ranges;
     PrintLine("Setting parameters and training ORFs   .............................");
-    auto first = TrainStep(trainingMatrix, ranges);
+    auto first = TrainStep(trainingMatrix, ranges, settings.extras.threads);
     if (!first) {
         PrintError("Fail to train the model.");
         return FATAL_FAILURE;
@@ -211,9 +219,10 @@ void RelocateStarts(const Genome& genome, const std::vector<GeneRecord>& seeds, 
     if (settings.extras.modelFile.empty())
         model.startTrained = model.codingZoneTrained &&
                              RelocateStartCodons(seeds, genes, genome, coding, settings.specialDoubleStrand,
-                                                 &model.start);
+                                                 settings.extras.threads, &model.start);
     else if (model.codingZoneTrained && model.startTrained)
-        RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start);
+        RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start,
+                                 settings.extras.threads);
     if (!model.codingZoneTrained || !model.startTrained)
         PrintLine("Fail to relocat start codons for predicted genes.");
 }
@@ -252,12 +261,12 @@ int Run(int argc, char** argv) {
         if (const int status = LoadSavedModel(settings, model); status != 0) return status;
     }
     if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
-    const long startClock = ClockHundredths();
+    const long startClock = ClockHundredths(settings.extras.threads);
     PrintBanner();
 
     // 2. The genome and its two strands.
     Genome genome;
-    if (!LoadGenome(genomeFile, genome)) return FAILURE;
+    if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return FAILURE;
     PrintGenomeSummary(genome);
     if (settings.extras.refine && RefineApplies(genome))
         return RunRefined(genome, settings, genomeFile, outputFile);
@@ -312,7 +321,7 @@ int Run(int argc, char** argv) {
                    filesWritten;
     filesWritten = SaveModel(model, settings) && filesWritten;
 
-    const long endClock = ClockHundredths();
+    const long endClock = ClockHundredths(settings.extras.threads);
     PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));
     return filesWritten ? 0 : FAILURE;
 }

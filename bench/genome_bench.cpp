@@ -20,8 +20,8 @@ void BM_LoadAndScanLongOrfs(benchmark::State& state) {
     const VaskelSettings settings;
     for (auto _ : state) {
         Genome genome;
-        LoadGenome(LARGEST_GENOME, genome);
-        auto orfs = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false);
+        LoadGenome(LARGEST_GENOME, genome, 1);
+        auto orfs = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false, 1);
         benchmark::DoNotOptimize(orfs.data());
     }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "byte_table.h"
+#include "parallel_for.h"
 #include "strands.h"
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
@@ -179,6 +180,8 @@ const std::array<char, 256>& FilterTable() {
     return table;
 }
 
+constexpr std::size_t BASE_CHUNK = 1 << 16;  // bases per chunk of the threads
+
 }  // namespace
 
 char Filter(char c) { return FilterTable()[static_cast<unsigned char>(c)]; }
@@ -193,19 +196,30 @@ bool HoldsNucleotides(const SequenceReading& reading, double& share) {
     return share >= NUCLEOTIDE_SHARE_MIN;
 }
 
-Genome BuildGenome(SequenceReading reading, std::string firstLine) {
+Genome BuildGenome(SequenceReading reading, std::string firstLine, int threads) {
     Genome genome;
     genome.firstLine = std::move(firstLine);
     genome.gc = reading.gc;
     genome.records = std::move(reading.records);
     genome.gaps = FindGaps(reading.sequence, genome.records);
-    genome.letters = reading.sequence;
-    for (char& c : genome.letters)
-        if (c != 'a' && c != 'c' && c != 'g' && c != 't') c = 'n';
     genome.watson = std::move(reading.sequence);
-    genome.crick = CrickStrand(genome.watson);
-    FilterAll(genome.watson);
-    FilterAll(genome.crick);
+    const std::size_t n = genome.watson.size();
+    genome.letters.assign(n, 'n');
+    genome.crick.assign(n, 'n');
+    const auto& filter = FilterTable();
+    // The Crick strand reads the Watson bases at the mirrored place, so the
+    // Watson strand is filtered only after every chunk has read it.
+    ParallelFor(n, BASE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const char c = genome.watson[i];
+            if (c == 'a' || c == 'c' || c == 'g' || c == 't') genome.letters[i] = c;
+            genome.crick[i] = filter[static_cast<unsigned char>(Complement(genome.watson[n - 1 - i]))];
+        }
+    });
+    ParallelFor(n, BASE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            genome.watson[i] = filter[static_cast<unsigned char>(genome.watson[i])];
+    });
     return genome;
 }
 

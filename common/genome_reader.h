@@ -53,8 +53,9 @@ inline constexpr double NUCLEOTIDE_SHARE_MIN = 0.5;
 bool HoldsNucleotides(const SequenceReading& reading, double& share);
 
 // The genome of a reading: its records, gaps, own bases, the GC fraction and
-// both strands filtered (the Crick strand built before filtering).
-Genome BuildGenome(SequenceReading reading, std::string firstLine);
+// both strands filtered (the Crick strand built before filtering); the bases
+// are shared by threads threads.
+Genome BuildGenome(SequenceReading reading, std::string firstLine, int threads = 1);
 
 // The first record name that another record has too, or "" when all differ.
 std::string DuplicateRecordName(const std::vector<GenomeRecord>& records);

@@ -8,11 +8,13 @@
 
 #include "byte_table.h"
 #include "genome_reader.h"
+#include "parallel_for.h"
 #include "strands.h"
 
 namespace {
 
 constexpr unsigned char NO_BASE = 4;
+constexpr std::size_t ORF_CHUNK = 64;  // ORFs per chunk of the threads
 
 // Base indices a 0, g 1, c 2, t 3 of every byte: single bases compare the
 // lower-case letter only, pairs first pass the letter through Filter.
@@ -114,19 +116,22 @@ double VzScore(const char* s, std::size_t n, const VariableVector& seed, double 
 }
 
 void ScoreOrfs(std::vector<GeneRecord>& orfs, const Genome& genome, const VariableVector& seed,
-               double maximumED) {
-    std::string reverse;  // reverse complement of the current ORF, reused
-    for (GeneRecord& orf : orfs) {
-        const std::string_view own = GeneSequence(orf, genome.watson, genome.crick);
-        const std::size_t h = own.size();
-        reverse.resize(h);
-        for (std::size_t i = 0; i < h; ++i) reverse[i] = Complement(own[h - 1 - i]);
-        for (std::size_t k = 0; k < 3; ++k) {
-            orf.vz[k] = VzScore(own.data() + k, h - k, seed, maximumED);
-            orf.vz[3 + k] = VzScore(reverse.data() + k, h - k, seed, maximumED);
+               double maximumED, int threads) {
+    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        std::string reverse;  // reverse complement of the current ORF, reused
+        for (std::size_t j = first; j < last; ++j) {
+            GeneRecord& orf = orfs[j];
+            const std::string_view own = GeneSequence(orf, genome.watson, genome.crick);
+            const std::size_t h = own.size();
+            reverse.resize(h);
+            for (std::size_t i = 0; i < h; ++i) reverse[i] = Complement(own[h - 1 - i]);
+            for (std::size_t k = 0; k < 3; ++k) {
+                orf.vz[k] = VzScore(own.data() + k, h - k, seed, maximumED);
+                orf.vz[3 + k] = VzScore(reverse.data() + k, h - k, seed, maximumED);
+            }
+            orf.score = orf.vz[0];
         }
-        orf.score = orf.vz[0];
-    }
+    });
 }
 
 std::vector<GeneRecord> SelectCandidates(const std::vector<GeneRecord>& orfs, double minimumVZ) {
@@ -162,7 +167,7 @@ SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& ge
         XyzValue(sequence.data(), sequence.size(), seed.v);
     }
     if (!SeedPassesTest(seed, seedLength)) return SeedOutcome::NoGenes;
-    ScoreOrfs(orfs, genome, seed, settings.maximumED);
+    ScoreOrfs(orfs, genome, seed, settings.maximumED, settings.extras.threads);
     candidates = SelectCandidates(orfs, settings.minimumVZ);
     return SeedOutcome::Scored;
 }

@@ -31,9 +31,10 @@ bool SeedPassesTest(const VariableVector& seed, std::uint64_t seedLength);
 double VzScore(const char* s, std::size_t n, const VariableVector& seed, double maximumED);
 
 // Fills the six VZ scores of every ORF: its own sequence from its 1st, 2nd and
-// 3rd base, then its reverse complement from its 1st, 2nd and 3rd base.
+// 3rd base, then its reverse complement from its 1st, 2nd and 3rd base; the
+// ORFs are shared by threads threads.
 void ScoreOrfs(std::vector<GeneRecord>& orfs, const Genome& genome, const VariableVector& seed,
-               double maximumED);
+               double maximumED, int threads);
 
 // The ORFs whose own-frame score is at least minimumVZ and at least each of
 // their five other scores, whole and in array order.

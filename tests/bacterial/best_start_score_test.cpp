@@ -43,7 +43,7 @@ Scored Score(const std::string& watson, GeneRecord orf, const SvmModel& model) {
     std::vector<GeneRecord> orfs = {orf};
     std::vector<double> scores;
     testing::internal::CaptureStdout();
-    ScoreFromBestStart(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores);
+    ScoreFromBestStart(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores, 1);
     testing::internal::GetCapturedStdout();
     return {orfs[0], scores[0]};
 }
@@ -109,6 +109,59 @@ TEST(ScoreFromBestStart, FeaturesAreThoseOfTheSuffixBitForBit) {
     for (int f : {0, 7, 20, 100, 300, 764}) {
         const Scored r = Score(s, SeedOrf(1, 420, 'd'), Model(5.0, f + 1, 1.0));
         EXPECT_EQ(r.score, double(float(features[f])) - 5.0) << f;
+    }
+}
+
+// Many ORFs of one genome scanned on several threads: the same scores and the
+// same moved starts as on one, and the progress lines of the serial scan.
+TEST(ScoreFromBestStart, ThreadsChangeNothing) {
+    std::string watson;
+    std::vector<GeneRecord> orfs;
+    for (std::size_t k = 0; k < 300; ++k) {
+        std::string orf = Orf(150 + 3 * (k % 40), {0, 3 * (k % 7), 3 * (k % 11)});
+        orf.replace(9 + 3 * (k % 5), 6, k % 2 ? "acgtta" : "ccgagt");
+        orfs.push_back(SeedOrf(watson.size() + 1, watson.size() + orf.size(), 'd'));
+        watson += orf;
+    }
+    const SvmModel model = Model(0.02, 40, 1.0);
+    const auto run = [&](int threads, std::string& console) {
+        std::vector<GeneRecord> moved = orfs;
+        std::vector<double> scores;
+        testing::internal::CaptureStdout();
+        ScoreFromBestStart(watson, CrickStrand(watson), moved, model, Unscaled(), STARTS, scores, threads);
+        console = testing::internal::GetCapturedStdout();
+        return std::make_pair(moved, scores);
+    };
+    std::string serialConsole;
+    const auto serial = run(1, serialConsole);
+    for (int threads : {2, 8}) {
+        std::string console;
+        const auto parallel = run(threads, console);
+        EXPECT_EQ(parallel.second, serial.second) << threads;
+        for (std::size_t i = 0; i < orfs.size(); ++i) {
+            EXPECT_EQ(parallel.first[i].start, serial.first[i].start) << i;
+            EXPECT_EQ(parallel.first[i].open5, serial.first[i].open5) << i;
+        }
+        EXPECT_EQ(console, serialConsole);
+    }
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < orfs.size(); ++i) moved += serial.first[i].start != orfs[i].start;
+    EXPECT_GT(moved, 0u);  // the case moves starts, so a lost move would show
+}
+
+// One line at 3/8 and one at 7/8 of the ORFs, a single one when both fall on the same ORF.
+TEST(ScoreFromBestStart, ProgressLines) {
+    const std::string line = "Determining coding potentials   ....................................\n";
+    const std::pair<std::size_t, std::size_t> cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 2}, {9, 2}};
+    const std::string s = Orf(300, {0});
+    for (auto [count, lines] : cases) {
+        std::vector<GeneRecord> orfs(count, SeedOrf(1, 300, 'd'));
+        std::vector<double> scores;
+        testing::internal::CaptureStdout();
+        ScoreFromBestStart(s, CrickStrand(s), orfs, Model(-1.0), Unscaled(), STARTS, scores, 4);
+        std::string expected;
+        for (std::size_t k = 0; k < lines; ++k) expected += line;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << count;
     }
 }
 

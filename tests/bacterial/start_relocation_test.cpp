@@ -326,7 +326,7 @@ TEST(RelocateStartCodons, MovesOnlyStartsOfGenesAwayFromTheStrandEnds) {
     for (GeneRecord r : {d1, d2, c1, c2}) genes.push_back(r);
     const std::vector<GeneRecord> before = genes;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS));
+    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS, 1));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Relocating start codons for predicted genes   ......................\n");
     std::size_t moved = 0;
@@ -356,7 +356,7 @@ TEST(RelocateStartCodons, NoEligiblePredictedGeneChangesNothing) {
     std::vector<GeneRecord> genes{{0, 50, 650, 'd'}, {0, 60, 660, 'c'}};
     const std::vector<GeneRecord> before = genes;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS));
+    ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS, 1));
     EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
     for (std::size_t i = 0; i < genes.size(); ++i) {
         EXPECT_EQ(genes[i].start, before[i].start);
@@ -371,7 +371,7 @@ TEST(RelocateStartCodons, TrainedDiscriminantAppliedAlone) {
     std::vector<GeneRecord> whole = g.seeds, applied = g.seeds;
     StartDiscriminant learnt, trained;
     testing::internal::CaptureStdout();
-    ASSERT_TRUE(RelocateStartCodons(g.seeds, whole, GenomeOf(g.watson), CODING, DEFAULT_CODONS, &learnt));
+    ASSERT_TRUE(RelocateStartCodons(g.seeds, whole, GenomeOf(g.watson), CODING, DEFAULT_CODONS, 1, &learnt));
     ASSERT_TRUE(TrainStartCodons(g.seeds, GenomeOf(g.watson), CODING, DEFAULT_CODONS, trained));
     RelocateWithDiscriminant(applied, GenomeOf(g.watson), CODING, DEFAULT_CODONS, learnt);
     const std::string line = "Relocating start codons for predicted genes   ......................\n";
@@ -409,9 +409,29 @@ TEST(RelocateStartCodons, UntrainableSeedsFailWithoutPrinting) {
                           Case{lone, &withStarts, &flatCrick}}) {
         std::vector<GeneRecord> genes = g.seeds;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(RelocateStartCodons(c.seeds, genes, GenomeOf(*c.watson), CODING, DEFAULT_CODONS));
+        EXPECT_FALSE(RelocateStartCodons(c.seeds, genes, GenomeOf(*c.watson), CODING, DEFAULT_CODONS, 1));
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         for (std::size_t i = 0; i < genes.size(); ++i) EXPECT_EQ(genes[i].start, g.seeds[i].start);
+    }
+}
+
+TEST(RelocateStartCodons, ThreadsMoveTheSameStarts) {
+    const Genome g = RandomGenome(450);
+    const auto relocated = [&](int threads) {
+        std::vector<GeneRecord> genes = g.seeds;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS, threads));
+        testing::internal::GetCapturedStdout();
+        return genes;
+    };
+    const std::vector<GeneRecord> serial = relocated(1);
+    for (int threads : {2, 7}) {
+        const std::vector<GeneRecord> parallel = relocated(threads);
+        ASSERT_EQ(parallel.size(), serial.size());
+        for (std::size_t i = 0; i < serial.size(); ++i) {
+            EXPECT_EQ(parallel[i].start, serial[i].start) << threads << " " << i;
+            EXPECT_EQ(parallel[i].end, serial[i].end) << threads << " " << i;
+        }
     }
 }
 

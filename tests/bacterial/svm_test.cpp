@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -474,6 +475,55 @@ TEST(SvmLearn, SameInputSameModel) {
     EXPECT_EQ(first->weights, second->weights);
     EXPECT_EQ(first->b, second->b);
     EXPECT_EQ(first->finalPrecision, second->finalPrecision);
+}
+
+// The threads share rows, features and Gram columns: the multipliers, the
+// model and even the solver's step counts are those of one thread, also
+// through rounds that remove inconsistent rows.
+TEST(SvmSolveDual, ThreadsGiveTheSameSolutionBitForBit) {
+    const Rows rows = RandomSet(900, 2024);
+    for (const SvmLearnParameter& parameter : {LEARN_PARAMETER, LEARN_PARAMETER_KEEP_INCON}) {
+        SvmDualSolution serial;
+        ASSERT_TRUE(SvmSolveDual(rows.data.data(), rows.count(), parameter, serial, 1));
+        if (parameter.removeInconsistent == 1) {
+            EXPECT_GT(serial.rounds, 1);  // removals happen, so they are compared too
+        }
+        for (int threads : {2, 3, 8}) {
+            SvmDualSolution parallel;
+            ASSERT_TRUE(SvmSolveDual(rows.data.data(), rows.count(), parameter, parallel, threads));
+            EXPECT_EQ(parallel.alpha, serial.alpha) << threads;
+            EXPECT_EQ(parallel.inconsistent, serial.inconsistent) << threads;
+            EXPECT_EQ(parallel.weights, serial.weights) << threads;
+            EXPECT_EQ(parallel.b, serial.b) << threads;
+            EXPECT_EQ(parallel.finalPrecision, serial.finalPrecision) << threads;
+            EXPECT_EQ(parallel.iterations, serial.iterations) << threads;
+            EXPECT_EQ(parallel.checks, serial.checks) << threads;
+            EXPECT_EQ(parallel.rounds, serial.rounds) << threads;
+            EXPECT_EQ(parallel.workingSet, serial.workingSet) << threads;
+        }
+    }
+}
+
+// Ranges and scaled rows the same bits on any number of threads, a NaN
+// included (a range that meets it first keeps it; later ones pass it over).
+TEST(SvmScale, ThreadsGiveTheSameBits) {
+    Rows rows = RandomSet(300, 31);
+    rows.data[0 * SVM_ROW + 5] = std::nan("");
+    rows.data[7 * SVM_ROW + 600] = std::nan("");
+    const auto scaled = [&](int threads) {
+        std::vector<double> data = rows.data;
+        std::vector<double> min(SVM_ROW), max(SVM_ROW);
+        SvmScale(data.data(), rows.count(), -1.0, 1.0, min.data(), max.data(), threads);
+        data.insert(data.end(), min.begin(), min.end());
+        data.insert(data.end(), max.begin(), max.end());
+        return data;
+    };
+    const std::vector<double> serial = scaled(1);
+    for (int threads : {2, 8}) {
+        const std::vector<double> parallel = scaled(threads);
+        ASSERT_EQ(parallel.size(), serial.size());
+        EXPECT_EQ(std::memcmp(parallel.data(), serial.data(), serial.size() * sizeof(double)), 0) << threads;
+    }
 }
 
 TEST(SvmClassify, RepeatableAndRowByRow) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "strands.h"
+
 namespace {
 
 struct ReaderCase {
@@ -74,6 +76,31 @@ TEST(Filter, MapsAmbiguityCodes) {
 TEST(FirstLine, StopsAtTheLineEnd) {
     EXPECT_EQ(FirstLine(">gi|1 x\nacgt\n"), ">gi|1 x");
     EXPECT_EQ(FirstLine("acgt"), "acgt");
+}
+
+// Strands longer than many chunks of the threads: the Crick strand reads the
+// Watson bases before they are filtered, wherever the chunks end.
+TEST(BuildGenome, ThreadsBuildTheSameStrands) {
+    const std::string alphabet = "acgtnrykmswbdhv";
+    std::string raw;
+    std::uint32_t state = 7;
+    for (int i = 0; i < 300001; ++i) {
+        state = state * 1664525u + 1013904223u;
+        raw.push_back(alphabet[(state >> 16) % alphabet.size()]);
+    }
+    const std::string fasta = ">g\n" + raw + "\n";
+    const Genome serial = BuildGenome(ReadSeq(fasta, 10), FirstLine(fasta), 1);
+    const std::size_t n = raw.size();
+    for (std::size_t i : {std::size_t(0), std::size_t(65535), std::size_t(65536), n - 1}) {
+        EXPECT_EQ(serial.crick[i], Filter(Complement(raw[n - 1 - i]))) << i;
+        EXPECT_EQ(serial.watson[i], Filter(raw[i])) << i;
+    }
+    for (int threads : {2, 5}) {
+        const Genome parallel = BuildGenome(ReadSeq(fasta, 10), FirstLine(fasta), threads);
+        EXPECT_EQ(parallel.watson, serial.watson) << threads;
+        EXPECT_EQ(parallel.crick, serial.crick) << threads;
+        EXPECT_EQ(parallel.letters, serial.letters) << threads;
+    }
 }
 
 }  // namespace

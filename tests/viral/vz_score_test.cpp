@@ -101,7 +101,7 @@ TEST(ScoreOrfs, SixFramesOfBothStrandsAndNoOrderDependence) {
     genome.crick = CrickStrand(genome.watson);
     const VariableVector seed = Variables("atgcgcgattaggcatgcctaa");
     std::vector<GeneRecord> orfs = {ViralOrf(3, 17), ViralOrf(20, 34, 'c')};
-    ScoreOrfs(orfs, genome, seed, 6.9);
+    ScoreOrfs(orfs, genome, seed, 6.9, 1);
     for (const GeneRecord& orf : orfs) {
         const std::string own(GeneSequence(orf, genome.watson, genome.crick));
         const std::string reverse = CrickStrand(own);
@@ -112,7 +112,7 @@ TEST(ScoreOrfs, SixFramesOfBothStrandsAndNoOrderDependence) {
     }
     std::vector<GeneRecord> alone = {orfs[1]};
     alone[0].vz[0] = 0;
-    ScoreOrfs(alone, genome, seed, 6.9);
+    ScoreOrfs(alone, genome, seed, 6.9, 1);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(alone[0].vz[k], orfs[1].vz[k]);
 }
 

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# --threads N changes nothing but the time: both programs at 1, 2 and 8
+# threads write the same console lines (the runtime line left out), result
+# table, sequence files, GFF3 and FASTA, byte for byte. The bundled genomes
+# always run; M. tuberculosis (GC-rich: the best-start scoring from the first
+# pass on) runs when the shared data folder holds it, else that part is skipped.
+# usage: threads_cli.sh VASKEL VASKEL_V E2E_DIR SHARED_DATA_DIR
+set -u
+VASKEL=$(realpath "$1")
+VASKEL_V=$(realpath "$2")
+EXAMPLES=$(realpath "$3/../../examples")
+SHARED=$(realpath -m "$4")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+# run NAME THREADS PROGRAM GENOME [OPTIONS...]: one run in its own folder NAME.tTHREADS.
+run() {
+    local name=$1 threads=$2 program=$3 genome=$4
+    shift 4
+    local dir="$work/$name.t$threads"
+    mkdir -p "$dir"
+    (cd "$dir" && "$program" "$genome" res.txt "$@" --threads "$threads" \
+        --gff genes.gff --faa genes.faa --fna genes.fna >console.txt 2>stderr.txt
+     echo $? >status.txt)
+    sed -i '/^Runtime (seconds):/d' "$dir/console.txt"
+    [ -s "$dir/res.txt" ] || fail "$name at $threads threads: no result table"
+}
+
+# same NAME PROGRAM GENOME [OPTIONS...]: runs at 1, 2 and 8 threads and compares every file.
+same() {
+    local name=$1
+    for threads in 1 2 8; do run "$name" "$threads" "${@:2}"; done
+    for threads in 2 8; do
+        diff -r "$work/$name.t1" "$work/$name.t$threads" >/dev/null ||
+            { fail "$name: $threads threads differ from 1"; diff -r "$work/$name.t1" "$work/$name.t$threads" | head -5; }
+    done
+    [ "$(cat "$work/$name.t1/status.txt")" = 0 ] || fail "$name: status $(cat "$work/$name.t1/status.txt")"
+}
+
+same ctra "$VASKEL" "$EXAMPLES/ctra_duw3.fna" -n -p
+same ctra_partial_g120 "$VASKEL" "$EXAMPLES/ctra_duw3.fna" --partial -g 120
+same lambda "$VASKEL_V" "$EXAMPLES/phage_lambda.fna" -n -p
+same lambda_relocated "$VASKEL_V" "$EXAMPLES/phage_lambda.fna" -r -i 3 -o
+
+# The GC-rich path prints its progress lines from the best-start scoring of
+# every pass; they must come in the serial order, as the table holds them.
+skipped=0
+if [ -f "$SHARED/mtb_h37rv.fna" ]; then
+    same mtb "$VASKEL" "$SHARED/mtb_h37rv.fna" -p
+    lines=$(grep -c '^Determining coding potentials' "$work/mtb.t8/console.txt")
+    [ "$lines" = 12 ] || fail "mtb: $lines progress lines, expected 12"
+else
+    skipped=1
+fi
+
+if [ $failures -gt 0 ]; then echo "$failures failures"; exit 1; fi
+if [ $skipped = 1 ]; then echo "shared genome absent: M. tuberculosis part skipped"; exit 77; fi
+echo "all outputs equal at 1, 2 and 8 threads"
