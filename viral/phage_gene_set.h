@@ -1,0 +1,34 @@
+// The gene set of vaskel_v --refine: of all candidate genes (every start of
+// every ORF), the set of highest total score by dynamic programming, with the
+// short overlaps of phage genes allowed and close neighbours on one strand rewarded.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// One candidate gene; left and right are 0-based inclusive positions along
+// its record, left < right, whatever the strand.
+struct GeneCandidate {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+    bool forward = true;  // read left to right
+    double score = 0.0;   // coding plus start score, natural log ratio
+};
+
+// How much two neighbouring genes may overlap, in bases, by how they face:
+// one after the other on one strand, 3' ends facing (convergent), 5' ends
+// facing (divergent); and the reward of a neighbour on the same strand whose
+// gap (or overlap) is at most closeGap bases.
+struct GeneSetRules {
+    std::uint64_t sameStrandOverlap = 60;
+    std::uint64_t convergentOverlap = 60;
+    std::uint64_t divergentOverlap = 0;
+    std::uint64_t closeGap = 0;
+    double closeReward = 0.0;
+};
+
+// Indices of the chosen candidates, ordered by left end: the set of greatest
+// total score (plus rewards) in which every neighbouring pair obeys the
+// rules; a candidate of score 0 or less never helps. Deterministic on ties.
+std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidates,
+                                     const GeneSetRules& rules);
