@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "phage_starts.h"
+
 // Number of hexamers; a hexamer's index reads its bases (a 0, c 1, g 2, t 3) as base-4 digits.
 inline constexpr int HEXAMER_COUNT = 4096;
 
 // Pseudo-observations that pull the gene hexamer frequencies towards the
 // product of their two codons' frequencies, and the background ones likewise.
-inline constexpr double CODING_SHRINKAGE = 4096.0;
+inline constexpr double CODING_SHRINKAGE = 16384.0;
 inline constexpr double BACKGROUND_SHRINKAGE = 1024.0;
 
 // Index of the six bases at p, or -1 when one of them is not a, c, g or t.
@@ -48,3 +50,9 @@ std::vector<double> CodingSums(std::string_view strand, const CodingModel& model
 // begin a multiple of 3): the sum over its codons but the last of the hexamer
 // starting there, so that the last hexamer ends with the last codon.
 double StretchScore(const std::vector<double>& sums, std::uint64_t begin, std::uint64_t end);
+
+// The models one record is predicted with.
+struct PhageModel {
+    CodingModel coding;
+    StartModel starts;
+};

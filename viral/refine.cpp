@@ -3,24 +3,27 @@
 #include <algorithm>
 
 #include "console.h"
-#include "phage_candidates.h"
-#include "phage_gene_set.h"
+#include "shipped_models.h"
 
 namespace {
 
-// The ORFs of the first training set: at least FIRST_TRAINING_MIN_LENGTH bases
-// and complete, longest first, each overlapping none taken before it.
-std::vector<std::size_t> FirstTrainingOrfs(const RecordStrands& strands, const std::vector<StrandOrf>& orfs) {
+bool IsLongComplete(const StrandOrf& orf) {
+    return !orf.open5 && !orf.open3 && orf.end - orf.begin >= FIRST_TRAINING_MIN_LENGTH;
+}
+
+// The ORFs of the first training set: long and complete, longest first, each
+// overlapping none taken before it.
+std::vector<std::size_t> FirstTrainingOrfs(const RecordWork& work) {
+    const std::vector<StrandOrf>& orfs = work.orfs;
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < orfs.size(); ++i)
-        if (!orfs[i].open5 && !orfs[i].open3 && orfs[i].end - orfs[i].begin >= FIRST_TRAINING_MIN_LENGTH)
-            order.push_back(i);
+        if (IsLongComplete(orfs[i])) order.push_back(i);
     auto length = [&](std::size_t i) { return orfs[i].end - orfs[i].begin; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return length(x) > length(y); });
     std::vector<GeneCandidate> taken;
     std::vector<std::size_t> chosen;
     for (std::size_t i : order) {
-        const GeneCandidate c = Placed(strands, orfs[i], orfs[i].begin, 0.0);
+        const GeneCandidate c = Placed(work.strands, orfs[i], orfs[i].begin, 0.0);
         const bool free = std::none_of(taken.begin(), taken.end(), [&](const GeneCandidate& t) {
             return c.left <= t.right && t.left <= c.right;
         });
@@ -38,41 +41,20 @@ HexamerCounts BackgroundCounts(const RecordStrands& strands) {
     return counts;
 }
 
-struct Scored {
-    std::vector<GeneCandidate> placed;  // parallel to the start choices
-};
-
-std::vector<GeneCandidate> ScoreChoices(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
-                                        const std::vector<StartChoice>& choices, const PhageModel& model) {
-    const std::vector<double> forwardSums = CodingSums(strands.forward, model.coding);
-    const std::vector<double> reverseSums = CodingSums(strands.reverse, model.coding);
-    std::vector<GeneCandidate> placed;
-    placed.reserve(choices.size());
-    for (const StartChoice& choice : choices) {
-        const StrandOrf& orf = orfs[choice.orf];
-        const std::vector<double>& sums = orf.forward ? forwardSums : reverseSums;
-        const double score = StretchScore(sums, choice.begin, orf.end) +
-                             StartScore(model.starts, StrandOf(strands, orf), choice.begin, choice.kind);
-        placed.push_back(Placed(strands, orf, choice.begin, score));
-    }
-    return placed;
-}
-
 // The start model of the chosen genes: their codon usage against that of all
 // start codons of their ORFs, and the motif of their upstream windows.
-StartModel LearnStarts(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
-                       const std::vector<StartChoice>& choices, const std::vector<std::size_t>& chosen) {
+StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen) {
     std::array<double, 3> chosenKinds{}, allKinds{};
-    std::vector<char> orfChosen(orfs.size(), 0);
+    std::vector<char> orfChosen(work.orfs.size(), 0);
     std::vector<std::string> windows;
     for (std::size_t k : chosen) {
-        const StartChoice& c = choices[k];
+        const StartChoice& c = work.choices[k];
         orfChosen[c.orf] = 1;
         if (c.kind == StartKind::Edge) continue;
         chosenKinds[int(c.kind)] += 1;
-        windows.push_back(UpstreamWindow(StrandOf(strands, orfs[c.orf]), c.begin));
+        windows.push_back(UpstreamWindow(StrandOf(work.strands, work.orfs[c.orf]), c.begin));
     }
-    for (const StartChoice& c : choices)
+    for (const StartChoice& c : work.choices)
         if (orfChosen[c.orf] && c.kind != StartKind::Edge) allKinds[int(c.kind)] += 1;
     StartModel model;
     model.kindScore = KindScores(chosenKinds, allKinds);
@@ -80,17 +62,14 @@ StartModel LearnStarts(const RecordStrands& strands, const std::vector<StrandOrf
     return model;
 }
 
-HexamerCounts GeneCounts(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
-                         const std::vector<StartChoice>& choices, const std::vector<std::size_t>& chosen) {
-    HexamerCounts counts = BackgroundCounts(strands);
+CodingModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+    HexamerCounts counts = BackgroundCounts(work.strands);
     for (std::size_t k : chosen) {
-        const StrandOrf& orf = orfs[choices[k].orf];
-        CountGene(StrandOf(strands, orf), choices[k].begin, orf.end, counts);
+        const StrandOrf& orf = work.orfs[work.choices[k].orf];
+        CountGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
     }
-    return counts;
+    return BuildCodingModel(counts);
 }
-
-GeneSetRules PhageRules() { return GeneSetRules{}; }
 
 GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const StartChoice& choice,
                         const GeneCandidate& c) {
@@ -105,6 +84,33 @@ GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const 
     return g;
 }
 
+double RecordGc(const RecordStrands& strands) {
+    std::size_t gc = 0, plain = 0;
+    for (char c : strands.forward) {
+        gc += c == 'g' || c == 'c';
+        plain += c != 'n';
+    }
+    return plain ? double(gc) / double(plain) : 0.0;
+}
+
+// The model of a record: its own when it is long enough, else the shipped one that fits it best.
+PhageModel RecordModel(const RecordWork& work, std::string& source) {
+    const std::span<const ShippedModel> shipped = ShippedModels();
+    if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
+        source = "own";
+        return TrainOwnModel(work);
+    }
+    std::vector<double> fits;
+    std::vector<PhageModel> models;
+    for (const ShippedModel& s : shipped) {
+        models.push_back(ToPhageModel(s));
+        fits.push_back(CodingFit(work, models.back().coding));
+    }
+    const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
+    source = shipped[choice].name;
+    return models[choice];
+}
+
 }  // namespace
 
 CodonSet RefineCodonSet(const RunSettings& settings) {
@@ -114,35 +120,74 @@ CodonSet RefineCodonSet(const RunSettings& settings) {
     return ViralCodonSet(all);
 }
 
+RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSettings& settings) {
+    const CodonSet codons = RefineCodonSet(settings);
+    RecordWork work;
+    work.strands = StrandsOfRecord(genome, record);
+    work.orfs = RecordOrfs(work.strands, codons, settings.geneMinLen, settings.extras.partial,
+                           settings.singleStrand);
+    work.choices = StartChoices(work.strands, work.orfs, codons, settings.geneMinLen);
+    return work;
+}
+
+std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
+                                      std::vector<GeneCandidate>& placed) {
+    const std::vector<double> forwardSums = CodingSums(work.strands.forward, model.coding);
+    const std::vector<double> reverseSums = CodingSums(work.strands.reverse, model.coding);
+    placed.clear();
+    placed.reserve(work.choices.size());
+    for (const StartChoice& choice : work.choices) {
+        const StrandOrf& orf = work.orfs[choice.orf];
+        const std::vector<double>& sums = orf.forward ? forwardSums : reverseSums;
+        const double start = StartScore(model.starts, StrandOf(work.strands, orf), choice.begin, choice.kind);
+        placed.push_back(Placed(work.strands, orf, choice.begin,
+                                StretchScore(sums, choice.begin, orf.end) + START_WEIGHT * start));
+    }
+    return BestGeneSet(placed, GeneSetRules{});
+}
+
+PhageModel TrainOwnModel(const RecordWork& work) {
+    HexamerCounts counts = BackgroundCounts(work.strands);
+    for (std::size_t i : FirstTrainingOrfs(work)) {
+        const StrandOrf& orf = work.orfs[i];
+        CountGene(StrandOf(work.strands, orf), orf.begin, orf.end, counts);
+    }
+    PhageModel model;
+    model.coding = BuildCodingModel(counts);
+    std::vector<GeneCandidate> placed;
+    for (int round = 0; round < REFINE_ROUNDS; ++round) {
+        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+        model.coding = GeneCodingModel(work, chosen);
+        model.starts = LearnStarts(work, chosen);
+    }
+    return model;
+}
+
+double CodingFit(const RecordWork& work, const CodingModel& coding) {
+    const std::vector<double> forwardSums = CodingSums(work.strands.forward, coding);
+    const std::vector<double> reverseSums = CodingSums(work.strands.reverse, coding);
+    double fit = 0.0;
+    for (const StrandOrf& orf : work.orfs)
+        if (IsLongComplete(orf))
+            fit += std::max(0.0, StretchScore(orf.forward ? forwardSums : reverseSums, orf.begin, orf.end));
+    return fit;
+}
+
 std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& settings,
                                     std::vector<RecordRefinement>& report) {
-    const CodonSet codons = RefineCodonSet(settings);
     std::vector<GeneRecord> genes;
     report.clear();
     for (std::size_t r = 0; r < genome.records.size(); ++r) {
-        const RecordStrands strands = StrandsOfRecord(genome, r);
-        const std::vector<StrandOrf> orfs =
-            RecordOrfs(strands, codons, settings.geneMinLen, settings.extras.partial, settings.singleStrand);
-        const std::vector<StartChoice> choices = StartChoices(strands, orfs, codons, settings.geneMinLen);
-        // First model: the long ORFs, no start model.
-        std::vector<std::size_t> firstSet = FirstTrainingOrfs(strands, orfs);
-        HexamerCounts counts = BackgroundCounts(strands);
-        for (std::size_t i : firstSet) CountGene(StrandOf(strands, orfs[i]), orfs[i].begin, orfs[i].end, counts);
-        PhageModel model;
-        model.coding = BuildCodingModel(counts);
-        std::vector<GeneCandidate> placed = ScoreChoices(strands, orfs, choices, model);
-        std::vector<std::size_t> chosen = BestGeneSet(placed, PhageRules());
-        for (int round = 0; round < REFINE_ROUNDS; ++round) {
-            model.coding = BuildCodingModel(GeneCounts(strands, orfs, choices, chosen));
-            model.starts = LearnStarts(strands, orfs, choices, chosen);
-            placed = ScoreChoices(strands, orfs, choices, model);
-            chosen = BestGeneSet(placed, PhageRules());
-        }
-        RecordRefinement entry{"own", model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "",
-                               chosen.size()};
+        const RecordWork work = PrepareRecord(genome, r, settings);
+        RecordRefinement entry;
+        const PhageModel model = RecordModel(work, entry.source);
+        std::vector<GeneCandidate> placed;
+        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+        entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
+        entry.genes = chosen.size();
         report.push_back(entry);
         for (std::size_t k : chosen)
-            genes.push_back(ToGeneRecord(genome.records[r], orfs[choices[k].orf], choices[k], placed[k]));
+            genes.push_back(ToGeneRecord(genome.records[r], work.orfs[work.choices[k].orf], work.choices[k], placed[k]));
     }
     return genes;
 }

@@ -10,21 +10,46 @@
 #include "VASKEL_V.h"
 #include "genome.h"
 #include "orf.h"
+#include "phage_candidates.h"
+#include "phage_gene_set.h"
 #include "phage_model.h"
 #include "phage_starts.h"
 
 // Fewest bases of a record for it to train its own models; a shorter one takes a shipped model.
 inline constexpr std::uint64_t OWN_TRAINING_MIN_BASES = 20000;
-// ORFs of at least this many bases train the first coding model.
+// ORFs of at least this many bases train the first coding model and measure a shipped model's fit.
 inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
-// Rounds of gene set and re-training after the first gene set.
+// Rounds of re-training and gene set after the first gene set.
 inline constexpr int REFINE_ROUNDS = 2;
+// Weight of the start score against the coding score: neighbouring in-frame
+// hexamers share a codon, so the coding sum counts every codon twice.
+inline constexpr double START_WEIGHT = 2.0;
 
-// The models one record is predicted with.
-struct PhageModel {
-    CodingModel coding;
-    StartModel starts;
+// One record ready for prediction: its strands, ORFs and start choices.
+struct RecordWork {
+    RecordStrands strands;
+    std::vector<StrandOrf> orfs;
+    std::vector<StartChoice> choices;
 };
+
+// The codons --refine reads: ATG, GTG and TTG starts, the stops of the settings' code.
+CodonSet RefineCodonSet(const RunSettings& settings);
+
+// The record's strands, ORFs (open ends with --partial, one strand with -s) and start choices.
+RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSettings& settings);
+
+// The models learnt from the record alone: a coding model of its long ORFs,
+// then REFINE_ROUNDS rounds of gene set and re-training on the genes found.
+PhageModel TrainOwnModel(const RecordWork& work);
+
+// The candidates scored with the model (parallel to work.choices) and the
+// indices of the best gene set among them.
+std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
+                                      std::vector<GeneCandidate>& placed);
+
+// Fit of a coding model to a record: the sum of the positive coding scores of
+// its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.
+double CodingFit(const RecordWork& work, const CodingModel& coding);
 
 // What --refine did with one record.
 struct RecordRefinement {
@@ -32,9 +57,6 @@ struct RecordRefinement {
     std::string motif;    // the motif consensus, "" without one
     std::size_t genes = 0;
 };
-
-// The codons --refine reads: ATG, GTG and TTG starts, the stops of the settings' code.
-CodonSet RefineCodonSet(const RunSettings& settings);
 
 // The genes of the genome, sorted by start, in the coordinates of GeneRecord
 // (score and vz[0]: the gene's score); one entry per record in report.
