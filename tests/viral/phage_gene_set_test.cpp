@@ -1,0 +1,49 @@
+#include "phage_gene_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+GeneCandidate Gene(std::uint64_t left, std::uint64_t right, bool forward, double score) {
+    return GeneCandidate{left, right, forward, score};
+}
+
+struct SetCase {
+    std::string name;
+    std::vector<GeneCandidate> candidates;
+    std::vector<std::size_t> expected;
+};
+
+TEST(BestGeneSet, ChoosesTheBestPathUnderTheOverlapRules) {
+    const SetCase cases[] = {
+        {"the better of two starts of one ORF", {Gene(100, 999, true, 50), Gene(160, 999, true, 60)}, {1}},
+        {"two genes beat the one that overlaps both",
+         {Gene(0, 599, true, 40), Gene(500, 1199, true, 60), Gene(1100, 1799, true, 40)}, {0, 2}},
+        {"ATGA: four bases of overlap on one strand", {Gene(0, 599, true, 40), Gene(596, 999, true, 30)}, {0, 1}},
+        {"TGATG: one base of overlap", {Gene(0, 599, false, 40), Gene(599, 999, false, 30)}, {0, 1}},
+        {"sixty bases on one strand are allowed", {Gene(0, 599, true, 40), Gene(540, 999, true, 30)}, {0, 1}},
+        {"sixty-one are not", {Gene(0, 599, true, 40), Gene(539, 999, true, 30)}, {0}},
+        {"3' ends facing may overlap", {Gene(0, 599, true, 40), Gene(580, 999, false, 30)}, {0, 1}},
+        {"5' ends facing may not", {Gene(0, 599, false, 40), Gene(599, 999, true, 30)}, {0}},
+        {"a gene inside another is never taken", {Gene(0, 999, true, 40), Gene(100, 400, false, 30)}, {0}},
+        {"no gene of score 0 or less", {Gene(0, 299, true, 0), Gene(400, 699, true, -3)}, {}},
+        {"none at all", {}, {}},
+    };
+    for (const SetCase& c : cases) EXPECT_EQ(BestGeneSet(c.candidates, GeneSetRules{}), c.expected) << c.name;
+}
+
+TEST(BestGeneSet, RewardsCloseNeighboursOnOneStrand) {
+    // Without the reward the lone longer gene wins; with it the close pair does.
+    const std::vector<GeneCandidate> candidates = {Gene(0, 299, true, 20), Gene(310, 599, true, 20),
+                                                   Gene(200, 599, false, 41)};
+    EXPECT_EQ(BestGeneSet(candidates, GeneSetRules{}), (std::vector<std::size_t>{2}));
+    GeneSetRules rewarded;
+    rewarded.closeGap = 20;
+    rewarded.closeReward = 2.0;
+    EXPECT_EQ(BestGeneSet(candidates, rewarded), (std::vector<std::size_t>{0, 1}));
+}
+
+}  // namespace
