@@ -1,6 +1,7 @@
 #include "phage_gene_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -11,14 +12,38 @@ std::uint64_t AllowedOverlap(const GeneCandidate& a, const GeneCandidate& b, con
     return a.forward ? rules.convergentOverlap : rules.divergentOverlap;
 }
 
-// Reward of b following a: same strand and close.
+double FacingScore(bool leftForward, bool rightForward, const GeneSetRules& rules) {
+    switch (FacingOf(leftForward, rightForward)) {
+        case Facing::SameStrand: return rules.sameStrandScore;
+        case Facing::Convergent: return rules.convergentScore;
+        case Facing::Divergent: return rules.divergentScore;
+    }
+    return 0.0;
+}
+
+// Score of b following a: its facing, and the reward of the same strand and close.
 double Reward(const GeneCandidate& a, const GeneCandidate& b, const GeneSetRules& rules) {
-    if (a.forward != b.forward || rules.closeReward == 0.0) return 0.0;
+    const double facing = FacingScore(a.forward, b.forward, rules);
+    if (a.forward != b.forward || rules.closeReward == 0.0) return facing;
     const std::uint64_t gap = b.left > a.right ? b.left - a.right - 1 : 0;
-    return gap <= rules.closeGap ? rules.closeReward : 0.0;
+    return facing + (gap <= rules.closeGap ? rules.closeReward : 0.0);
 }
 
 }  // namespace
+
+Facing FacingOf(bool leftForward, bool rightForward) {
+    if (leftForward == rightForward) return Facing::SameStrand;
+    return leftForward ? Facing::Convergent : Facing::Divergent;
+}
+
+void LearnFacingScores(const std::vector<GeneCandidate>& genes, double weight, GeneSetRules& rules) {
+    double count[3] = {1, 1, 1};
+    for (std::size_t i = 1; i < genes.size(); ++i) count[int(FacingOf(genes[i - 1].forward, genes[i].forward))] += 1;
+    const double total = count[0] + count[1] + count[2];
+    rules.sameStrandScore = weight * std::log(3 * count[0] / total);
+    rules.convergentScore = weight * std::log(3 * count[1] / total);
+    rules.divergentScore = weight * std::log(3 * count[2] / total);
+}
 
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidates,
                                      const GeneSetRules& rules) {
@@ -33,8 +58,9 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
                                           rules.divergentOverlap});
     std::vector<double> best(n, 0.0);       // best total of a set ending with gene k
     std::vector<long> previous(n, -1);      // the gene before it, -1 for none
-    std::vector<double> bestUpTo(n, 0.0);   // max of best[0..k]
-    std::vector<long> bestUpToAt(n, -1);
+    // max of best[0..k] over the genes read forward [0] and backward [1]
+    std::vector<double> bestUpTo[2] = {std::vector<double>(n, -HUGE_VAL), std::vector<double>(n, -HUGE_VAL)};
+    std::vector<long> bestUpToAt[2] = {std::vector<long>(n, -1), std::vector<long>(n, -1)};
     std::vector<std::uint64_t> rights(n);
     for (std::size_t k = 0; k < n; ++k) rights[k] = candidates[order[k]].right;
     for (std::size_t k = 0; k < n; ++k) {
@@ -44,9 +70,13 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
         // Genes that end before b starts, far enough for no reward: the running best.
         const std::uint64_t nearFrom = b.left > rules.closeGap + 1 ? b.left - rules.closeGap - 1 : 0;
         const std::size_t farEnd = std::lower_bound(rights.begin(), rights.begin() + k, nearFrom) - rights.begin();
-        if (farEnd > 0 && bestUpTo[farEnd - 1] > from) {
-            from = bestUpTo[farEnd - 1];
-            at = bestUpToAt[farEnd - 1];
+        for (int strand = 0; strand < 2 && farEnd > 0; ++strand) {
+            if (bestUpToAt[strand][farEnd - 1] < 0) continue;
+            const double total = bestUpTo[strand][farEnd - 1] + FacingScore(strand == 0, b.forward, rules);
+            if (total > from) {
+                from = total;
+                at = bestUpToAt[strand][farEnd - 1];
+            }
         }
         // Genes that end close to b's start or overlap it.
         for (std::size_t j = farEnd; j < k && rights[j] < b.left + reach; ++j) {
@@ -61,12 +91,20 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
         }
         best[k] = b.score + from;
         previous[k] = at;
-        const bool better = k == 0 || best[k] > bestUpTo[k - 1];
-        bestUpTo[k] = better ? best[k] : bestUpTo[k - 1];
-        bestUpToAt[k] = better ? long(k) : bestUpToAt[k - 1];
+        for (int strand = 0; strand < 2; ++strand) {
+            const bool mine = (strand == 0) == b.forward;
+            const bool better = mine && (k == 0 || best[k] > bestUpTo[strand][k - 1]);
+            bestUpTo[strand][k] = better ? best[k] : k > 0 ? bestUpTo[strand][k - 1] : -HUGE_VAL;
+            bestUpToAt[strand][k] = better ? long(k) : k > 0 ? bestUpToAt[strand][k - 1] : -1;
+        }
     }
     std::vector<std::size_t> chosen;
-    for (long k = n > 0 ? bestUpToAt[n - 1] : -1; k >= 0; k = previous[k]) chosen.push_back(order[k]);
+    long last = -1;
+    for (int strand = 0; strand < 2 && n > 0; ++strand) {
+        const long at = bestUpToAt[strand][n - 1];
+        if (at >= 0 && (last < 0 || best[at] > best[last])) last = at;
+    }
+    for (long k = last; k >= 0; k = previous[k]) chosen.push_back(order[k]);
     std::sort(chosen.begin(), chosen.end(), [&](std::size_t x, std::size_t y) {
         return candidates[x].left < candidates[y].left;
     });

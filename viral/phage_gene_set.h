@@ -25,7 +25,20 @@ struct GeneSetRules {
     std::uint64_t divergentOverlap = 0;
     std::uint64_t closeGap = 0;
     double closeReward = 0.0;
+    // Added to the score of every pair of neighbours by how they face: one
+    // after the other on one strand, 3' ends facing, 5' ends facing.
+    double sameStrandScore = 0.0;
+    double convergentScore = 0.0;
+    double divergentScore = 0.0;
 };
+
+// Which way a gene b to the right of a gene a faces it.
+enum class Facing { SameStrand = 0, Convergent = 1, Divergent = 2 };
+Facing FacingOf(bool leftForward, bool rightForward);
+
+// The facing scores: weight times the natural log ratio of each facing's share
+// (one pseudo-count each) among the neighbour pairs of a gene set to a third.
+void LearnFacingScores(const std::vector<GeneCandidate>& genesInOrder, double weight, GeneSetRules& rules);
 
 // Indices of the chosen candidates, ordered by left end: the set of greatest
 // total score (plus rewards) in which every neighbouring pair obeys the

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "phage_gene_set.h"
 #include "phage_starts.h"
 
 // Number of hexamers; a hexamer's index reads its bases (a 0, c 1, g 2, t 3) as base-4 digits.
@@ -55,4 +56,5 @@ double StretchScore(const std::vector<double>& sums, std::uint64_t begin, std::u
 struct PhageModel {
     CodingModel coding;
     StartModel starts;
+    GeneSetRules rules;  // the overlaps allowed and the scores of how neighbours face
 };

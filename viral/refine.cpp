@@ -141,9 +141,9 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         const std::vector<double>& sums = orf.forward ? forwardSums : reverseSums;
         const double start = StartScore(model.starts, StrandOf(work.strands, orf), choice.begin, choice.kind);
         placed.push_back(Placed(work.strands, orf, choice.begin,
-                                StretchScore(sums, choice.begin, orf.end) + START_WEIGHT * start));
+                                StretchScore(sums, choice.begin, orf.end) + EVIDENCE_WEIGHT * start));
     }
-    return BestGeneSet(placed, GeneSetRules{});
+    return BestGeneSet(placed, model.rules);
 }
 
 PhageModel TrainOwnModel(const RecordWork& work) {
@@ -159,6 +159,9 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         model.coding = GeneCodingModel(work, chosen);
         model.starts = LearnStarts(work, chosen);
+        std::vector<GeneCandidate> genes;
+        for (std::size_t k : chosen) genes.push_back(placed[k]);
+        LearnFacingScores(genes, EVIDENCE_WEIGHT, model.rules);
     }
     return model;
 }

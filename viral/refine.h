@@ -20,10 +20,11 @@ inline constexpr std::uint64_t OWN_TRAINING_MIN_BASES = 20000;
 // ORFs of at least this many bases train the first coding model and measure a shipped model's fit.
 inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
 // Rounds of re-training and gene set after the first gene set.
-inline constexpr int REFINE_ROUNDS = 2;
-// Weight of the start score against the coding score: neighbouring in-frame
-// hexamers share a codon, so the coding sum counts every codon twice.
-inline constexpr double START_WEIGHT = 2.0;
+inline constexpr int REFINE_ROUNDS = 4;
+// Weight of the start scores and the neighbour (facing) scores against the
+// coding score: neighbouring in-frame hexamers share a codon, so the coding
+// sum counts every codon twice.
+inline constexpr double EVIDENCE_WEIGHT = 2.0;
 
 // One record ready for prediction: its strands, ORFs and start choices.
 struct RecordWork {

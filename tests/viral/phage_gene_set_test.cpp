@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,35 @@ TEST(BestGeneSet, RewardsCloseNeighboursOnOneStrand) {
     rewarded.closeGap = 20;
     rewarded.closeReward = 2.0;
     EXPECT_EQ(BestGeneSet(candidates, rewarded), (std::vector<std::size_t>{0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LearnFacingScores, FavourTheFacingsOfTheSet) {
+    // Five genes on one strand, then three on the other: six same-strand
+    // pairs and one convergent pair, no divergent one.
+    const std::vector<GeneCandidate> genes = {
+        Gene(0, 99, true, 1),    Gene(100, 199, true, 1), Gene(200, 299, true, 1), Gene(300, 399, true, 1),
+        Gene(400, 499, true, 1), Gene(500, 599, false, 1), Gene(600, 699, false, 1), Gene(700, 799, false, 1)};
+    GeneSetRules rules;
+    LearnFacingScores(genes, 2.0, rules);
+    EXPECT_GT(rules.sameStrandScore, 0.0);
+    EXPECT_LT(rules.convergentScore, 0.0);
+    EXPECT_LT(rules.divergentScore, rules.convergentScore);
+    EXPECT_DOUBLE_EQ(rules.sameStrandScore, 2.0 * std::log(3.0 * 7.0 / 10.0));
+}
+
+TEST(BestGeneSet, ATurnOfStrandMustPayForItself) {
+    // A weak antisense gene between two genes of one strand.
+    const std::vector<GeneCandidate> candidates = {Gene(0, 299, true, 30), Gene(300, 449, false, 2),
+                                                   Gene(450, 799, true, 30)};
+    EXPECT_EQ(BestGeneSet(candidates, GeneSetRules{}), (std::vector<std::size_t>{0, 1, 2}));
+    GeneSetRules rules;
+    rules.sameStrandScore = 0.5;
+    rules.convergentScore = rules.divergentScore = -2.0;
+    EXPECT_EQ(BestGeneSet(candidates, rules), (std::vector<std::size_t>{0, 2}));
 }
 
 }  // namespace
