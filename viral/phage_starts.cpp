@@ -21,14 +21,16 @@ inline constexpr int SEED_WIDTH = 5;
 inline constexpr double SEED_WEIGHT = 0.7;     // share of a seed base in its place
 inline constexpr double BASE_PSEUDOCOUNT = 1.0;
 
-std::array<double, 4> BaseFrequencies(const std::vector<std::string>& windows) {
+double WeightOf(const std::vector<double>& weights, std::size_t i) { return weights.empty() ? 1.0 : weights[i]; }
+
+std::array<double, 4> BaseFrequencies(const std::vector<std::string>& windows, const std::vector<double>& weights) {
     std::array<double, 4> count{1, 1, 1, 1};
     double total = 4;
-    for (const std::string& w : windows)
-        for (char c : w)
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (char c : windows[i])
             if (const int d = BaseDigit(c); d >= 0) {
-                count[d] += 1;
-                total += 1;
+                count[d] += WeightOf(weights, i);
+                total += WeightOf(weights, i);
             }
     for (double& c : count) c /= total;
     return count;
@@ -45,10 +47,14 @@ double PlaceRatio(const MotifModel& m, std::string_view w, int j) {
 }
 
 // The 5-mers most over-represented in the windows against the background, best first.
-std::vector<int> SeedWords(const std::vector<std::string>& windows, const std::array<double, 4>& bg) {
+std::vector<int> SeedWords(const std::vector<std::string>& windows, const std::vector<double>& weights,
+                           const std::array<double, 4>& bg) {
     std::vector<double> count(1 << (2 * SEED_WIDTH), 0.0);
-    double places = 0;
-    for (const std::string& w : windows)
+    double places = 0, total = 0;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::string& w = windows[i];
+        const double weight = WeightOf(weights, i);
+        total += weight;
         for (int j = 0; j + SEED_WIDTH <= int(w.size()); ++j) {
             int index = 0;
             bool plain = true;
@@ -57,10 +63,11 @@ std::vector<int> SeedWords(const std::vector<std::string>& windows, const std::a
                 plain = d >= 0;
                 index = index * 4 + std::max(d, 0);
             }
-            if (plain) count[index] += 1;
-            places += 1;
+            if (plain) count[index] += weight;
+            places += weight;
         }
-    const double minCount = std::max(3.0, double(windows.size()) / 10.0);
+    }
+    const double minCount = std::max(3.0, total / 10.0);
     std::vector<std::pair<double, int>> ranked;
     for (int index = 0; index < int(count.size()); ++index) {
         if (count[index] < minCount) continue;
@@ -89,20 +96,23 @@ MotifModel SeededMotif(int word, const std::array<double, 4>& bg) {
 }
 
 // One round of expectation maximisation; returns the log likelihood before it.
-double EmRound(MotifModel& m, const std::vector<std::string>& windows) {
+double EmRound(MotifModel& m, const std::vector<std::string>& windows, const std::vector<double>& weights) {
     std::array<std::array<double, 4>, MOTIF_WIDTH> baseSum{};
     std::array<double, MOTIF_PLACES> placeSum{};
-    double occupied = 0.0, logLikelihood = 0.0;
+    double occupied = 0.0, logLikelihood = 0.0, windowTotal = 0.0;
     std::array<double, MOTIF_PLACES> z{};
-    for (const std::string& w : windows) {
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const std::string& w = windows[i];
+        const double weight = WeightOf(weights, i);
+        windowTotal += weight;
         double total = 1.0 - m.share;
         for (int j = 0; j < MOTIF_PLACES; ++j) {
             z[j] = m.share * m.placeChance[j] * PlaceRatio(m, w, j);
             total += z[j];
         }
-        logLikelihood += std::log(total);
+        logLikelihood += weight * std::log(total);
         for (int j = 0; j < MOTIF_PLACES; ++j) {
-            const double r = z[j] / total;
+            const double r = weight * z[j] / total;
             placeSum[j] += r;
             occupied += r;
             for (int k = 0; k < MOTIF_WIDTH; ++k)
@@ -117,7 +127,7 @@ double EmRound(MotifModel& m, const std::vector<std::string>& windows) {
     }
     for (int j = 0; j < MOTIF_PLACES; ++j)
         m.placeChance[j] = (placeSum[j] + 1.0) / (occupied + MOTIF_PLACES);
-    m.share = std::clamp(occupied / double(windows.size()), 0.02, 0.98);
+    m.share = std::clamp(occupied / windowTotal, 0.02, 0.98);
     return logLikelihood;
 }
 
@@ -133,17 +143,19 @@ StartKind StartKindOf(const char* p) {
     }
 }
 
-MotifModel FindMotif(const std::vector<std::string>& windows) {
+MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<double>& weights) {
     MotifModel best;
-    if (windows.size() < MOTIF_MIN_WINDOWS) return best;
-    const std::array<double, 4> bg = BaseFrequencies(windows);
+    double total = 0.0;
+    for (std::size_t i = 0; i < windows.size(); ++i) total += WeightOf(weights, i);
+    if (total < double(MOTIF_MIN_WINDOWS)) return best;
+    const std::array<double, 4> bg = BaseFrequencies(windows, weights);
     best.background = bg;
     double bestLikelihood = -HUGE_VAL;
-    for (int word : SeedWords(windows, bg)) {
+    for (int word : SeedWords(windows, weights, bg)) {
         MotifModel m = SeededMotif(word, bg);
-        for (int round = 0; round < EM_ROUNDS; ++round) EmRound(m, windows);
+        for (int round = 0; round < EM_ROUNDS; ++round) EmRound(m, windows, weights);
         MotifModel scored = m;
-        const double likelihood = EmRound(scored, windows);
+        const double likelihood = EmRound(scored, windows, weights);
         if (likelihood > bestLikelihood) {
             bestLikelihood = likelihood;
             best = m;

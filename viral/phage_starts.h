@@ -33,9 +33,10 @@ struct MotifModel {
 // The motif of the windows (each UPSTREAM_WINDOW bases, 5' to 3', ending just
 // before a start codon): seeded by the most over-represented 5-mers, refined by
 // expectation maximisation, the seed of highest likelihood kept. No motif
-// (share 0) from fewer than MOTIF_MIN_WINDOWS windows.
+// (share 0) from fewer than MOTIF_MIN_WINDOWS windows. Each window counts
+// with its weight (all 1 when weights is empty).
 inline constexpr std::size_t MOTIF_MIN_WINDOWS = 20;
-MotifModel FindMotif(const std::vector<std::string>& windows);
+MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<double>& weights = {});
 
 // Natural log of the motif's odds for one window: log((1 - share) + share *
 // sum over places of placeChance * likelihood ratio). 0 without a motif.

@@ -1,11 +1,15 @@
 #include "refine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console.h"
 #include "shipped_models.h"
 
 namespace {
+
+// Starts of a smaller posterior share add no window to the motif search.
+inline constexpr double MOTIF_WINDOW_MIN_SHARE = 0.01;
 
 bool IsLongComplete(const StrandOrf& orf) {
     return !orf.open5 && !orf.open3 && orf.end - orf.begin >= FIRST_TRAINING_MIN_LENGTH;
@@ -41,24 +45,46 @@ HexamerCounts BackgroundCounts(const RecordStrands& strands) {
     return counts;
 }
 
-// The start model of the chosen genes: their codon usage against that of all
-// start codons of their ORFs, and the motif of their upstream windows.
-StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+// The start choices of every ORF: [first[i], first[i + 1]) index its choices.
+std::vector<std::size_t> FirstChoices(const RecordWork& work) {
+    std::vector<std::size_t> first(work.orfs.size() + 1, work.choices.size());
+    for (std::size_t k = work.choices.size(); k-- > 0;) first[work.choices[k].orf] = k;
+    for (std::size_t i = work.orfs.size(); i-- > 0;) first[i] = std::min(first[i], first[i + 1]);
+    return first;
+}
+
+// The start model of the chosen genes' ORFs. Each start codon of such an ORF
+// counts with its posterior share among the ORF's starts (its score against
+// theirs), so that an uncertain start teaches little: start-codon usage
+// against that of all the ORFs' start codons, and the motif of the windows.
+StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
+                       const std::vector<GeneCandidate>& placed) {
+    const std::vector<std::size_t> first = FirstChoices(work);
     std::array<double, 3> chosenKinds{}, allKinds{};
-    std::vector<char> orfChosen(work.orfs.size(), 0);
     std::vector<std::string> windows;
+    std::vector<double> weights;
     for (std::size_t k : chosen) {
-        const StartChoice& c = work.choices[k];
-        orfChosen[c.orf] = 1;
-        if (c.kind == StartKind::Edge) continue;
-        chosenKinds[int(c.kind)] += 1;
-        windows.push_back(UpstreamWindow(StrandOf(work.strands, work.orfs[c.orf]), c.begin));
+        const std::size_t orf = work.choices[k].orf;
+        const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
+        double top = -HUGE_VAL, total = 0.0;
+        for (std::size_t c = first[orf]; c < first[orf + 1]; ++c)
+            if (work.choices[c].kind != StartKind::Edge) top = std::max(top, placed[c].score);
+        for (std::size_t c = first[orf]; c < first[orf + 1]; ++c)
+            if (work.choices[c].kind != StartKind::Edge) total += std::exp(placed[c].score - top);
+        for (std::size_t c = first[orf]; c < first[orf + 1]; ++c) {
+            const StartChoice& choice = work.choices[c];
+            if (choice.kind == StartKind::Edge) continue;
+            const double share = std::exp(placed[c].score - top) / total;
+            allKinds[int(choice.kind)] += 1;
+            chosenKinds[int(choice.kind)] += share;
+            if (share < MOTIF_WINDOW_MIN_SHARE) continue;
+            windows.push_back(UpstreamWindow(strand, choice.begin));
+            weights.push_back(share);
+        }
     }
-    for (const StartChoice& c : work.choices)
-        if (orfChosen[c.orf] && c.kind != StartKind::Edge) allKinds[int(c.kind)] += 1;
     StartModel model;
     model.kindScore = KindScores(chosenKinds, allKinds);
-    model.motif = FindMotif(windows);
+    model.motif = FindMotif(windows, weights);
     return model;
 }
 
@@ -158,7 +184,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
     for (int round = 0; round < REFINE_ROUNDS; ++round) {
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         model.coding = GeneCodingModel(work, chosen);
-        model.starts = LearnStarts(work, chosen);
+        model.starts = LearnStarts(work, chosen, placed);
         std::vector<GeneCandidate> genes;
         for (std::size_t k : chosen) genes.push_back(placed[k]);
         LearnFacingScores(genes, EVIDENCE_WEIGHT, model.rules);
