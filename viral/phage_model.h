@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "phage_gene_set.h"
-#include "phage_starts.h"
-
 // Number of hexamers; a hexamer's index reads its bases (a 0, c 1, g 2, t 3) as base-4 digits.
 inline constexpr int HEXAMER_COUNT = 4096;
 
@@ -51,10 +48,3 @@ std::vector<double> CodingSums(std::string_view strand, const CodingModel& model
 // begin a multiple of 3): the sum over its codons but the last of the hexamer
 // starting there, so that the last hexamer ends with the last codon.
 double StretchScore(const std::vector<double>& sums, std::uint64_t begin, std::uint64_t end);
-
-// The models one record is predicted with.
-struct PhageModel {
-    CodingModel coding;
-    StartModel starts;
-    GeneSetRules rules;  // the overlaps allowed and the scores of how neighbours face
-};

@@ -97,6 +97,17 @@ CodingModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_
     return BuildCodingModel(counts);
 }
 
+MarkovModel GeneMarkovModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+    MarkovCounts counts;
+    CountMarkovBackground(work.strands.forward, counts);
+    CountMarkovBackground(work.strands.reverse, counts);
+    for (std::size_t k : chosen) {
+        const StrandOrf& orf = work.orfs[work.choices[k].orf];
+        CountMarkovGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
+    }
+    return BuildMarkovModel(counts);
+}
+
 GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const StartChoice& choice,
                         const GeneCandidate& c) {
     GeneRecord g;
@@ -160,14 +171,21 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                                       std::vector<GeneCandidate>& placed) {
     const std::vector<double> forwardSums = CodingSums(work.strands.forward, model.coding);
     const std::vector<double> reverseSums = CodingSums(work.strands.reverse, model.coding);
+    MarkovSums forwardChain, reverseChain;
+    if (model.hasMarkov) {
+        forwardChain = MarkovRunningSums(work.strands.forward, model.markov);
+        reverseChain = MarkovRunningSums(work.strands.reverse, model.markov);
+    }
     placed.clear();
     placed.reserve(work.choices.size());
     for (const StartChoice& choice : work.choices) {
         const StrandOrf& orf = work.orfs[choice.orf];
         const std::vector<double>& sums = orf.forward ? forwardSums : reverseSums;
         const double start = StartScore(model.starts, StrandOf(work.strands, orf), choice.begin, choice.kind);
-        placed.push_back(Placed(work.strands, orf, choice.begin,
-                                StretchScore(sums, choice.begin, orf.end) + EVIDENCE_WEIGHT * start));
+        double coding = StretchScore(sums, choice.begin, orf.end);
+        if (model.hasMarkov)
+            coding = 0.5 * (coding + MarkovStretchScore(orf.forward ? forwardChain : reverseChain, choice.begin, orf.end));
+        placed.push_back(Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start));
     }
     return BestGeneSet(placed, model.rules);
 }
@@ -184,6 +202,8 @@ PhageModel TrainOwnModel(const RecordWork& work) {
     for (int round = 0; round < REFINE_ROUNDS; ++round) {
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         model.coding = GeneCodingModel(work, chosen);
+        model.markov = GeneMarkovModel(work, chosen);
+        model.hasMarkov = true;
         model.starts = LearnStarts(work, chosen, placed);
         std::vector<GeneCandidate> genes;
         for (std::size_t k : chosen) genes.push_back(placed[k]);

@@ -12,7 +12,7 @@
 #include "orf.h"
 #include "phage_candidates.h"
 #include "phage_gene_set.h"
-#include "phage_model.h"
+#include "phage_model_set.h"
 #include "phage_starts.h"
 
 // Fewest bases of a record for it to train its own models; a shorter one takes a shipped model.
@@ -22,8 +22,9 @@ inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
 // Rounds of re-training and gene set after the first gene set.
 inline constexpr int REFINE_ROUNDS = 4;
 // Weight of the start scores and the neighbour (facing) scores against the
-// coding score: neighbouring in-frame hexamers share a codon, so the coding
-// sum counts every codon twice.
+// coding score: neighbouring in-frame hexamers share a codon, so the hexamer
+// sum counts every codon twice. The coding score is the mean of the hexamer
+// and the Markov chain scores when the model has both.
 inline constexpr double EVIDENCE_WEIGHT = 2.0;
 
 // One record ready for prediction: its strands, ORFs and start choices.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "phage_model.h"
+#include "phage_model_set.h"
 #include "phage_starts.h"
 
 struct ShippedModel {
