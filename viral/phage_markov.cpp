@@ -4,16 +4,6 @@
 
 namespace {
 
-int BaseDigit(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
-
 // Chances of the next base given contexts of 5, 3 and 1 bases and none, each
 // backed off to the one two bases shorter (the 1-base one to the base chances).
 std::array<double, HEXAMER_COUNT> Conditional(const std::array<double, HEXAMER_COUNT>& counts) {
@@ -78,19 +68,22 @@ MarkovModel BuildMarkovModel(const MarkovCounts& counts) {
 }
 
 MarkovSums MarkovRunningSums(std::string_view strand, const MarkovModel& model) {
-    const std::size_t n = strand.size();
+    return MarkovRunningSums(HexamerIndices(strand), model);
+}
+
+MarkovSums MarkovRunningSums(const std::vector<int>& hexamers, const MarkovModel& model) {
+    const std::size_t n = hexamers.size();
     MarkovSums s;
     for (auto& v : s.sums) v.assign(n + 1, 0.0);
-    int index = 0, plain = 0;
+    // Base i ends the hexamer that starts at i - 5; in frame f it has codon position (i - f) mod 3.
+    int phase0 = 0;  // codon position of base i in frame 0
     for (std::size_t i = 0; i < n; ++i) {
-        const int d = BaseDigit(strand[i]);
-        plain = d < 0 ? 0 : plain + 1;
-        index = ((index << 2) | (d < 0 ? 0 : d)) & (HEXAMER_COUNT - 1);
+        const int index = i >= 5 ? hexamers[i - 5] : -1;
         for (int f = 0; f < 3; ++f) {
-            const int phase = int((i + 3 - std::size_t(f)) % 3);
-            const double add = plain >= 6 ? model.logRatio[phase][index] : 0.0;
-            s.sums[f][i + 1] = s.sums[f][i] + add;
+            const int phase = (phase0 + 3 - f) % 3;
+            s.sums[f][i + 1] = s.sums[f][i] + (index >= 0 ? model.logRatio[phase][index] : 0.0);
         }
+        if (++phase0 == 3) phase0 = 0;
     }
     return s;
 }

@@ -22,6 +22,7 @@ struct MarkovCounts {
 };
 
 void CountMarkovBackground(std::string_view strand, MarkovCounts& counts);
+// The background counts are those of HexamerCounts::background: every hexamer of both strands.
 // Adds the gene [begin, end) (begin at its first codon) to the coding counts.
 void CountMarkovGene(std::string_view strand, std::uint64_t begin, std::uint64_t end, MarkovCounts& counts);
 
@@ -40,6 +41,8 @@ struct MarkovSums {
 };
 
 MarkovSums MarkovRunningSums(std::string_view strand, const MarkovModel& model);
+// The same from the strand's hexamer indices (HexamerIndices).
+MarkovSums MarkovRunningSums(const std::vector<int>& hexamers, const MarkovModel& model);
 
 // Score of the stretch [begin, end) read in the frame of begin, from its sixth base on.
 double MarkovStretchScore(const MarkovSums& sums, std::uint64_t begin, std::uint64_t end);

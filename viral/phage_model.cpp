@@ -76,11 +76,28 @@ CodingModel BuildCodingModel(const HexamerCounts& counts) {
     return model;
 }
 
-std::vector<double> CodingSums(std::string_view strand, const CodingModel& model) {
+std::vector<int> HexamerIndices(std::string_view strand) {
     const std::size_t n = strand.size();
+    std::vector<int> indices(n, -1);
+    int index = 0, plain = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int d = BaseDigit(strand[i]);
+        plain = d < 0 ? 0 : plain + 1;
+        index = ((index << 2) | (d < 0 ? 0 : d)) & (HEXAMER_COUNT - 1);
+        if (plain >= 6) indices[i - 5] = index;
+    }
+    return indices;
+}
+
+std::vector<double> CodingSums(std::string_view strand, const CodingModel& model) {
+    return CodingSums(HexamerIndices(strand), model);
+}
+
+std::vector<double> CodingSums(const std::vector<int>& hexamers, const CodingModel& model) {
+    const std::size_t n = hexamers.size();
     std::vector<double> sums(n + 3, 0.0);
     for (std::size_t p = 0; p < n; ++p) {
-        const int h = p + 6 <= n ? HexamerIndex(strand.data() + p) : -1;
+        const int h = hexamers[p];
         sums[p + 3] = sums[p] + (h >= 0 ? model.logRatio[h] : 0.0);
     }
     return sums;

@@ -19,6 +19,10 @@ inline constexpr double BACKGROUND_SHRINKAGE = 1024.0;
 // Index of the six bases at p, or -1 when one of them is not a, c, g or t.
 int HexamerIndex(const char* p);
 
+// The index of the hexamer at every offset of a strand string (-1 where none
+// fits or one holds another letter), computed once for all the scans below.
+std::vector<int> HexamerIndices(std::string_view strand);
+
 struct HexamerCounts {
     std::array<double, HEXAMER_COUNT> coding{};      // in-frame, at every codon of the genes
     std::array<double, HEXAMER_COUNT> background{};  // at every position of both strands
@@ -43,6 +47,7 @@ CodingModel BuildCodingModel(const HexamerCounts& counts);
 // ratio of the hexamer at p (0 when it does not fit or holds another letter);
 // sums has strand.size() + 3 entries.
 std::vector<double> CodingSums(std::string_view strand, const CodingModel& model);
+std::vector<double> CodingSums(const std::vector<int>& hexamers, const CodingModel& model);
 
 // Coding score of the reading frame stretch [begin, end) of the strand (end -
 // begin a multiple of 3): the sum over its codons but the last of the hexamer

@@ -16,6 +16,7 @@ int BaseDigit(char c) {
 }
 
 inline constexpr int EM_ROUNDS = 30;
+inline constexpr double EM_TOLERANCE = 0.01;  // natural log likelihood of all windows
 inline constexpr int EM_SEEDS = 3;
 inline constexpr int SEED_WIDTH = 5;
 inline constexpr double SEED_WEIGHT = 0.7;     // share of a seed base in its place
@@ -95,19 +96,38 @@ MotifModel SeededMotif(int word, const std::array<double, 4>& bg) {
     return m;
 }
 
+// A window's base digits (-1 for none), read once for all rounds.
+using WindowDigits = std::array<signed char, UPSTREAM_WINDOW>;
+
+std::vector<WindowDigits> DigitsOf(const std::vector<std::string>& windows) {
+    std::vector<WindowDigits> digits(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (int j = 0; j < UPSTREAM_WINDOW; ++j)
+            digits[i][j] = static_cast<signed char>(j < int(windows[i].size()) ? BaseDigit(windows[i][j]) : -1);
+    return digits;
+}
+
 // One round of expectation maximisation; returns the log likelihood before it.
-double EmRound(MotifModel& m, const std::vector<std::string>& windows, const std::vector<double>& weights) {
+// The likelihood ratios of the places are products of per-base ratios looked up in a table.
+double EmRound(MotifModel& m, const std::vector<WindowDigits>& windows, const std::vector<double>& weights) {
+    std::array<std::array<double, 5>, MOTIF_WIDTH> ratio{};
+    for (int k = 0; k < MOTIF_WIDTH; ++k) {
+        for (int b = 0; b < 4; ++b) ratio[k][b] = m.weights[k][b] / m.background[b];
+        ratio[k][4] = 1.0;
+    }
     std::array<std::array<double, 4>, MOTIF_WIDTH> baseSum{};
     std::array<double, MOTIF_PLACES> placeSum{};
     double occupied = 0.0, logLikelihood = 0.0, windowTotal = 0.0;
     std::array<double, MOTIF_PLACES> z{};
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        const std::string& w = windows[i];
+        const WindowDigits& w = windows[i];
         const double weight = WeightOf(weights, i);
         windowTotal += weight;
         double total = 1.0 - m.share;
         for (int j = 0; j < MOTIF_PLACES; ++j) {
-            z[j] = m.share * m.placeChance[j] * PlaceRatio(m, w, j);
+            double r = 1.0;
+            for (int k = 0; k < MOTIF_WIDTH; ++k) r *= ratio[k][w[j + k] < 0 ? 4 : w[j + k]];
+            z[j] = m.share * m.placeChance[j] * r;
             total += z[j];
         }
         logLikelihood += weight * std::log(total);
@@ -116,7 +136,7 @@ double EmRound(MotifModel& m, const std::vector<std::string>& windows, const std
             placeSum[j] += r;
             occupied += r;
             for (int k = 0; k < MOTIF_WIDTH; ++k)
-                if (const int d = BaseDigit(w[j + k]); d >= 0) baseSum[k][d] += r;
+                if (const int d = w[j + k]; d >= 0) baseSum[k][d] += r;
         }
     }
     for (int k = 0; k < MOTIF_WIDTH; ++k) {
@@ -151,11 +171,19 @@ MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<
     const std::array<double, 4> bg = BaseFrequencies(windows, weights);
     best.background = bg;
     double bestLikelihood = -HUGE_VAL;
-    for (int word : SeedWords(windows, weights, bg)) {
-        MotifModel m = SeededMotif(word, bg);
-        for (int round = 0; round < EM_ROUNDS; ++round) EmRound(m, windows, weights);
+    const std::vector<WindowDigits> digits = DigitsOf(windows);
+    std::vector<MotifModel> starts;
+    for (int word : SeedWords(windows, weights, bg)) starts.push_back(SeededMotif(word, bg));
+    for (MotifModel m : starts) {
+        // Rounds until the likelihood gains less than EM_TOLERANCE, at most EM_ROUNDS.
+        double previous = -HUGE_VAL;
+        for (int round = 0; round < EM_ROUNDS; ++round) {
+            const double likelihood = EmRound(m, digits, weights);
+            if (likelihood - previous < EM_TOLERANCE) break;
+            previous = likelihood;
+        }
         MotifModel scored = m;
-        const double likelihood = EmRound(scored, windows, weights);
+        const double likelihood = EmRound(scored, digits, weights);
         if (likelihood > bestLikelihood) {
             bestLikelihood = likelihood;
             best = m;

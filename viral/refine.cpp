@@ -38,10 +38,9 @@ std::vector<std::size_t> FirstTrainingOrfs(const RecordWork& work) {
     return chosen;
 }
 
-HexamerCounts BackgroundCounts(const RecordStrands& strands) {
+HexamerCounts BackgroundCounts(const RecordWork& work) {
     HexamerCounts counts;
-    CountBackground(strands.forward, counts);
-    CountBackground(strands.reverse, counts);
+    counts.background = work.background;
     return counts;
 }
 
@@ -89,7 +88,7 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
 }
 
 CodingModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
-    HexamerCounts counts = BackgroundCounts(work.strands);
+    HexamerCounts counts = BackgroundCounts(work);
     for (std::size_t k : chosen) {
         const StrandOrf& orf = work.orfs[work.choices[k].orf];
         CountGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
@@ -99,8 +98,7 @@ CodingModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_
 
 MarkovModel GeneMarkovModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
     MarkovCounts counts;
-    CountMarkovBackground(work.strands.forward, counts);
-    CountMarkovBackground(work.strands.reverse, counts);
+    counts.background = work.background;
     for (std::size_t k : chosen) {
         const StrandOrf& orf = work.orfs[work.choices[k].orf];
         CountMarkovGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
@@ -164,34 +162,52 @@ RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSett
     work.orfs = RecordOrfs(work.strands, codons, settings.geneMinLen, settings.extras.partial,
                            settings.singleStrand);
     work.choices = StartChoices(work.strands, work.orfs, codons, settings.geneMinLen);
+    work.forwardHexamers = HexamerIndices(work.strands.forward);
+    work.reverseHexamers = HexamerIndices(work.strands.reverse);
+    for (const std::vector<int>* strand : {&work.forwardHexamers, &work.reverseHexamers})
+        for (const int h : *strand)
+            if (h >= 0) work.background[h] += 1.0;
     return work;
 }
 
 std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
                                       std::vector<GeneCandidate>& placed) {
-    const std::vector<double> forwardSums = CodingSums(work.strands.forward, model.coding);
-    const std::vector<double> reverseSums = CodingSums(work.strands.reverse, model.coding);
-    MarkovSums forwardChain, reverseChain;
-    if (model.hasMarkov) {
-        forwardChain = MarkovRunningSums(work.strands.forward, model.markov);
-        reverseChain = MarkovRunningSums(work.strands.reverse, model.markov);
-    }
-    placed.clear();
-    placed.reserve(work.choices.size());
-    for (const StartChoice& choice : work.choices) {
-        const StrandOrf& orf = work.orfs[choice.orf];
-        const std::vector<double>& sums = orf.forward ? forwardSums : reverseSums;
-        const double start = StartScore(model.starts, StrandOf(work.strands, orf), choice.begin, choice.kind);
-        double coding = StretchScore(sums, choice.begin, orf.end);
-        if (model.hasMarkov)
-            coding = 0.5 * (coding + MarkovStretchScore(orf.forward ? forwardChain : reverseChain, choice.begin, orf.end));
-        placed.push_back(Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start));
+    placed.assign(work.choices.size(), GeneCandidate{});
+    // The choices of an ORF are in order of their start: walking the ORF from its
+    // stop back to its first codon, one sum per model meets every start on the way.
+    std::size_t next = work.choices.size();
+    for (std::size_t i = work.orfs.size(); i-- > 0;) {
+        const StrandOrf& orf = work.orfs[i];
+        const std::vector<int>& hexamers = orf.forward ? work.forwardHexamers : work.reverseHexamers;
+        const std::string& strand = StrandOf(work.strands, orf);
+        double hexamerSum = 0.0, chainSum = 0.0;
+        // Summed so far: the hexamers at the codons from codon on but the last
+        // codon's, and the chain's bases from base on (as StretchScore and
+        // MarkovStretchScore count them).
+        std::uint64_t codon = orf.end - 3;
+        std::uint64_t base = orf.end;
+        while (next > 0 && work.choices[next - 1].orf == i) {
+            const StartChoice& choice = work.choices[--next];
+            while (codon >= choice.begin + 3) {
+                codon -= 3;
+                if (const int h = hexamers[codon]; h >= 0) hexamerSum += model.coding.logRatio[h];
+            }
+            if (model.hasMarkov)
+                while (base > choice.begin + 5) {
+                    --base;
+                    if (const int h = hexamers[base - 5]; h >= 0)
+                        chainSum += model.markov.logRatio[(base - choice.begin) % 3][h];
+                }
+            const double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
+            const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
+            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start);
+        }
     }
     return BestGeneSet(placed, model.rules);
 }
 
 PhageModel TrainOwnModel(const RecordWork& work) {
-    HexamerCounts counts = BackgroundCounts(work.strands);
+    HexamerCounts counts = BackgroundCounts(work);
     for (std::size_t i : FirstTrainingOrfs(work)) {
         const StrandOrf& orf = work.orfs[i];
         CountGene(StrandOf(work.strands, orf), orf.begin, orf.end, counts);
@@ -213,8 +229,8 @@ PhageModel TrainOwnModel(const RecordWork& work) {
 }
 
 double CodingFit(const RecordWork& work, const CodingModel& coding) {
-    const std::vector<double> forwardSums = CodingSums(work.strands.forward, coding);
-    const std::vector<double> reverseSums = CodingSums(work.strands.reverse, coding);
+    const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
+    const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
     double fit = 0.0;
     for (const StrandOrf& orf : work.orfs)
         if (IsLongComplete(orf))

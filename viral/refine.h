@@ -32,6 +32,8 @@ struct RecordWork {
     RecordStrands strands;
     std::vector<StrandOrf> orfs;
     std::vector<StartChoice> choices;
+    std::vector<int> forwardHexamers, reverseHexamers;  // HexamerIndices of the strands
+    std::array<double, HEXAMER_COUNT> background{};     // every hexamer of both strands
 };
 
 // The codons --refine reads: ATG, GTG and TTG starts, the stops of the settings' code.
