@@ -4,9 +4,9 @@
 // usage: make_phage_models OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]
 // The shipped tables were written from the bundled lambda genome and four
 // shared phage sequences (their sequences only), spanning GC 0.30 to 0.62:
-//   D=../shared/data; build/viral/make_phage_models viral/shipped_model_tables.cpp \
-//     phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna phage_t7=$D/phage_t7.fna \
-//     phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
+// D=../shared/data, then on one line: build/viral/make_phage_models
+//   viral/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
+//   phage_t7=$D/phage_t7.fna phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
