@@ -21,9 +21,11 @@ double FacingScore(bool leftForward, bool rightForward, const GeneSetRules& rule
     return 0.0;
 }
 
-// Score of b following a: its facing, and the reward of the same strand and close.
+std::uint64_t Gap(const GeneCandidate& a, const GeneCandidate& b) { return b.left > a.right ? b.left - a.right - 1 : 0; }
+
+// Score of b following a: its facing, its gap, and the reward of the same strand and close.
 double Reward(const GeneCandidate& a, const GeneCandidate& b, const GeneSetRules& rules) {
-    const double facing = FacingScore(a.forward, b.forward, rules);
+    const double facing = FacingScore(a.forward, b.forward, rules) + rules.pairScore - rules.gapCost * double(Gap(a, b));
     if (a.forward != b.forward || rules.closeReward == 0.0) return facing;
     const std::uint64_t gap = b.left > a.right ? b.left - a.right - 1 : 0;
     return facing + (gap <= rules.closeGap ? rules.closeReward : 0.0);
@@ -45,6 +47,15 @@ void LearnFacingScores(const std::vector<GeneCandidate>& genes, double weight, G
     rules.divergentScore = weight * std::log(3 * count[2] / total);
 }
 
+void LearnGapScores(const std::vector<GeneCandidate>& genes, double weight, GeneSetRules& rules) {
+    if (genes.size() < 2) return;
+    double total = 0.0;
+    for (std::size_t i = 1; i < genes.size(); ++i) total += double(Gap(genes[i - 1], genes[i]));
+    const double p = 1.0 / (total / double(genes.size() - 1) + 1.0);
+    rules.pairScore = weight * std::log(p);
+    rules.gapCost = -weight * std::log(1.0 - p);
+}
+
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidates,
                                      const GeneSetRules& rules) {
     std::vector<std::size_t> order;
@@ -58,7 +69,8 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
                                           rules.divergentOverlap});
     std::vector<double> best(n, 0.0);       // best total of a set ending with gene k
     std::vector<long> previous(n, -1);      // the gene before it, -1 for none
-    // max of best[0..k] over the genes read forward [0] and backward [1]
+    // max of best[j] + gapCost (right[j] + 1) for j in 0..k over the genes read
+    // forward [0] and backward [1]: a gene far before b then loses gapCost b.left.
     std::vector<double> bestUpTo[2] = {std::vector<double>(n, -HUGE_VAL), std::vector<double>(n, -HUGE_VAL)};
     std::vector<long> bestUpToAt[2] = {std::vector<long>(n, -1), std::vector<long>(n, -1)};
     std::vector<std::uint64_t> rights(n);
@@ -72,7 +84,8 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
         const std::size_t farEnd = std::lower_bound(rights.begin(), rights.begin() + k, nearFrom) - rights.begin();
         for (int strand = 0; strand < 2 && farEnd > 0; ++strand) {
             if (bestUpToAt[strand][farEnd - 1] < 0) continue;
-            const double total = bestUpTo[strand][farEnd - 1] + FacingScore(strand == 0, b.forward, rules);
+            const double total = bestUpTo[strand][farEnd - 1] + FacingScore(strand == 0, b.forward, rules) +
+                                 rules.pairScore - rules.gapCost * double(b.left);
             if (total > from) {
                 from = total;
                 at = bestUpToAt[strand][farEnd - 1];
@@ -91,19 +104,18 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
         }
         best[k] = b.score + from;
         previous[k] = at;
+        const double key = best[k] + rules.gapCost * double(b.right + 1);
         for (int strand = 0; strand < 2; ++strand) {
             const bool mine = (strand == 0) == b.forward;
-            const bool better = mine && (k == 0 || best[k] > bestUpTo[strand][k - 1]);
-            bestUpTo[strand][k] = better ? best[k] : k > 0 ? bestUpTo[strand][k - 1] : -HUGE_VAL;
+            const bool better = mine && (k == 0 || key > bestUpTo[strand][k - 1]);
+            bestUpTo[strand][k] = better ? key : k > 0 ? bestUpTo[strand][k - 1] : -HUGE_VAL;
             bestUpToAt[strand][k] = better ? long(k) : k > 0 ? bestUpToAt[strand][k - 1] : -1;
         }
     }
     std::vector<std::size_t> chosen;
     long last = -1;
-    for (int strand = 0; strand < 2 && n > 0; ++strand) {
-        const long at = bestUpToAt[strand][n - 1];
-        if (at >= 0 && (last < 0 || best[at] > best[last])) last = at;
-    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (last < 0 || best[k] > best[last]) last = long(k);
     for (long k = last; k >= 0; k = previous[k]) chosen.push_back(order[k]);
     std::sort(chosen.begin(), chosen.end(), [&](std::size_t x, std::size_t y) {
         return candidates[x].left < candidates[y].left;

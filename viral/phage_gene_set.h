@@ -30,6 +30,10 @@ struct GeneSetRules {
     double sameStrandScore = 0.0;
     double convergentScore = 0.0;
     double divergentScore = 0.0;
+    // Intergenic stretches of geometric length: every pair of neighbours adds
+    // pairScore and loses gapCost per base between them.
+    double pairScore = 0.0;
+    double gapCost = 0.0;
 };
 
 // Which way a gene b to the right of a gene a faces it.
@@ -39,6 +43,10 @@ Facing FacingOf(bool leftForward, bool rightForward);
 // The facing scores: weight times the natural log ratio of each facing's share
 // (one pseudo-count each) among the neighbour pairs of a gene set to a third.
 void LearnFacingScores(const std::vector<GeneCandidate>& genesInOrder, double weight, GeneSetRules& rules);
+
+// The geometric intergenic model of a gene set: with m the mean gap (overlaps
+// as 0), p = 1 / (m + 1): pairScore = weight log p, gapCost = -weight log(1 - p).
+void LearnGapScores(const std::vector<GeneCandidate>& genesInOrder, double weight, GeneSetRules& rules);
 
 // Indices of the chosen candidates, ordered by left end: the set of greatest
 // total score (plus rewards) in which every neighbouring pair obeys the

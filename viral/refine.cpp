@@ -224,6 +224,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         std::vector<GeneCandidate> genes;
         for (std::size_t k : chosen) genes.push_back(placed[k]);
         LearnFacingScores(genes, EVIDENCE_WEIGHT, model.rules);
+        LearnGapScores(genes, GAP_WEIGHT, model.rules);
     }
     return model;
 }

@@ -26,6 +26,9 @@ inline constexpr int REFINE_ROUNDS = 4;
 // sum counts every codon twice. The coding score is the mean of the hexamer
 // and the Markov chain scores when the model has both.
 inline constexpr double EVIDENCE_WEIGHT = 2.0;
+// Weight of the intergenic model (geometric gaps learnt from the gene set):
+// its own log probabilities.
+inline constexpr double GAP_WEIGHT = 1.0;
 
 // One record ready for prediction: its strands, ORFs and start choices.
 struct RecordWork {

@@ -77,3 +77,32 @@ TEST(BestGeneSet, ATurnOfStrandMustPayForItself) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LearnGapScores, GeometricGapsOfTheMeanGap) {
+    // Gaps 99 and 0 (an overlap counts as 0): mean 49.5, p = 1 / 50.5.
+    const std::vector<GeneCandidate> genes = {Gene(0, 299, true, 1), Gene(399, 699, true, 1), Gene(690, 999, true, 1)};
+    GeneSetRules rules;
+    LearnGapScores(genes, 1.0, rules);
+    EXPECT_DOUBLE_EQ(rules.pairScore, std::log(1.0 / 50.5));
+    EXPECT_DOUBLE_EQ(rules.gapCost, -std::log(1.0 - 1.0 / 50.5));
+}
+
+TEST(BestGeneSet, AWeakGeneMustPayForItsPairUnlessItFillsAGap) {
+    const std::vector<GeneCandidate> candidates = {Gene(0, 299, true, 30), Gene(400, 899, true, 1),
+                                                   Gene(1000, 1299, true, 30)};
+    const struct { const char* name; double pairScore, gapCost; std::vector<std::size_t> expected; } cases[] = {
+        {"no intergenic model", 0.0, 0.0, {0, 1, 2}},
+        {"a pair costs more than the gene brings", -3.0, 0.0, {0, 2}},
+        {"the long gap costs more still", -3.0, 0.01, {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        GeneSetRules rules;
+        rules.pairScore = c.pairScore;
+        rules.gapCost = c.gapCost;
+        EXPECT_EQ(BestGeneSet(candidates, rules), c.expected) << c.name;
+    }
+}
+
+}  // namespace
