@@ -25,7 +25,11 @@ std::uint64_t Gap(const GeneCandidate& a, const GeneCandidate& b) { return b.lef
 
 // Score of b following a: its facing, its gap, and the reward of the same strand and close.
 double Reward(const GeneCandidate& a, const GeneCandidate& b, const GeneSetRules& rules) {
-    const double facing = FacingScore(a.forward, b.forward, rules) + rules.pairScore - rules.gapCost * double(Gap(a, b));
+    double facing = FacingScore(a.forward, b.forward, rules) + rules.pairScore - rules.gapCost * double(Gap(a, b));
+    if (a.forward == b.forward && a.right >= b.left) {
+        const std::uint64_t overlap = a.right - b.left + 1;
+        facing += overlap == 1 || overlap == 4 ? rules.shortOverlapScore : rules.otherOverlapScore;
+    }
     if (a.forward != b.forward || rules.closeReward == 0.0) return facing;
     const std::uint64_t gap = b.left > a.right ? b.left - a.right - 1 : 0;
     return facing + (gap <= rules.closeGap ? rules.closeReward : 0.0);
@@ -54,6 +58,21 @@ void LearnGapScores(const std::vector<GeneCandidate>& genes, double weight, Gene
     const double p = 1.0 / (total / double(genes.size() - 1) + 1.0);
     rules.pairScore = weight * std::log(p);
     rules.gapCost = -weight * std::log(1.0 - p);
+}
+
+void LearnOverlapScores(const std::vector<GeneCandidate>& genes, double weight, GeneSetRules& rules) {
+    double shortOnes = 1.0, others = 1.0;
+    for (std::size_t i = 1; i < genes.size(); ++i) {
+        const GeneCandidate& a = genes[i - 1];
+        const GeneCandidate& b = genes[i];
+        if (a.forward != b.forward || a.right < b.left) continue;
+        const std::uint64_t overlap = a.right - b.left + 1;
+        (overlap == 1 || overlap == 4 ? shortOnes : others) += 1.0;
+    }
+    const double share = shortOnes / (shortOnes + others);
+    const double lengths = double(rules.sameStrandOverlap);
+    rules.shortOverlapScore = weight * std::log(share / 2.0 * lengths);
+    rules.otherOverlapScore = weight * std::log((1.0 - share) / (lengths - 2.0) * lengths);
 }
 
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidates,

@@ -34,6 +34,10 @@ struct GeneSetRules {
     // pairScore and loses gapCost per base between them.
     double pairScore = 0.0;
     double gapCost = 0.0;
+    // Neighbours on one strand that overlap by 1 or 4 bases (TGATG, ATGA) add
+    // shortOverlapScore, by any other number otherOverlapScore.
+    double shortOverlapScore = 0.0;
+    double otherOverlapScore = 0.0;
 };
 
 // Which way a gene b to the right of a gene a faces it.
@@ -47,6 +51,12 @@ void LearnFacingScores(const std::vector<GeneCandidate>& genesInOrder, double we
 // The geometric intergenic model of a gene set: with m the mean gap (overlaps
 // as 0), p = 1 / (m + 1): pairScore = weight log p, gapCost = -weight log(1 - p).
 void LearnGapScores(const std::vector<GeneCandidate>& genesInOrder, double weight, GeneSetRules& rules);
+
+// The overlap scores of a gene set: with s the share (one pseudo-count each
+// side) of overlaps of 1 or 4 bases among the overlapping same-strand pairs,
+// weight log(s / 2) and weight log((1 - s) / (sameStrandOverlap - 2)), each
+// against the uniform chance 1 / sameStrandOverlap of an overlap's length.
+void LearnOverlapScores(const std::vector<GeneCandidate>& genesInOrder, double weight, GeneSetRules& rules);
 
 // Indices of the chosen candidates, ordered by left end: the set of greatest
 // total score (plus rewards) in which every neighbouring pair obeys the

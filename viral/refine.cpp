@@ -225,6 +225,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         for (std::size_t k : chosen) genes.push_back(placed[k]);
         LearnFacingScores(genes, EVIDENCE_WEIGHT, model.rules);
         LearnGapScores(genes, GAP_WEIGHT, model.rules);
+        LearnOverlapScores(genes, GAP_WEIGHT, model.rules);
     }
     return model;
 }

@@ -106,3 +106,22 @@ TEST(BestGeneSet, AWeakGeneMustPayForItsPairUnlessItFillsAGap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LearnOverlapScores, FavourTheOverlapsOfOneAndFourBasesWhenTheSetHasThem) {
+    // Same-strand pairs overlapping by 4, 4, 1 and 20 bases: share (3 + 1) / (4 + 2).
+    const std::vector<GeneCandidate> genes = {Gene(0, 299, true, 1),    Gene(296, 599, true, 1),
+                                              Gene(596, 899, true, 1),  Gene(899, 1199, true, 1),
+                                              Gene(1180, 1499, true, 1)};
+    GeneSetRules rules;
+    LearnOverlapScores(genes, 1.0, rules);
+    EXPECT_DOUBLE_EQ(rules.shortOverlapScore, std::log(4.0 / 6.0 / 2.0 * 60.0));
+    EXPECT_DOUBLE_EQ(rules.otherOverlapScore, std::log(2.0 / 6.0 / 58.0 * 60.0));
+    // The DP then prefers the start that makes an ATGA overlap to an equal one 10 bases later.
+    const std::vector<GeneCandidate> candidates = {Gene(0, 299, true, 30), Gene(296, 599, true, 20),
+                                                   Gene(290, 599, true, 20)};
+    EXPECT_EQ(BestGeneSet(candidates, rules), (std::vector<std::size_t>{0, 1}));
+}
+
+}  // namespace
