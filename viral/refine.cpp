@@ -106,6 +106,16 @@ MarkovModel GeneMarkovModel(const RecordWork& work, const std::vector<std::size_
     return BuildMarkovModel(counts);
 }
 
+// The facing, gap and overlap scores of the chosen genes (indices in order of their left ends).
+void LearnGeneSetRules(const std::vector<GeneCandidate>& placed, const std::vector<std::size_t>& chosen,
+                       GeneSetRules& rules) {
+    std::vector<GeneCandidate> genes;
+    for (std::size_t k : chosen) genes.push_back(placed[k]);
+    LearnFacingScores(genes, EVIDENCE_WEIGHT, rules);
+    LearnGapScores(genes, GAP_WEIGHT, rules);
+    LearnOverlapScores(genes, GAP_WEIGHT, rules);
+}
+
 GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const StartChoice& choice,
                         const GeneCandidate& c) {
     GeneRecord g;
@@ -143,7 +153,16 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     }
     const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
     source = shipped[choice].name;
-    return models[choice];
+    // Too little sequence for coding or start models of its own, but enough for
+    // the layout of its genes: the gene-set rules are learnt from the genes the
+    // shipped model finds.
+    PhageModel model = models[choice];
+    for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
+        std::vector<GeneCandidate> placed;
+        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+        LearnGeneSetRules(placed, chosen, model.rules);
+    }
+    return model;
 }
 
 }  // namespace
@@ -221,11 +240,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         model.markov = GeneMarkovModel(work, chosen);
         model.hasMarkov = true;
         model.starts = LearnStarts(work, chosen, placed);
-        std::vector<GeneCandidate> genes;
-        for (std::size_t k : chosen) genes.push_back(placed[k]);
-        LearnFacingScores(genes, EVIDENCE_WEIGHT, model.rules);
-        LearnGapScores(genes, GAP_WEIGHT, model.rules);
-        LearnOverlapScores(genes, GAP_WEIGHT, model.rules);
+        LearnGeneSetRules(placed, chosen, model.rules);
     }
     return model;
 }

@@ -21,6 +21,8 @@ inline constexpr std::uint64_t OWN_TRAINING_MIN_BASES = 20000;
 inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
 // Rounds of re-training and gene set after the first gene set.
 inline constexpr int REFINE_ROUNDS = 4;
+// Rounds of learning the gene-set rules of a record that takes a shipped model.
+inline constexpr int SHIPPED_RULE_ROUNDS = 2;
 // Weight of the start scores and the neighbour (facing) scores against the
 // coding score: neighbouring in-frame hexamers share a codon, so the hexamer
 // sum counts every codon twice. The coding score is the mean of the hexamer
