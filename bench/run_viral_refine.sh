@@ -85,3 +85,40 @@ echo
 echo "means of 3' F1 and exact starts over the nine phages (whole genome / virome record)"
 awk '{ k = ($1 ~ /^virome_/ ? "virome " : "genome ") $2; f[k] += $4; s[k] += $5; n[k]++ }
      END { for (k in f) printf "%-16s F1 %.3f  start %.3f\n", k, f[k] / n[k], s[k] / n[k] }' summary | sort
+
+# Short records: the four phages whose sequences built no shipped model, cut
+# into 12 kb records (a shipped model each, --partial); the complete genes,
+# mapped back to the genome, scored against the whole table (genes across a
+# cut count as missed for both programs).
+echo
+echo "12 kb records of the phages outside the shipped models (complete genes)"
+pieces() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+seq = "".join(l.strip() for l in open(sys.argv[1]) if not l.startswith(">"))
+with open(sys.argv[2], "w") as f:
+    for i in range(0, len(seq), 12000):
+        f.write(">piece%d\n%s\n" % (i // 12000, seq[i:i + 12000]))
+PY
+}
+complete_genes() {
+  python3 - "$1" "$2" <<'PY'
+import sys
+with open(sys.argv[2], "w") as out:
+    for line in open(sys.argv[1]):
+        t = line.split("\t")
+        if len(t) < 9 or t[2] != "CDS" or ("partial=" in t[8] and "partial=00" not in t[8]):
+            continue
+        offset = 12000 * int(t[0].replace("piece", ""))
+        out.write("%d\t%d\t%s\n" % (int(t[3]) + offset, int(t[4]) + offset, t[6]))
+PY
+}
+for p in b3 de3 miro mu; do
+  pieces "$data/phage_$p.fna" pieces.fna
+  rm -f res.txt; "$vaskel_v" pieces.fna res.txt --refine --partial --gff pieces_refine.gff >/dev/null 2>&1
+  prodigal -p meta -q -i pieces.fna -f gff -o pieces_peer.gff
+  complete_genes pieces_refine.gff refine.tsv
+  complete_genes pieces_peer.gff peer.tsv
+  printf '%-9s | --refine %s | prodigal -p meta %s\n' "$p" "$(scores "$data/phage_$p.cds.tsv" refine.tsv)" \
+    "$(scores "$data/phage_$p.cds.tsv" peer.tsv)"
+done
