@@ -10,6 +10,11 @@ struct PhageModel {
     CodingModel coding;   // in-frame hexamers
     MarkovModel markov;   // fifth-order chain; used when hasMarkov (shipped models have none)
     bool hasMarkov = false;
+    // A second coding model of the genes that fit the first one worst, for
+    // genes of another composition; used when hasAtypical.
+    bool hasAtypical = false;
+    CodingModel atypicalCoding;
+    MarkovModel atypicalMarkov;
     StartModel starts;
     GeneSetRules rules;   // the overlaps allowed and the scores of how neighbours face
 };

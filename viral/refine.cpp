@@ -199,7 +199,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         const StrandOrf& orf = work.orfs[i];
         const std::vector<int>& hexamers = orf.forward ? work.forwardHexamers : work.reverseHexamers;
         const std::string& strand = StrandOf(work.strands, orf);
-        double hexamerSum = 0.0, chainSum = 0.0;
+        double hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
@@ -209,15 +209,23 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
             const StartChoice& choice = work.choices[--next];
             while (codon >= choice.begin + 3) {
                 codon -= 3;
-                if (const int h = hexamers[codon]; h >= 0) hexamerSum += model.coding.logRatio[h];
+                if (const int h = hexamers[codon]; h >= 0) {
+                    hexamerSum += model.coding.logRatio[h];
+                    atypicalHexamerSum += model.atypicalCoding.logRatio[h];
+                }
             }
             if (model.hasMarkov)
                 while (base > choice.begin + 5) {
                     --base;
-                    if (const int h = hexamers[base - 5]; h >= 0)
-                        chainSum += model.markov.logRatio[(base - choice.begin) % 3][h];
+                    if (const int h = hexamers[base - 5]; h >= 0) {
+                        const std::uint64_t phase = (base - choice.begin) % 3;
+                        chainSum += model.markov.logRatio[phase][h];
+                        atypicalChainSum += model.atypicalMarkov.logRatio[phase][h];
+                    }
                 }
-            const double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
+            double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
+            if (model.hasAtypical)
+                coding = std::max(coding, 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE));
             const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
             placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start);
         }
@@ -241,8 +249,25 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         model.hasMarkov = true;
         model.starts = LearnStarts(work, chosen, placed);
         LearnGeneSetRules(placed, chosen, model.rules);
+        const std::vector<std::size_t> atypical = LowestScoringGenes(placed, chosen, ATYPICAL_SHARE);
+        model.hasAtypical = atypical.size() >= ATYPICAL_MIN_GENES;
+        if (model.hasAtypical) {
+            model.atypicalCoding = GeneCodingModel(work, atypical);
+            model.atypicalMarkov = GeneMarkovModel(work, atypical);
+        }
     }
     return model;
+}
+
+std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneCandidate>& placed,
+                                            const std::vector<std::size_t>& chosen, double share) {
+    std::vector<std::pair<double, std::size_t>> rates;
+    for (std::size_t k : chosen) rates.push_back({placed[k].score / double(placed[k].right - placed[k].left + 1), k});
+    std::sort(rates.begin(), rates.end());
+    std::vector<std::size_t> lowest;
+    for (std::size_t i = 0; i < std::size_t(share * double(rates.size())); ++i) lowest.push_back(rates[i].second);
+    std::sort(lowest.begin(), lowest.end());
+    return lowest;
 }
 
 double CodingFit(const RecordWork& work, const CodingModel& coding) {

@@ -21,6 +21,12 @@ inline constexpr std::uint64_t OWN_TRAINING_MIN_BASES = 20000;
 inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
 // Rounds of re-training and gene set after the first gene set.
 inline constexpr int REFINE_ROUNDS = 4;
+// The share of the genes, those of lowest coding score per base, that trains
+// the atypical coding model, and the fewest genes it takes. A candidate's
+// coding score is the larger of its score under the model of all genes and
+// its score under the atypical model plus log ATYPICAL_SHARE (its prior).
+inline constexpr double ATYPICAL_SHARE = 0.5;
+inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
 // Rounds of learning the gene-set rules of a record that takes a shipped model.
 inline constexpr int SHIPPED_RULE_ROUNDS = 2;
 // Weight of the start scores and the neighbour (facing) scores against the
@@ -55,6 +61,11 @@ PhageModel TrainOwnModel(const RecordWork& work);
 // indices of the best gene set among them.
 std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
                                       std::vector<GeneCandidate>& placed);
+
+// The chosen candidates (indices) of lowest score per base, a share of them,
+// in the order of the indices; the earlier index first on equal rates.
+std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneCandidate>& placed,
+                                            const std::vector<std::size_t>& chosen, double share);
 
 // Fit of a coding model to a record: the sum of the positive coding scores of
 // its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.

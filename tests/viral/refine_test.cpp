@@ -94,3 +94,18 @@ TEST(RefineGenes, OpenEndsOnlyWithPartial) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
+    // Candidates 0..4 of lengths 100, 200, 100, 400, 100 and scores per base
+    // 0.5, 0.1, 0.3, 0.05, 0.2; candidate 5 is not chosen.
+    const std::vector<GeneCandidate> placed = {{0, 99, true, 50},     {100, 299, true, 20}, {300, 399, true, 30},
+                                               {400, 799, false, 20}, {800, 899, true, 20}, {900, 999, true, 0.1}};
+    const std::vector<std::size_t> chosen = {0, 1, 2, 3, 4};
+    const struct { double share; std::vector<std::size_t> expected; } cases[] = {
+        {0.0, {}}, {0.2, {3}}, {0.5, {1, 3}}, {0.6, {1, 3, 4}}, {1.0, {0, 1, 2, 3, 4}}};
+    for (const auto& c : cases) EXPECT_EQ(LowestScoringGenes(placed, chosen, c.share), c.expected) << c.share;
+}
+
+}  // namespace
