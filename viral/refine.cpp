@@ -52,10 +52,25 @@ std::vector<std::size_t> FirstChoices(const RecordWork& work) {
     return first;
 }
 
+// The posterior share of each start codon among those of choices [from, to)
+// of one ORF, by their scores; an open end gets 0.
+std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::size_t to,
+                                const std::vector<GeneCandidate>& placed) {
+    double top = -HUGE_VAL, total = 0.0;
+    for (std::size_t c = from; c < to; ++c)
+        if (work.choices[c].kind != StartKind::Edge) top = std::max(top, placed[c].score);
+    std::vector<double> shares(to - from, 0.0);
+    for (std::size_t c = from; c < to; ++c)
+        if (work.choices[c].kind != StartKind::Edge) total += shares[c - from] = std::exp(placed[c].score - top);
+    if (total > 0.0)
+        for (double& share : shares) share /= total;
+    return shares;
+}
+
 // The start model of the chosen genes' ORFs. Each start codon of such an ORF
-// counts with its posterior share among the ORF's starts (its score against
-// theirs), so that an uncertain start teaches little: start-codon usage
-// against that of all the ORFs' start codons, and the motif of the windows.
+// counts with its posterior share among the ORF's starts, so that an uncertain
+// start teaches little: start-codon usage against that of all the ORFs' start
+// codons, and the motif of the windows.
 StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
                        const std::vector<GeneCandidate>& placed) {
     const std::vector<std::size_t> first = FirstChoices(work);
@@ -65,15 +80,11 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
     for (std::size_t k : chosen) {
         const std::size_t orf = work.choices[k].orf;
         const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
-        double top = -HUGE_VAL, total = 0.0;
-        for (std::size_t c = first[orf]; c < first[orf + 1]; ++c)
-            if (work.choices[c].kind != StartKind::Edge) top = std::max(top, placed[c].score);
-        for (std::size_t c = first[orf]; c < first[orf + 1]; ++c)
-            if (work.choices[c].kind != StartKind::Edge) total += std::exp(placed[c].score - top);
+        const std::vector<double> shares = StartShares(work, first[orf], first[orf + 1], placed);
         for (std::size_t c = first[orf]; c < first[orf + 1]; ++c) {
             const StartChoice& choice = work.choices[c];
             if (choice.kind == StartKind::Edge) continue;
-            const double share = std::exp(placed[c].score - top) / total;
+            const double share = shares[c - first[orf]];
             allKinds[int(choice.kind)] += 1;
             chosenKinds[int(choice.kind)] += share;
             if (share < MOTIF_WINDOW_MIN_SHARE) continue;
