@@ -10,6 +10,7 @@
 #include "gene_report.h"
 #include "genome_reader.h"
 #include "overlap.h"
+#include "refine.h"
 #include "start_sites.h"
 #include "viral_genome.h"
 #include "viral_options.h"
@@ -61,34 +62,43 @@ int RunVaskelV(int argc, const char* const* argv) {
     // 6. Genome summary.
     PrintGenomeSummary(genome);
 
-    // 7. ORF scan, and 9. the sorted ORF array.
-    const CodonSet codons = ViralCodonSet(settings);
-    std::vector<GeneRecord> orfs = ScanOrfs(genome, settings, codons);
-
-    // 8. No ORF.
-    if (orfs.empty()) {
-        ReportNoGenes(firstLine, outputName);
-        return EXIT_STATUS_ERROR;
-    }
-
-    // 10. Seed, VZ scores and candidates.
+    // 7.-13. Genes: the models learnt per record (--refine), or the seed stages.
     std::vector<GeneRecord> genes;
-    switch (ScoreCodingPotential(orfs, genome, settings, seedText, genes)) {
-        case SeedOutcome::Scored: break;
-        case SeedOutcome::Refused: return EXIT_STATUS_ERROR;
-        case SeedOutcome::NoGenes: ReportNoGenes(firstLine, outputName); return EXIT_STATUS_ERROR;
+    if (settings.extras.refine) {
+        genes = RefineStage(genome, settings);
+        if (genes.empty()) {
+            ReportNoGenes(firstLine, outputName);
+            return EXIT_STATUS_ERROR;
+        }
+    } else {
+        // 7. ORF scan, and 9. the sorted ORF array.
+        const CodonSet codons = ViralCodonSet(settings);
+        std::vector<GeneRecord> orfs = ScanOrfs(genome, settings, codons);
+
+        // 8. No ORF.
+        if (orfs.empty()) {
+            ReportNoGenes(firstLine, outputName);
+            return EXIT_STATUS_ERROR;
+        }
+
+        // 10. Seed, VZ scores and candidates.
+        switch (ScoreCodingPotential(orfs, genome, settings, seedText, genes)) {
+            case SeedOutcome::Scored: break;
+            case SeedOutcome::Refused: return EXIT_STATUS_ERROR;
+            case SeedOutcome::NoGenes: ReportNoGenes(firstLine, outputName); return EXIT_STATUS_ERROR;
+        }
+        orfs = std::vector<GeneRecord>();
+
+        // 11. Overlap resolution.
+        if (!settings.keepOverlappingGene) ResolveOverlapsViral(genes, genome.gc);
+
+        // 12. Length-dependent score cut.
+        LengthScoreCut(genes, genome.gc);
+        genes.shrink_to_fit();
+
+        // 13. Start sites.
+        if (settings.relocateStart) RelocateStarts(genes, genome, codons);
     }
-    orfs = std::vector<GeneRecord>();
-
-    // 11. Overlap resolution.
-    if (!settings.keepOverlappingGene) ResolveOverlapsViral(genes, genome.gc);
-
-    // 12. Length-dependent score cut.
-    LengthScoreCut(genes, genome.gc);
-    genes.shrink_to_fit();
-
-    // 13. Start sites.
-    if (settings.relocateStart) RelocateStarts(genes, genome, codons);
 
     // 14. Gene count.
     PrintGeneCount(settings.geneMinLen, genes.size());

@@ -1,0 +1,94 @@
+// Writes viral/shipped_model_tables.cpp: the models vaskel_v --refine ships,
+// each learnt from one genome's sequence by the program's own unsupervised
+// training (TrainOwnModel on the genome's first record), in order of GC.
+// usage: make_phage_models OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]
+// The shipped tables were written from the bundled lambda genome and four
+// shared phage sequences (their sequences only), spanning GC 0.30 to 0.62:
+// D=../shared/data, then on one line: build/viral/make_phage_models
+//   viral/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
+//   phage_t7=$D/phage_t7.fna phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "genome_reader.h"
+#include "refine.h"
+
+namespace {
+
+struct Learnt {
+    std::string name;
+    double gc;
+    PhageModel model;
+};
+
+bool Learn(const std::string& argument, Learnt& learnt) {
+    const std::size_t eq = argument.find('=');
+    if (eq == std::string::npos) return false;
+    std::ifstream in(argument.substr(eq + 1));
+    if (!in) return false;
+    std::stringstream text;
+    text << in.rdbuf();
+    const Genome genome = BuildGenome(ReadSeq(text.str(), 1000000), FirstLine(text.str()));
+    if (genome.records.empty()) return false;
+    const RunSettings settings;
+    learnt.name = argument.substr(0, eq);
+    learnt.gc = genome.gc;
+    learnt.model = TrainOwnModel(PrepareRecord(genome, 0, settings));
+    return true;
+}
+
+void WriteNumbers(std::FILE* out, const double* values, int count) {
+    for (int i = 0; i < count; ++i) std::fprintf(out, "%#.6gf,%s", values[i], i % 8 == 7 ? "\n" : " ");
+}
+
+void WriteModel(std::FILE* out, const Learnt& m, std::size_t index) {
+    const MotifModel& motif = m.model.starts.motif;
+    std::fprintf(out, "    {\"%s\", %.6g, LOG_RATIO_%zu,\n     {", m.name.c_str(), m.gc, index);
+    for (double v : m.model.starts.kindScore) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "},\n     {");
+    for (const auto& place : motif.weights) {
+        std::fprintf(out, "{");
+        for (double v : place) std::fprintf(out, "%#.6gf, ", v);
+        std::fprintf(out, "}, ");
+    }
+    std::fprintf(out, "},\n     {");
+    for (double v : motif.placeChance) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "},\n     %#.6gf, {", motif.share);
+    for (double v : motif.background) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "}},\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]\n", argv[0]);
+        return 2;
+    }
+    std::vector<Learnt> models;
+    for (int i = 2; i < argc; ++i) {
+        Learnt learnt;
+        if (!Learn(argv[i], learnt)) {
+            std::fprintf(stderr, "cannot learn from %s\n", argv[i]);
+            return 1;
+        }
+        models.push_back(learnt);
+    }
+    std::stable_sort(models.begin(), models.end(), [](const Learnt& a, const Learnt& b) { return a.gc < b.gc; });
+    std::FILE* out = std::fopen(argv[1], "w");
+    if (!out) return 1;
+    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"shipped_models.h\"\n\nnamespace {\n\n");
+    for (std::size_t k = 0; k < models.size(); ++k) {
+        std::fprintf(out, "// %s\nconstexpr float LOG_RATIO_%zu[HEXAMER_COUNT] = {\n", models[k].name.c_str(), k);
+        WriteNumbers(out, models[k].model.coding.logRatio.data(), HEXAMER_COUNT);
+        std::fprintf(out, "};\n\n");
+    }
+    std::fprintf(out, "constexpr ShippedModel MODELS[] = {\n");
+    for (std::size_t k = 0; k < models.size(); ++k) WriteModel(out, models[k], k);
+    std::fprintf(out, "};\n\n}  // namespace\n\nstd::span<const ShippedModel> ShippedModels() { return MODELS; }\n");
+    return std::fclose(out) == 0 ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+// The models one record of vaskel_v --refine is predicted with.
+#pragma once
+
+#include "phage_gene_set.h"
+#include "phage_markov.h"
+#include "phage_model.h"
+#include "phage_starts.h"
+
+struct PhageModel {
+    CodingModel coding;   // in-frame hexamers
+    MarkovModel markov;   // fifth-order chain; used when hasMarkov (shipped models have none)
+    bool hasMarkov = false;
+    // A second coding model of the genes that fit the first one worst, for
+    // genes of another composition; used when hasAtypical.
+    bool hasAtypical = false;
+    CodingModel atypicalCoding;
+    MarkovModel atypicalMarkov;
+    StartModel starts;
+    GeneSetRules rules;   // the overlaps allowed and the scores of how neighbours face
+};
