@@ -73,7 +73,9 @@ int RunVaskelV(int argc, const char* const* argv) {
     } else {
         // 7. ORF scan, and 9. the sorted ORF array.
         const CodonSet codons = ViralCodonSet(settings);
-        std::vector<GeneRecord> orfs = ScanOrfs(genome, settings, codons);
+        ViralOrfScan scan = ScanOrfs(genome, settings, codons);
+        PrintOrfScan(scan, settings);
+        std::vector<GeneRecord> orfs = std::move(scan.orfs);
 
         // 8. No ORF.
         if (orfs.empty()) {

@@ -7,8 +7,15 @@
 #include "orf.h"
 #include "viral_genome.h"
 
-// Scans the strands for ORFs of at least geneMinLen bases, warning after a
-// scan with very many, prints their number, and returns them as records
-// numbered Watson first, then Crick, sorted by start.
-std::vector<GeneRecord> ScanOrfs(const Genome& genome, const RunSettings& settings,
-                              const CodonSet& codons);
+// The ORFs of a scan and how many each strand gave.
+struct ViralOrfScan {
+    std::vector<GeneRecord> orfs;  // numbered Watson first, then Crick, sorted by start
+    std::size_t onWatson = 0;
+    std::size_t onCrick = 0;
+};
+
+// Scans the strands for ORFs of at least geneMinLen bases, inside the genome's segments.
+ViralOrfScan ScanOrfs(const Genome& genome, const RunSettings& settings, const CodonSet& codons);
+
+// The scan's console lines: a warning for a strand with very many ORFs, then their number.
+void PrintOrfScan(const ViralOrfScan& scan, const RunSettings& settings);

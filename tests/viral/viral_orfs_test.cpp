@@ -10,13 +10,12 @@
 
 namespace {
 
-
-
 std::vector<GeneRecord> Scan(const Genome& genome, const RunSettings& settings, std::string& out) {
+    ViralOrfScan scan = ScanOrfs(genome, settings, ViralCodonSet(settings));
     testing::internal::CaptureStdout();
-    std::vector<GeneRecord> orfs = ScanOrfs(genome, settings, ViralCodonSet(settings));
+    PrintOrfScan(scan, settings);
     out = testing::internal::GetCapturedStdout();
-    return orfs;
+    return scan.orfs;
 }
 
 TEST(ScanOrfs, BothStrandsNumberedWatsonFirstAndSorted) {
