@@ -109,7 +109,7 @@ std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds) {
     return matrix;
 }
 
-std::vector<GeneRecord> ScanCandidates(const Genome& genome, const VaskelSettings& settings) {
+OrfScan ScanCandidates(const Genome& genome, const VaskelSettings& settings) {
     const std::uint64_t scanLength =
         settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
             ? SHORTEST_SCAN : settings.geneMinLen;

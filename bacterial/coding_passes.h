@@ -14,6 +14,7 @@
 #include "negative_samples.h"
 #include "options.h"
 #include "orf.h"
+#include "strand_scan.h"
 #include "svm.h"
 
 // GC fraction from which candidates are scored by their best start codon.
@@ -30,7 +31,7 @@ std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds);
 
 // Candidate ORFs of both strands from the scan length on, sorted by start;
 // with --partial also those that run off a record end or up to a gap.
-std::vector<GeneRecord> ScanCandidates(const Genome& genome, const VaskelSettings& settings);
+OrfScan ScanCandidates(const Genome& genome, const VaskelSettings& settings);
 
 // Number of candidates of at least geneMinLen bases.
 std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::uint64_t geneMinLen);

@@ -307,7 +307,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         result.status = RefineStatus::TrainFailed;
         return result;
     }
-    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings).orfs;
     std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, model);
     if (orfs.empty()) {
         result.status = RefineStatus::NoCandidate;

@@ -43,9 +43,10 @@ bool RefineApplies(const Genome& genome) {
 int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::string& genomeFile,
                const std::string& outputFile) {
     const ReorderedGenome reordered = CanonicalOrder(genome);
-    std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false,
-                        settings.extras.threads);
+    OrfScan scan = ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false,
+                                   settings.extras.threads);
+    PrintScanWarnings(scan);
+    std::vector<GeneRecord> longOrfs = std::move(scan.orfs);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
     const SeedSelection selection =

@@ -110,7 +110,9 @@ int ReadRandomTable(RandomTable& table) {
 
 // The candidate ORFs and their count line; empty after the candidate error.
 std::vector<GeneRecord> Candidates(const Genome& genome, const VaskelSettings& settings) {
-    std::vector<GeneRecord> candidates = ScanCandidates(genome, settings);
+    OrfScan scan = ScanCandidates(genome, settings);
+    PrintScanWarnings(scan);
+    std::vector<GeneRecord> candidates = std::move(scan.orfs);
     if (candidates.empty()) return candidates;
     const std::size_t longCandidates = CountLongCandidates(candidates, settings.geneMinLen);
     PrintLine(Format("The number of the ORFs longer than %4llu bp:%25zu",
@@ -130,8 +132,9 @@ struct Training {
 int SeedMaterial(const Genome& genome, const VaskelSettings& settings, SeedSelection& selection,
                  SeedFeatureMatrices& seedFeatures) {
     // 3. Long ORFs.
-    std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
+    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
+    PrintScanWarnings(scan);
+    std::vector<GeneRecord> longOrfs = std::move(scan.orfs);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
     if (longOrfs.empty()) return Fail("ERROR!!! No proper 'long' ORF can be extracted.");
 

@@ -21,8 +21,8 @@ void BM_LoadAndScanLongOrfs(benchmark::State& state) {
     for (auto _ : state) {
         Genome genome;
         LoadGenome(LARGEST_GENOME, genome, 1);
-        auto orfs = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false, 1);
-        benchmark::DoNotOptimize(orfs.data());
+        auto scan = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false, 1);
+        benchmark::DoNotOptimize(scan.orfs.data());
     }
 }
 BENCHMARK(BM_LoadAndScanLongOrfs)->Unit(benchmark::kMillisecond);
