@@ -95,13 +95,12 @@ void ScoreAllFromBestStart(std::string_view watson, std::string_view crick, std:
 void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
                     const std::vector<std::string>& startCodons, std::vector<double>& scores,
-                    int threads) {
+                    int threads, ConsoleLog& log) {
     ScoreAllFromBestStart(watson, crick, orfs, model, ranges, startCodons, scores, threads);
     // The lines once told how far the scan had come; they come after it now,
     // with nothing printed between them and the scan.
     const std::size_t m = orfs.size();
     if (m == 0) return;
-    PrintLine("Determining coding potentials   ....................................");
-    if (3 * m / 8 != 7 * m / 8)
-        PrintLine("Determining coding potentials   ....................................");
+    Note(log, "Determining coding potentials   ....................................");
+    if (3 * m / 8 != 7 * m / 8) Note(log, "Determining coding potentials   ....................................");
 }

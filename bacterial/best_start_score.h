@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "orf.h"
 #include "svm.h"
 
@@ -30,4 +31,4 @@ void ScoreAllFromBestStart(std::string_view watson, std::string_view crick, std:
 void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
                     const SvmModel& model, const ScalingRanges& ranges,
                     const std::vector<std::string>& startCodons, std::vector<double>& scores,
-                    int threads);
+                    int threads, ConsoleLog& log);

@@ -66,11 +66,11 @@ std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::str
 // pass left them, their starts included; after the first pass it says so.
 bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel& model,
                  const ScalingRanges& ranges, std::vector<GeneRecord>& genes, const VaskelSettings& settings,
-                 bool firstPass) {
+                 bool firstPass, ConsoleLog& log) {
     std::vector<double> scores;
     std::vector<GeneRecord> rescored = genes;
     ScoreFromBestStart(watson, crick, rescored, model, ranges, settings.seedDoubleStrand.starts, scores,
-                       settings.extras.threads);
+                       settings.extras.threads, log);
     std::vector<GeneRecord> survivors;
     for (std::size_t i = 0; i < rescored.size(); ++i)
         if (scores[i] >= 0.0) survivors.push_back(rescored[i]);
@@ -79,8 +79,8 @@ bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel
         return true;
     }
     if (!firstPass) {
-        PrintError("");
-        PrintError("Fail to recognize genes.");
+        NoteError(log, "");
+        NoteError(log, "Fail to recognize genes.");
     }
     return false;
 }
@@ -124,15 +124,16 @@ std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::
 
 std::vector<double> FirstClassification(std::string_view watson, std::string_view crick, double gc,
                                         std::vector<GeneRecord>& candidates, const SvmModel& model,
-                                        const ScalingRanges& ranges, const VaskelSettings& settings) {
+                                        const ScalingRanges& ranges, const VaskelSettings& settings,
+                                        ConsoleLog& log) {
     std::vector<double> scores;
-    PrintLine("Classifying ORFs   .................................................");
+    Note(log, "Classifying ORFs   .................................................");
     if (gc < HIGH_GC) {
         ClassifyWholeOrfs(watson, crick, candidates, model, ranges, scores, settings.extras.threads);
-        PrintLine("Determining coding potentials   ....................................");
+        Note(log, "Determining coding potentials   ....................................");
     } else {
         ScoreFromBestStart(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores,
-                           settings.extras.threads);
+                           settings.extras.threads, log);
     }
     return scores;
 }
@@ -152,14 +153,14 @@ PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             const std::vector<double>& seedFeatures,
                             std::array<std::vector<GeneRecord>, 5>& shadows,
                             std::vector<GeneRecord>& genes, const VaskelSettings& settings,
-                            std::vector<ScaledModel>* learnt) {
+                            ConsoleLog& log, std::vector<ScaledModel>* learnt) {
     ScalingRanges ranges;
     for (int k = 1; k <= 5; ++k) {
         auto matrix = PassMatrix(seedFeatures, watson, crick, shadows[k - 1], settings.extras.threads);
         auto model = TrainStep(matrix, ranges, settings.extras.threads);
         if (!model) return PassStatus::TrainFailed;
         matrix = {};
-        const bool kept = RescorePass(watson, crick, *model, ranges, genes, settings, k == 1);
+        const bool kept = RescorePass(watson, crick, *model, ranges, genes, settings, k == 1, log);
         shadows[k - 1] = {};
         if (learnt) learnt->push_back({*model, ranges});
         if (!kept && k == 1) return PassStatus::NoGene;
@@ -169,9 +170,9 @@ PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
 
 PassStatus AppliedPasses(std::string_view watson, std::string_view crick,
                          std::span<const ScaledModel> passes, std::vector<GeneRecord>& genes,
-                         const VaskelSettings& settings) {
+                         const VaskelSettings& settings, ConsoleLog& log) {
     for (std::size_t k = 0; k < passes.size(); ++k)
-        if (!RescorePass(watson, crick, passes[k].svm, passes[k].ranges, genes, settings, k == 0) && k == 0)
+        if (!RescorePass(watson, crick, passes[k].svm, passes[k].ranges, genes, settings, k == 0, log) && k == 0)
             return PassStatus::NoGene;
     return PassStatus::Ok;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console.h"
 #include "genome.h"
 #include "best_start_score.h"
 #include "negative_samples.h"
@@ -40,7 +41,8 @@ std::size_t CountLongCandidates(const std::vector<GeneRecord>& candidates, std::
 // best start codon (moving starts) from it. Prints the progress lines.
 std::vector<double> FirstClassification(std::string_view watson, std::string_view crick, double gc,
                                         std::vector<GeneRecord>& candidates, const SvmModel& model,
-                                        const ScalingRanges& ranges, const VaskelSettings& settings);
+                                        const ScalingRanges& ranges, const VaskelSettings& settings,
+                                        ConsoleLog& log);
 
 // The records with a score of at least 0, the score stored in each.
 std::vector<GeneRecord> PutativeGenes(const std::vector<GeneRecord>& candidates,
@@ -62,14 +64,14 @@ struct ScaledModel {
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
                             const std::vector<double>& seedFeatures,
                             std::array<std::vector<GeneRecord>, 5>& shadows,
-                            std::vector<GeneRecord>& genes, const VaskelSettings& settings,
+                            std::vector<GeneRecord>& genes, const VaskelSettings& settings, ConsoleLog& log,
                             std::vector<ScaledModel>* learnt = nullptr);
 
 // The passes with models trained before (PASS_MODELS of them): only the
 // re-scoring, with the same survivors' rule; never TrainFailed.
 PassStatus AppliedPasses(std::string_view watson, std::string_view crick,
                          std::span<const ScaledModel> passes, std::vector<GeneRecord>& genes,
-                         const VaskelSettings& settings);
+                         const VaskelSettings& settings, ConsoleLog& log);
 
 // Rescales the score fields to 0..1.
 void RescaleScores(std::vector<GeneRecord>& genes);

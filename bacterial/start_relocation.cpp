@@ -4,7 +4,6 @@
 #include <span>
 #include <utility>
 
-#include "console.h"
 #include "fisher.h"
 #include "parallel_for.h"
 #include "start_candidates.h"
@@ -203,7 +202,6 @@ void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& geno
     const std::vector<Segment> segments = Segments(genome);
     const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments,
                            threads};
-    PrintLine("Relocating start codons for predicted genes   ......................");
     RelocatePredicted(genes, ctx, discriminant.window, discriminant.coefficients);
 }
 

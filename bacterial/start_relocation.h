@@ -24,8 +24,7 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount);
 
 // Trains the start discriminants on the seeds and relocates the starts of genes
 // (only the start side moves; no candidate lies outside the gene's segment and
-// a gene open at its 5' end keeps its start). Prints the progress line and returns true once
-// training succeeded; returns false without printing, genes unchanged, when it
+// a gene open at its 5' end keeps its start). Returns true once training succeeded; returns false, genes unchanged, when it
 // cannot train. codingCoefficients holds the 10 coding-zone coefficients; the
 // genes are shared by threads threads. learnt, when given, receives the trained discriminant.
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
@@ -39,7 +38,7 @@ bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome
                       StartDiscriminant& discriminant, int threads = 1);
 
 // The relocation half alone: moves the genes' starts with a discriminant
-// trained before (on this genome or another); prints the progress line.
+// trained before (on this genome or another).
 void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
                               const double* codingCoefficients, const CodonSet& specialDoubleStrand,
                               const StartDiscriminant& discriminant, int threads = 1);

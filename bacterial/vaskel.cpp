@@ -40,6 +40,7 @@ constexpr int FAILURE = 255;      // the exit call's -1, as the shell sees it
 constexpr int FATAL_FAILURE = 1;  // allocation and training failures
 constexpr std::uint64_t LONG_ORF_LENGTH = 500;
 constexpr int RETRAINING_PASSES = 5;
+constexpr const char* RELOCATING_LINE = "Relocating start codons for predicted genes   ......................";
 
 // Processor time; on more threads it would add up theirs, so the wall clock then.
 long ClockHundredths(int threads) {
@@ -208,24 +209,33 @@ void PrintSavedModelLines(const VaskelModel& model, const Genome& genome) {
 // Stage 7's passes: trained on the seeds against their shadows, or the saved model's.
 PassStatus CodingPasses(const Genome& genome, Training& training, VaskelModel& model,
                         std::vector<GeneRecord>& genes, const VaskelSettings& settings) {
-    if (!settings.extras.modelFile.empty())
-        return AppliedPasses(genome.watson, genome.crick, model.passes, genes, settings);
-    model.passes.clear();
-    return RetrainingPasses(genome.watson, genome.crick, training.seedFeatures, training.selection.shadows,
-                            genes, settings, &model.passes);
+    ConsoleLog log;
+    PassStatus status;
+    if (!settings.extras.modelFile.empty()) {
+        status = AppliedPasses(genome.watson, genome.crick, model.passes, genes, settings, log);
+    } else {
+        model.passes.clear();
+        status = RetrainingPasses(genome.watson, genome.crick, training.seedFeatures, training.selection.shadows,
+                                  genes, settings, log, &model.passes);
+    }
+    PrintLog(log);
+    return status;
 }
 
 // Stage 10: the start discriminant trained on the seeds, or the saved model's.
 void RelocateStarts(const Genome& genome, const std::vector<GeneRecord>& seeds, VaskelModel& model,
                     std::vector<GeneRecord>& genes, const VaskelSettings& settings) {
     const double* coding = model.codingZone.data();
-    if (settings.extras.modelFile.empty())
+    if (settings.extras.modelFile.empty()) {
         model.startTrained = model.codingZoneTrained &&
-                             RelocateStartCodons(seeds, genes, genome, coding, settings.specialDoubleStrand,
-                                                 settings.extras.threads, &model.start);
-    else if (model.codingZoneTrained && model.startTrained)
+                             TrainStartCodons(seeds, genome, coding, settings.specialDoubleStrand, model.start,
+                                              settings.extras.threads);
+    }
+    if (model.codingZoneTrained && model.startTrained) {
+        PrintLine(RELOCATING_LINE);
         RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start,
                                  settings.extras.threads);
+    }
     if (!model.codingZoneTrained || !model.startTrained)
         PrintLine("Fail to relocat start codons for predicted genes.");
 }
@@ -284,8 +294,10 @@ int Run(int argc, char** argv) {
     // 7. Candidate ORFs, their classification and the re-training passes.
     std::vector<GeneRecord> candidates = Candidates(genome, settings);
     if (candidates.empty()) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+    ConsoleLog log;
     const std::vector<double> scores = FirstClassification(genome.watson, genome.crick, model.gc, candidates,
-                                                           model.first.svm, model.first.ranges, settings);
+                                                           model.first.svm, model.first.ranges, settings, log);
+    PrintLog(log);
     std::vector<GeneRecord> genes = PutativeGenes(candidates, scores);
     candidates = {};
     if (genes.empty()) return Fail("Fail to recognize genes.");

@@ -38,3 +38,12 @@ std::string Format(const char* format, ...) {
 }
 
 std::string SavedName(const std::string& name) { return Format("%68s", name.c_str()); }
+
+void Note(ConsoleLog& log, std::string text) { log.lines.push_back({false, std::move(text)}); }
+
+void NoteError(ConsoleLog& log, std::string text) { log.lines.push_back({true, std::move(text)}); }
+
+void PrintLog(ConsoleLog& log) {
+    for (const ConsoleLog::Line& line : log.lines) line.toError ? PrintError(line.text) : PrintLine(line.text);
+    log.lines.clear();
+}

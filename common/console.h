@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // From now on PrintLine writes to standard error: an output file takes standard output.
 void SendConsoleToStandardError();
@@ -13,6 +14,23 @@ void PrintLine(const std::string& text);
 
 // Writes text and a line end to standard error.
 void PrintError(const std::string& text);
+
+// Console lines a stage produced, for the driver to print in order once the
+// stage returns: compute stages keep no console of their own.
+struct ConsoleLog {
+    struct Line {
+        bool toError;  // standard error, else the console stream of PrintLine
+        std::string text;
+    };
+    std::vector<Line> lines;
+};
+
+// Appends a progress line / an error line to the log.
+void Note(ConsoleLog& log, std::string text);
+void NoteError(ConsoleLog& log, std::string text);
+
+// Prints the log's lines in order (PrintLine or PrintError each) and empties it.
+void PrintLog(ConsoleLog& log);
 
 // printf-style formatting into a string.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -42,9 +42,8 @@ struct Scored {
 Scored Score(const std::string& watson, GeneRecord orf, const SvmModel& model) {
     std::vector<GeneRecord> orfs = {orf};
     std::vector<double> scores;
-    testing::internal::CaptureStdout();
-    ScoreFromBestStart(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores, 1);
-    testing::internal::GetCapturedStdout();
+    ConsoleLog log;
+    ScoreFromBestStart(watson, CrickStrand(watson), orfs, model, Unscaled(), STARTS, scores, 1, log);
     return {orfs[0], scores[0]};
 }
 
@@ -127,9 +126,10 @@ TEST(ScoreFromBestStart, ThreadsChangeNothing) {
     const auto run = [&](int threads, std::string& console) {
         std::vector<GeneRecord> moved = orfs;
         std::vector<double> scores;
-        testing::internal::CaptureStdout();
-        ScoreFromBestStart(watson, CrickStrand(watson), moved, model, Unscaled(), STARTS, scores, threads);
-        console = testing::internal::GetCapturedStdout();
+        ConsoleLog log;
+        ScoreFromBestStart(watson, CrickStrand(watson), moved, model, Unscaled(), STARTS, scores, threads, log);
+        console.clear();
+        for (const auto& line : log.lines) console += line.text + "\n";
         return std::make_pair(moved, scores);
     };
     std::string serialConsole;
@@ -157,11 +157,14 @@ TEST(ScoreFromBestStart, ProgressLines) {
     for (auto [count, lines] : cases) {
         std::vector<GeneRecord> orfs(count, SeedOrf(1, 300, 'd'));
         std::vector<double> scores;
+        ConsoleLog log;
         testing::internal::CaptureStdout();
-        ScoreFromBestStart(s, CrickStrand(s), orfs, Model(-1.0), Unscaled(), STARTS, scores, 4);
-        std::string expected;
+        ScoreFromBestStart(s, CrickStrand(s), orfs, Model(-1.0), Unscaled(), STARTS, scores, 4, log);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << count;  // the driver prints the log
+        std::string expected, logged;
         for (std::size_t k = 0; k < lines; ++k) expected += line;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << count;
+        for (const auto& l : log.lines) logged += l.text + "\n";
+        EXPECT_EQ(logged, expected) << count;
     }
 }
 

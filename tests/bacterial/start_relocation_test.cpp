@@ -327,8 +327,7 @@ TEST(RelocateStartCodons, MovesOnlyStartsOfGenesAwayFromTheStrandEnds) {
     const std::vector<GeneRecord> before = genes;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS, 1));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Relocating start codons for predicted genes   ......................\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the driver prints the progress line
     std::size_t moved = 0;
     for (std::size_t i = 0; i < genes.size(); ++i) {
         const GeneRecord &old = before[i], &now = genes[i];
@@ -357,7 +356,7 @@ TEST(RelocateStartCodons, NoEligiblePredictedGeneChangesNothing) {
     const std::vector<GeneRecord> before = genes;
     testing::internal::CaptureStdout();
     ASSERT_TRUE(RelocateStartCodons(g.seeds, genes, GenomeOf(g.watson), CODING, DEFAULT_CODONS, 1));
-    EXPECT_FALSE(testing::internal::GetCapturedStdout().empty());
+    EXPECT_TRUE(testing::internal::GetCapturedStdout().empty());
     for (std::size_t i = 0; i < genes.size(); ++i) {
         EXPECT_EQ(genes[i].start, before[i].start);
         EXPECT_EQ(genes[i].end, before[i].end);
@@ -374,8 +373,7 @@ TEST(RelocateStartCodons, TrainedDiscriminantAppliedAlone) {
     ASSERT_TRUE(RelocateStartCodons(g.seeds, whole, GenomeOf(g.watson), CODING, DEFAULT_CODONS, 1, &learnt));
     ASSERT_TRUE(TrainStartCodons(g.seeds, GenomeOf(g.watson), CODING, DEFAULT_CODONS, trained));
     RelocateWithDiscriminant(applied, GenomeOf(g.watson), CODING, DEFAULT_CODONS, learnt);
-    const std::string line = "Relocating start codons for predicted genes   ......................\n";
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), line + line);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(trained.window.first, learnt.window.first);
     EXPECT_EQ(trained.window.last, learnt.window.last);
     EXPECT_EQ(trained.coefficients, learnt.coefficients);
