@@ -154,7 +154,15 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     const std::span<const ShippedModel> shipped = ShippedModels();
     if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
         source = "own";
-        return TrainOwnModel(work);
+        PhageModel own = TrainOwnModel(work);
+        if (shipped.empty()) return own;
+        // The phage-wide prior: the shipped coding model closest to the record.
+        std::vector<double> fits;
+        for (const ShippedModel& s : shipped) fits.push_back(CodingFit(work, ToPhageModel(s).coding));
+        const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
+        own.priorCoding = ToPhageModel(shipped[choice]).coding;
+        own.hasPrior = true;
+        return own;
     }
     std::vector<double> fits;
     std::vector<PhageModel> models;
@@ -210,7 +218,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         const StrandOrf& orf = work.orfs[i];
         const std::vector<int>& hexamers = orf.forward ? work.forwardHexamers : work.reverseHexamers;
         const std::string& strand = StrandOf(work.strands, orf);
-        double hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
+        double priorSum = 0.0, hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
@@ -223,6 +231,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                 if (const int h = hexamers[codon]; h >= 0) {
                     hexamerSum += model.coding.logRatio[h];
                     atypicalHexamerSum += model.atypicalCoding.logRatio[h];
+                    priorSum += model.priorCoding.logRatio[h];
                 }
             }
             if (model.hasMarkov)
@@ -237,6 +246,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
             double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
             if (model.hasAtypical)
                 coding = std::max(coding, 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE));
+            if (model.hasPrior) coding = std::max(coding, PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE));
             const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
             placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start);
         }
