@@ -77,6 +77,7 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
     std::array<double, 3> chosenKinds{}, allKinds{};
     std::vector<std::string> windows;
     std::vector<double> weights;
+    StartContextCounts context;
     for (std::size_t k : chosen) {
         const std::size_t orf = work.choices[k].orf;
         const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
@@ -87,6 +88,8 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
             const double share = shares[c - first[orf]];
             allKinds[int(choice.kind)] += 1;
             chosenKinds[int(choice.kind)] += share;
+            CountStartContext(strand, choice.begin, 1.0, context.candidate);
+            CountStartContext(strand, choice.begin, share, context.chosen);
             if (share < MOTIF_WINDOW_MIN_SHARE) continue;
             windows.push_back(UpstreamWindow(strand, choice.begin));
             weights.push_back(share);
@@ -95,6 +98,7 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
     StartModel model;
     model.kindScore = KindScores(chosenKinds, allKinds);
     model.motif = FindMotif(windows, weights);
+    model.context = BuildStartContextModel(context);
     return model;
 }
 
@@ -184,6 +188,20 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     return model;
 }
 
+// The best start-context score among the start codons of ORF orf, whose choices end before index end.
+double TopContextScore(const RecordWork& work, const StartContextModel& context, std::size_t end, std::size_t orf) {
+    const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
+    double top = 0.0;
+    bool any = false;
+    for (std::size_t c = end; c > 0 && work.choices[c - 1].orf == orf; --c) {
+        if (work.choices[c - 1].kind == StartKind::Edge) continue;
+        const double score = StartContextScore(context, strand, work.choices[c - 1].begin);
+        top = any ? std::max(top, score) : score;
+        any = true;
+    }
+    return top;
+}
+
 }  // namespace
 
 CodonSet RefineCodonSet(const RunSettings& settings) {
@@ -222,6 +240,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
+        const double topContext = TopContextScore(work, model.starts.context, next, i);
         std::uint64_t codon = orf.end - 3;
         std::uint64_t base = orf.end;
         while (next > 0 && work.choices[next - 1].orf == i) {
@@ -248,7 +267,9 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                 coding = std::max(coding, 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE));
             if (model.hasPrior) coding = std::max(coding, PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE));
             const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
-            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start);
+            const double context =
+                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
+            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context);
         }
     }
     return BestGeneSet(placed, model.rules);

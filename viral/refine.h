@@ -66,7 +66,10 @@ RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSett
 PhageModel TrainOwnModel(const RecordWork& work);
 
 // The candidates scored with the model (parallel to work.choices) and the
-// indices of the best gene set among them.
+// indices of the best gene set among them. A candidate's score: its coding
+// score, EVIDENCE_WEIGHT times its start score, and its start-context score
+// (a natural log ratio, counted once) less the best one among its ORF's start
+// codons, so that the context chooses between starts, not whether the ORF holds a gene.
 std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
                                       std::vector<GeneCandidate>& placed);
 
