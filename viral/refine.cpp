@@ -176,14 +176,18 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     }
     const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
     source = shipped[choice].name;
-    // Too little sequence for coding or start models of its own, but enough for
-    // the layout of its genes: the gene-set rules are learnt from the genes the
+    // Too little sequence for coding models or a motif of its own, but enough
+    // for the layout of its genes, its start-codon usage and the bases around
+    // its starts (few parameters each): these are learnt from the genes the
     // shipped model finds.
     PhageModel model = models[choice];
     for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         LearnGeneSetRules(placed, chosen, model.rules);
+        const StartModel learnt = LearnStarts(work, chosen, placed);
+        model.starts.kindScore = learnt.kindScore;
+        model.starts.context = learnt.context;
     }
     return model;
 }
