@@ -15,6 +15,9 @@ struct PhageModel {
     bool hasAtypical = false;
     CodingModel atypicalCoding;
     MarkovModel atypicalMarkov;
+    // A shipped coding model read beside the record's own ones (hexamers only); used when hasPrior.
+    bool hasPrior = false;
+    CodingModel priorCoding;
     StartModel starts;
     GeneSetRules rules;   // the overlaps allowed and the scores of how neighbours face
 };

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "phage_start_context.h"
+
 // Bases upstream of a start codon searched for the motif, and the motif's width.
 inline constexpr int UPSTREAM_WINDOW = 20;
 inline constexpr int MOTIF_WIDTH = 6;
@@ -48,6 +50,7 @@ std::string MotifConsensus(const MotifModel& motif);
 struct StartModel {
     std::array<double, START_KINDS> kindScore{};  // natural log ratio; Edge 0
     MotifModel motif;
+    StartContextModel context;  // the bases around the start codon; all 0 until learnt
 };
 
 // Log ratios of the start-codon usage of the chosen starts against all the

@@ -77,6 +77,7 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
     std::array<double, 3> chosenKinds{}, allKinds{};
     std::vector<std::string> windows;
     std::vector<double> weights;
+    StartContextCounts context;
     for (std::size_t k : chosen) {
         const std::size_t orf = work.choices[k].orf;
         const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
@@ -87,6 +88,8 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
             const double share = shares[c - first[orf]];
             allKinds[int(choice.kind)] += 1;
             chosenKinds[int(choice.kind)] += share;
+            CountStartContext(strand, choice.begin, 1.0, context.candidate);
+            CountStartContext(strand, choice.begin, share, context.chosen);
             if (share < MOTIF_WINDOW_MIN_SHARE) continue;
             windows.push_back(UpstreamWindow(strand, choice.begin));
             weights.push_back(share);
@@ -95,6 +98,7 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
     StartModel model;
     model.kindScore = KindScores(chosenKinds, allKinds);
     model.motif = FindMotif(windows, weights);
+    model.context = BuildStartContextModel(context);
     return model;
 }
 
@@ -154,7 +158,15 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     const std::span<const ShippedModel> shipped = ShippedModels();
     if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
         source = "own";
-        return TrainOwnModel(work);
+        PhageModel own = TrainOwnModel(work);
+        if (shipped.empty()) return own;
+        // The phage-wide prior: the shipped coding model closest to the record.
+        std::vector<double> fits;
+        for (const ShippedModel& s : shipped) fits.push_back(CodingFit(work, ToPhageModel(s).coding));
+        const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
+        own.priorCoding = ToPhageModel(shipped[choice]).coding;
+        own.hasPrior = true;
+        return own;
     }
     std::vector<double> fits;
     std::vector<PhageModel> models;
@@ -164,16 +176,34 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     }
     const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
     source = shipped[choice].name;
-    // Too little sequence for coding or start models of its own, but enough for
-    // the layout of its genes: the gene-set rules are learnt from the genes the
+    // Too little sequence for coding models or a motif of its own, but enough
+    // for the layout of its genes, its start-codon usage and the bases around
+    // its starts (few parameters each): these are learnt from the genes the
     // shipped model finds.
     PhageModel model = models[choice];
     for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         LearnGeneSetRules(placed, chosen, model.rules);
+        const StartModel learnt = LearnStarts(work, chosen, placed);
+        model.starts.kindScore = learnt.kindScore;
+        model.starts.context = learnt.context;
     }
     return model;
+}
+
+// The best start-context score among the start codons of ORF orf, whose choices end before index end.
+double TopContextScore(const RecordWork& work, const StartContextModel& context, std::size_t end, std::size_t orf) {
+    const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
+    double top = 0.0;
+    bool any = false;
+    for (std::size_t c = end; c > 0 && work.choices[c - 1].orf == orf; --c) {
+        if (work.choices[c - 1].kind == StartKind::Edge) continue;
+        const double score = StartContextScore(context, strand, work.choices[c - 1].begin);
+        top = any ? std::max(top, score) : score;
+        any = true;
+    }
+    return top;
 }
 
 }  // namespace
@@ -210,10 +240,11 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         const StrandOrf& orf = work.orfs[i];
         const std::vector<int>& hexamers = orf.forward ? work.forwardHexamers : work.reverseHexamers;
         const std::string& strand = StrandOf(work.strands, orf);
-        double hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
+        double priorSum = 0.0, hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
+        const double topContext = TopContextScore(work, model.starts.context, next, i);
         std::uint64_t codon = orf.end - 3;
         std::uint64_t base = orf.end;
         while (next > 0 && work.choices[next - 1].orf == i) {
@@ -223,6 +254,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                 if (const int h = hexamers[codon]; h >= 0) {
                     hexamerSum += model.coding.logRatio[h];
                     atypicalHexamerSum += model.atypicalCoding.logRatio[h];
+                    priorSum += model.priorCoding.logRatio[h];
                 }
             }
             if (model.hasMarkov)
@@ -237,8 +269,11 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
             double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
             if (model.hasAtypical)
                 coding = std::max(coding, 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE));
+            if (model.hasPrior) coding = std::max(coding, PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE));
             const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
-            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start);
+            const double context =
+                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
+            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context);
         }
     }
     return BestGeneSet(placed, model.rules);

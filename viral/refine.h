@@ -29,6 +29,14 @@ inline constexpr double ATYPICAL_SHARE = 0.5;
 inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
 // Rounds of learning the gene-set rules of a record that takes a shipped model.
 inline constexpr int SHIPPED_RULE_ROUNDS = 2;
+// A record that trains its own models also reads each candidate with the
+// shipped coding model closest to it (a phage-wide prior, for genes unlike the
+// record's own): the candidate's coding score is the larger of its own and
+// PRIOR_WEIGHT times the prior's hexamer sum plus log PRIOR_SHARE. The hexamer
+// sum counts every codon twice, the own score (mean of hexamer sum and chain)
+// one and a half times: hence 0.75.
+inline constexpr double PRIOR_WEIGHT = 0.75;
+inline constexpr double PRIOR_SHARE = 0.25;
 // Weight of the start scores and the neighbour (facing) scores against the
 // coding score: neighbouring in-frame hexamers share a codon, so the hexamer
 // sum counts every codon twice. The coding score is the mean of the hexamer
@@ -58,7 +66,10 @@ RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSett
 PhageModel TrainOwnModel(const RecordWork& work);
 
 // The candidates scored with the model (parallel to work.choices) and the
-// indices of the best gene set among them.
+// indices of the best gene set among them. A candidate's score: its coding
+// score, EVIDENCE_WEIGHT times its start score, and its start-context score
+// (a natural log ratio, counted once) less the best one among its ORF's start
+// codons, so that the context chooses between starts, not whether the ORF holds a gene.
 std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
                                       std::vector<GeneCandidate>& placed);
 

@@ -109,3 +109,36 @@ TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A model whose coding models give every hexamer one log ratio (no chain, no
+// start or layout scores), with the prior read beside it or not.
+PhageModel FlatModel(double own, bool hasPrior, double prior) {
+    PhageModel model;
+    model.coding.logRatio.fill(own);
+    model.hasPrior = hasPrior;
+    model.priorCoding.logRatio.fill(prior);
+    return model;
+}
+
+TEST(PredictGenes, ThePriorKeepsAGeneTheOwnModelRejectsWhenItPaysItsShare) {
+    // One ORF of 100 codons on the forward strand between stops.
+    std::string bases = "taataataa" "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
+    const struct { double own; bool hasPrior; double prior; bool gene; } cases[] = {
+        {-0.1, false, 0.5, false},  // rejected by its own model, no prior read
+        {-0.1, true, 0.5, true},    // the prior finds it coding
+        {0.5, true, -1.0, true},    // the larger of the two: a rejecting prior changes nothing
+        {-0.1, true, 0.01, false},  // 0.75 * 0.01 * 100 is less than log 4, the prior's share
+    };
+    for (const auto& c : cases) {
+        std::vector<GeneCandidate> placed;
+        const std::vector<std::size_t> chosen = PredictGenes(work, FlatModel(c.own, c.hasPrior, c.prior), placed);
+        EXPECT_EQ(!chosen.empty(), c.gene) << c.own << " " << c.hasPrior << " " << c.prior;
+    }
+}
+
+}  // namespace
