@@ -10,6 +10,7 @@
 #include "coding_calibration.h"
 #include "coding_passes.h"
 #include "gene_set_dp.h"
+#include "parallel_for.h"
 #include "phase_features.h"
 #include "strands.h"
 
@@ -23,6 +24,7 @@ constexpr int START_ROUNDS = 2;                  // start models learnt, each fr
 // first codons of genes, as many as the shortest gene holds: the stretch in
 // which the starts of one ORF compete, whose usage differs from the gene body.
 constexpr std::size_t HEAD_CODONS = 30;
+constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loops
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -106,6 +108,7 @@ struct Scoring {
     const std::vector<Segment>& segments;
     const std::vector<GeneRecord>& candidates;
     const std::vector<OrfStarts>& orfs;
+    int threads = 1;
 };
 
 // The ORFs whose calibrated coding log odds, the best over their scored
@@ -139,37 +142,52 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     return c;
 }
 
+// The choices of one ORF: each of its starts whose score lies above 0.
+void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
+                std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const OrfStarts& os = sc.orfs[i];
+    const GeneRecord& orf = sc.candidates[os.orf];
+    const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
+    const std::vector<double> sums = CodonPairSums(pairs, seq);
+    const std::size_t codons = seq.size() / 3;
+    auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
+    // The start terms only rank the starts of one ORF: the best start gets
+    // the ORF's calibrated coding log odds, the others less.
+    std::vector<double> startTerms(os.starts.size());
+    double bestTerm = -HUGE_VAL;
+    for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+        const std::uint32_t k = os.starts[j];
+        startTerms[j] = reach(k);
+        // A gene open at its 5' end starts beyond the edge, at a start
+        // unseen: it is credited with the mean score of the true starts.
+        startTerms[j] += IsEdge(orf, k) ? startModel.meanTrueScore
+                                        : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+        bestTerm = std::max(bestTerm, startTerms[j]);
+    }
+    for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+        const double score = os.codingLogOdds + startTerms[j] - bestTerm;
+        if (!(score > 0)) continue;
+        choices.push_back(ChoiceOf(orf, os.starts[j], score));
+        alternatives.push_back({i, j});
+    }
+}
+
+// Every ORF's choices, in ORF order whatever the thread count.
 void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                   std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const std::size_t chunks = (sc.orfs.size() + ORF_CHUNK - 1) / ORF_CHUNK;
+    std::vector<std::vector<GeneChoice>> choiceSlots(chunks);
+    std::vector<std::vector<Alternative>> alternativeSlots(chunks);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        const std::size_t c = first / ORF_CHUNK;
+        for (std::size_t i = first; i < last; ++i)
+            OrfChoices(sc, pairs, startModel, i, choiceSlots[c], alternativeSlots[c]);
+    });
     choices.clear();
     alternatives.clear();
-    for (std::size_t i = 0; i < sc.orfs.size(); ++i) {
-        const OrfStarts& os = sc.orfs[i];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
-        const std::vector<double> sums = CodonPairSums(pairs, seq);
-        const std::size_t codons = seq.size() / 3;
-        auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
-        // The start terms only rank the starts of one ORF: the best start gets
-        // the ORF's calibrated coding log odds, the others less.
-        std::vector<double> startTerms(os.starts.size());
-        double bestTerm = -HUGE_VAL;
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-            const std::uint32_t k = os.starts[j];
-            startTerms[j] = reach(k);
-            // A gene open at its 5' end starts beyond the edge, at a start
-            // unseen: it is credited with the mean score of the true starts.
-            startTerms[j] += IsEdge(orf, k) ? startModel.meanTrueScore
-                                            : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
-            bestTerm = std::max(bestTerm, startTerms[j]);
-        }
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-            const std::uint32_t k = os.starts[j];
-            const double score = os.codingLogOdds + startTerms[j] - bestTerm;
-            if (!(score > 0)) continue;
-            choices.push_back(ChoiceOf(orf, k, score));
-            alternatives.push_back({i, j});
-        }
+    for (std::size_t c = 0; c < chunks; ++c) {
+        choices.insert(choices.end(), choiceSlots[c].begin(), choiceSlots[c].end());
+        alternatives.insert(alternatives.end(), alternativeSlots[c].begin(), alternativeSlots[c].end());
     }
 }
 
@@ -243,31 +261,40 @@ GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
 // The codon-pair sums of every scored start, and the first starts' values
 // from which the priors are fitted.
 std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs) {
-    std::vector<ScoredLength> firstStarts;
-    for (OrfStarts& o : orfs) {
-        const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
-        const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
-        const std::size_t codons = seq.size() / 3;
-        o.pairSums.resize(o.decisions.size());
-        for (std::size_t j = 0; j < o.decisions.size(); ++j)
-            o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
-        firstStarts.push_back({double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]});
-    }
+                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs,
+                                      int threads) {
+    std::vector<ScoredLength> firstStarts(orfs.size());
+    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            OrfStarts& o = orfs[i];
+            const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
+            const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
+            const std::size_t codons = seq.size() / 3;
+            o.pairSums.resize(o.decisions.size());
+            for (std::size_t j = 0; j < o.decisions.size(); ++j)
+                o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
+            firstStarts[i] = {double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]};
+        }
+    });
     return firstStarts;
 }
 
+// The starts and SVM values of every candidate ORF with a scored start, in
+// candidate order whatever the thread count.
 std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                   const VaskelSettings& settings, const CodingModel& model) {
-    std::vector<double> row(SVM_ROW);
+    std::vector<OrfStarts> slots(candidates.size());
+    ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
+        std::vector<double> row(SVM_ROW);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
+            slots[i] = FindStarts(candidates[i], seq, settings, model, row.data());
+            slots[i].orf = i;
+        }
+    });
     std::vector<OrfStarts> orfs;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-        OrfStarts s = FindStarts(candidates[i], seq, settings, model, row.data());
-        if (s.decisions.empty()) continue;
-        s.orf = i;
-        orfs.push_back(std::move(s));
-    }
+    for (OrfStarts& s : slots)
+        if (!s.decisions.empty()) orfs.push_back(std::move(s));
     return orfs;
 }
 
@@ -281,10 +308,11 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                       const CodingModel& model, const std::vector<GeneRecord>& genes,
-                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs) {
+                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs,
+                                      int threads) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
-    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs);
-    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes);
+    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
     return Hopeful(genome, candidates, orfs, calibration);
 }
@@ -302,7 +330,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
                          const std::array<std::vector<GeneRecord>, 5>& shadows) {
     RefineResult result;
-    const CodingModel model = TrainCodingModel(genome, seeds, shadows, settings.extras.threads);
+    const int threads = settings.extras.threads;
+    const CodingModel model = TrainCodingModel(genome, seeds, shadows, threads);
     if (!model.svm) {
         result.status = RefineStatus::TrainFailed;
         return result;
@@ -314,9 +343,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         return result;
     }
     const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
-    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs);
+    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads);
     const std::vector<Segment> segments = Segments(genome);
-    const Scoring sc{genome, segments, candidates, hopeful};
+    const Scoring sc{genome, segments, candidates, hopeful, threads};
     std::vector<std::string_view> seedHeads;
     for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
     CodonPairModel pairs = TrainCodonPairs(seedHeads, background);
@@ -325,7 +354,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
-    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs);
+    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
     chosen = Pick(sc, pairs, startModel, &scores);
     for (int round = 0; round < START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
