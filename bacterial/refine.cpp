@@ -97,6 +97,21 @@ StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const Ge
     return site;
 }
 
+// The in-frame bases before an ORF's codon k, at most HEAD_CODONS codons, inside its segment.
+std::string_view UpstreamStretch(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                                 std::uint32_t k) {
+    const StrandPlace p = PlaceOf(g, segments, orf, k);
+    const std::size_t codons = std::min<std::size_t>(HEAD_CODONS, (p.codon - p.segmentBegin) / 3);
+    return StrandOf(g, orf.strand).substr(p.codon - 3 * codons, 3 * codons);
+}
+
+// The non-coding side of the head pairs: in-frame hexamers of the stretches before the starts.
+std::vector<double> UpstreamCounts(const std::vector<std::string_view>& stretches) {
+    std::vector<double> counts = InFrameCounts(stretches);
+    for (double& c : counts) c += 1;
+    return counts;
+}
+
 // A gene choice: ORF i of the list, start index j.
 struct Alternative {
     std::size_t orf = 0;
@@ -221,17 +236,17 @@ StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments
     return TrainStartModel(trueSites, otherSites);
 }
 
-CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen,
-                          const std::vector<double>& background) {
-    std::vector<std::string_view> genes;
+CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<std::string_view> genes, stretches;
     for (const Alternative& a : chosen) {
         const OrfStarts& os = sc.orfs[a.orf];
         const GeneRecord& orf = sc.candidates[os.orf];
         std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
         gene = Head(gene);
         genes.push_back(gene);
+        stretches.push_back(UpstreamStretch(sc.genome, sc.segments, orf, os.starts[a.start]));
     }
-    return TrainCodonPairs(genes, background);
+    return TrainCodonPairs(genes, UpstreamCounts(stretches));
 }
 
 std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
@@ -346,9 +361,10 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads);
     const std::vector<Segment> segments = Segments(genome);
     const Scoring sc{genome, segments, candidates, hopeful, threads};
-    std::vector<std::string_view> seedHeads;
+    std::vector<std::string_view> seedHeads, seedStretches;
     for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
-    CodonPairModel pairs = TrainCodonPairs(seedHeads, background);
+    for (const GeneRecord& seed : seeds) seedStretches.push_back(UpstreamStretch(genome, segments, seed, 0));
+    CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
     std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
@@ -358,7 +374,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     chosen = Pick(sc, pairs, startModel, &scores);
     for (int round = 0; round < START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
-        pairs = LearnPairs(sc, chosen, background);
+        pairs = LearnPairs(sc, chosen);
         chosen = Pick(sc, pairs, startModel, &scores);
     }
     result.genes = Genes(sc, chosen, scores);

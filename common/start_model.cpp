@@ -260,7 +260,9 @@ double StartScore(const StartModel& model, const StartSite& site) {
     if (!model.trained) return 0.0;
     double score = model.codon[CodonClass(site.codon)];
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
-    for (int p = 0; p < UPSTREAM_WINDOW; ++p)
+    // The bases the motif may cover are its part alone: counted twice, by the
+    // motif and base by base, they would outweigh every other sign.
+    for (int p = 0; p < std::min(model.motif.minSpacer, UPSTREAM_WINDOW); ++p)
         if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
     for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
         if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
