@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "codon_pairs.h"
@@ -19,7 +20,10 @@ namespace {
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
 constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
 constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
-constexpr int START_ROUNDS = 2;                  // start models learnt, each from the last gene set
+// Start models are learnt, each from the last gene set, until fewer than one
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
+constexpr int MAX_START_ROUNDS = 8;
+constexpr std::size_t SETTLED_SHARE_INVERSE = 100;
 // The codon pairs that decide between an ORF's starts are learnt from the
 // first codons of genes, as many as the shortest gene holds: the stretch in
 // which the starts of one ORF compete, whose usage differs from the gene body.
@@ -206,6 +210,20 @@ void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartMod
     }
 }
 
+// Genes of the later set that the earlier one lacks.
+std::size_t Changed(const std::vector<Alternative>& before, const std::vector<Alternative>& after) {
+    auto keys = [](const std::vector<Alternative>& set) {
+        std::vector<std::pair<std::size_t, std::uint32_t>> k;
+        for (const Alternative& a : set) k.emplace_back(a.orf, a.start);
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    const auto a = keys(before), b = keys(after);
+    std::vector<std::pair<std::size_t, std::uint32_t>> common;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+    return b.size() - common.size();
+}
+
 StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
     std::vector<StartSite> trueSites, otherSites;
     for (const Alternative& a : chosen) {
@@ -372,10 +390,12 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // itself, not only pieces of long seeds, make their coding side.
     hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
     chosen = Pick(sc, pairs, startModel, &scores);
-    for (int round = 0; round < START_ROUNDS; ++round) {
+    for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
         pairs = LearnPairs(sc, chosen);
+        const std::vector<Alternative> before = chosen;
         chosen = Pick(sc, pairs, startModel, &scores);
+        if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),

@@ -6,7 +6,7 @@
 // The codon pairs of genes' first codons (against the in-frame bases just
 // before their starts) and a start model (ribosome-binding
 // motif, start-codon usage, bases around the start), learnt first from the
-// seeds and then from the gene set, rank the starts of each ORF; dynamic
+// seeds and then from each gene set until it settles, rank the starts of each ORF; dynamic
 // programming picks one gene set under overlap limits.
 #pragma once
 
