@@ -224,6 +224,16 @@ std::size_t Changed(const std::vector<Alternative>& before, const std::vector<Al
     return b.size() - common.size();
 }
 
+// The other starts before the chosen ones (weight -1) and after them (+1)
+// weighed to the same total, the number of sites kept: the starts a gene could
+// be too long by count as much as those it could be too short by.
+void BalanceSides(std::vector<StartSite>& sites) {
+    double before = 0, after = 0;
+    for (const StartSite& s : sites) (s.weight < 0 ? before : after) += 1;
+    const double total = before + after;
+    for (StartSite& s : sites) s.weight = s.weight < 0 ? total / (2 * before) : total / (2 * after);
+}
+
 StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
     std::vector<StartSite> trueSites, otherSites;
     for (const Alternative& a : chosen) {
@@ -233,9 +243,12 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
         if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
         trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
         for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (j != a.start && !IsEdge(orf, os.starts[j]))
+            if (j != a.start && !IsEdge(orf, os.starts[j])) {
                 otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
+                otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
+            }
     }
+    BalanceSides(otherSites);
     return TrainStartModel(trueSites, otherSites);
 }
 

@@ -234,18 +234,22 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     model.motif = FindMotif(upstreams);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
+    double codonTotalTrue = 0, codonTotalOther = 0;
     for (const auto& s : trueSites) {
         binTrue[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
-        codonTrue[CodonClass(s.codon)] += 1;
+        codonTrue[CodonClass(s.codon)] += s.weight;
+        codonTotalTrue += s.weight;
     }
     for (const auto& s : otherSites) {
         binOther[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
-        codonOther[CodonClass(s.codon)] += 1;
+        codonOther[CodonClass(s.codon)] += s.weight;
+        codonTotalOther += s.weight;
     }
     const double nt = double(trueSites.size()), no = double(otherSites.size());
     for (int b = 0; b < MOTIF_SCORE_BINS; ++b)
         model.motifBins[b] = LogRatio(binTrue[b], nt, binOther[b], no, MOTIF_SCORE_BINS);
-    for (int c = 0; c < 4; ++c) model.codon[c] = LogRatio(codonTrue[c], nt, codonOther[c], no, 4);
+    for (int c = 0; c < 4; ++c)
+        model.codon[c] = LogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
                                          [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);

@@ -43,6 +43,7 @@ struct StartSite {
     std::string upstream;    // bases before the codon, nearest last (at most UPSTREAM_WINDOW)
     std::string downstream;  // bases after the codon (at most DOWNSTREAM_WINDOW)
     std::string codon;       // lower case
+    double weight = 1.0;     // how much the site counts in the start-codon usage
 };
 
 inline constexpr int MOTIF_SCORE_BINS = 8;
