@@ -14,27 +14,50 @@ constexpr double BASE_PSEUDOCOUNT = 0.5;
 constexpr double MIN_SHARE = 0.01;
 constexpr double MAX_SHARE = 0.99;
 
+constexpr int MAX_WINDOW = 64;  // longest window whose bases are indexed at once
+
+// A window's base indices (-1: no base) and the motif's ratios to the
+// background by row and base, worked out once for all spacers.
+struct IndexedWindow {
+    int size = 0;
+    int base[MAX_WINDOW];
+};
+
+IndexedWindow Indexed(std::string_view u) {
+    IndexedWindow w;
+    w.size = int(std::min<std::size_t>(u.size(), MAX_WINDOW));
+    const std::size_t skip = u.size() - std::size_t(w.size);  // the nearest bases are kept
+    for (int i = 0; i < w.size; ++i) w.base[i] = BaseIndex(u[skip + i]);
+    return w;
+}
+
 // Likelihood ratio of the motif against the background with its last base
 // spacer bases before the start; 0 when the motif does not fit or meets no base.
-double MotifRatioAt(const MotifModel& m, std::string_view u, int spacer) {
-    const int first = int(u.size()) - spacer - m.width;
+using RowRatios = std::array<std::array<double, 4>, MAX_MOTIF_WIDTH>;
+
+double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios& ratios, int spacer) {
+    const int first = u.size - spacer - m.width;
     if (first < 0) return 0.0;
     double ratio = 1.0;
     for (int j = 0; j < m.width; ++j) {
-        const int b = BaseIndex(u[first + j]);
+        const int b = u.base[first + j];
         if (b < 0) return 0.0;
-        ratio *= m.pwm[j][b] / m.background[b];
+        ratio *= ratios[j][b];
     }
     return ratio;
 }
 
 // The mixture's ratio to the background and, in z, each spacer's share of it.
 double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+    RowRatios ratios;
+    for (int j = 0; j < m.width; ++j)
+        for (int b = 0; b < 4; ++b) ratios[j][b] = m.pwm[j][b] / m.background[b];
+    const IndexedWindow w = Indexed(u);
     double motifPart = 0.0;
     const int spacers = m.maxSpacer - m.minSpacer + 1;
     if (z) z->assign(spacers, 0.0);
     for (int k = 0; k < spacers; ++k) {
-        const double v = m.share * m.spacer[k] * MotifRatioAt(m, u, m.minSpacer + k);
+        const double v = m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
         motifPart += v;
         if (z) (*z)[k] = v;
     }
@@ -175,19 +198,9 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 
 }  // namespace
 
-int BaseIndex(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
-
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer) {
     MotifModel shape;
-    shape.width = width;
+    shape.width = std::clamp(width, 1, MAX_MOTIF_WIDTH);
     shape.minSpacer = minSpacer;
     shape.maxSpacer = maxSpacer;
     shape.background = BaseFrequencies(upstreams);

@@ -26,9 +26,13 @@ struct MotifModel {
     std::array<double, 4> background{0.25, 0.25, 0.25, 0.25};
 };
 
+// The widest motif looked for.
+inline constexpr int MAX_MOTIF_WIDTH = 16;
+
 // The motif of the upstream windows (each the bases just before a start,
 // UPSTREAM_WINDOW long or shorter at a sequence edge, lower case a c g t;
-// any other letter is no base). Deterministic: the same windows give the same model.
+// any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
+// the same windows give the same model.
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
                      int maxSpacer = 15);
 
@@ -68,4 +72,12 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
 double StartScore(const StartModel& model, const StartSite& site);
 
 // Index 0..3 of a lower-case base, -1 for any other letter.
-int BaseIndex(char c);
+inline int BaseIndex(char c) {
+    switch (c) {
+        case 'a': return 0;
+        case 'c': return 1;
+        case 'g': return 2;
+        case 't': return 3;
+        default: return -1;
+    }
+}
