@@ -172,15 +172,22 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
     auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
     // The start terms only rank the starts of one ORF: the best start gets
     // the ORF's calibrated coding log odds, the others less.
+    // A start also gains the passed-over ratios of the starts before it, which
+    // a gene from it leaves in the stretch before the gene.
     std::vector<double> startTerms(os.starts.size());
-    double bestTerm = -HUGE_VAL;
+    double bestTerm = -HUGE_VAL, passedOver = 0.0;
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const std::uint32_t k = os.starts[j];
-        startTerms[j] = reach(k);
+        startTerms[j] = reach(k) + passedOver;
         // A gene open at its 5' end starts beyond the edge, at a start
         // unseen: it is credited with the mean score of the true starts.
-        startTerms[j] += IsEdge(orf, k) ? startModel.meanTrueScore
-                                        : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+        if (IsEdge(orf, k)) {
+            startTerms[j] += startModel.meanTrueScore;
+        } else {
+            const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
+            startTerms[j] += StartScore(startModel, site);
+            passedOver += PassedScore(startModel, site);
+        }
         bestTerm = std::max(bestTerm, startTerms[j]);
     }
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
@@ -248,8 +255,12 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
                 otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
             }
     }
+    std::vector<StartSite> before, after;
+    for (const StartSite& s : otherSites) (s.weight < 0 ? before : after).push_back(s);
     BalanceSides(otherSites);
-    return TrainStartModel(trueSites, otherSites);
+    StartModel model = TrainStartModel(trueSites, otherSites);
+    LearnPassedCodons(model, before, after);
+    return model;
 }
 
 // The first start model: the seeds, long isolated ORFs, taken to begin at

@@ -273,6 +273,21 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     return model;
 }
 
+void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
+                       const std::vector<StartSite>& after) {
+    model.passedCodon = {};
+    if (before.empty() || after.empty()) return;
+    std::array<double, 4> b{}, a{};
+    for (const auto& s : before) b[CodonClass(s.codon)] += 1;
+    for (const auto& s : after) a[CodonClass(s.codon)] += 1;
+    for (int c = 0; c < 4; ++c)
+        model.passedCodon[c] = LogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
+}
+
+double PassedScore(const StartModel& model, const StartSite& site) {
+    return model.passedCodon[CodonClass(site.codon)];
+}
+
 double StartScore(const StartModel& model, const StartSite& site) {
     if (!model.trained) return 0.0;
     double score = model.codon[CodonClass(site.codon)];

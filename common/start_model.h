@@ -59,6 +59,9 @@ struct StartModel {
     std::array<double, 4> codon{};                     // atg, gtg, ttg, any other
     std::vector<std::array<double, 4>> upstreamBases;  // UPSTREAM_WINDOW rows, nearest last
     std::vector<std::array<double, 4>> downstreamBases;
+    // Start codons passed over (before the chosen start of a gene) against
+    // those after it: a start gains the ratios of the ORF's starts before it.
+    std::array<double, 4> passedCodon{};
     double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
     bool trained = false;
 };
@@ -67,6 +70,14 @@ struct StartModel {
 // in-frame start codons of those genes. Untrained without sites.
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
                            const std::vector<StartSite>& otherSites);
+
+// Learns model.passedCodon from the other starts before the chosen ones and
+// those after them; zeros when either side has no site.
+void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
+                       const std::vector<StartSite>& after);
+
+// The passed-over log ratio of a site's codon (0 for a model without one).
+double PassedScore(const StartModel& model, const StartSite& site);
 
 // The start score of a site: the sum of the model's log ratios (0 untrained).
 double StartScore(const StartModel& model, const StartSite& site);

@@ -125,4 +125,34 @@ TEST(StartModel, WeighsTheOtherSitesInTheCodonUsage) {
     }
 }
 
+TEST(StartModel, LearnsWhichCodonsGenesPassOver) {
+    // Starts before the chosen ones: mostly ttg; after them: mostly atg.
+    auto sites = [](int atg, int ttg) {
+        std::vector<StartSite> v;
+        for (int i = 0; i < atg; ++i) v.push_back({"", "", "atg"});
+        for (int i = 0; i < ttg; ++i) v.push_back({"", "", "ttg"});
+        return v;
+    };
+    struct Case {
+        std::vector<StartSite> before, after;
+        bool ttgPassedOverMore;  // else all ratios 0
+    };
+    const Case cases[] = {
+        {sites(10, 90), sites(90, 10), true},
+        {{}, sites(90, 10), false},  // no side to compare with
+        {sites(10, 90), {}, false},
+    };
+    for (const Case& c : cases) {
+        StartModel m;
+        LearnPassedCodons(m, c.before, c.after);
+        const StartSite ttg{"", "", "ttg"}, atg{"", "", "atg"};
+        if (c.ttgPassedOverMore) {
+            EXPECT_GT(PassedScore(m, ttg), 1.0);
+            EXPECT_LT(PassedScore(m, atg), -1.0);
+        } else {
+            EXPECT_EQ(m.passedCodon, (std::array<double, 4>{}));
+        }
+    }
+}
+
 }  // namespace
