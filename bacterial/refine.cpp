@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
 #include "codon_pairs.h"
 #include "coding_calibration.h"
 #include "coding_passes.h"
 #include "gene_set_dp.h"
+#include "parallel_for.h"
 #include "phase_features.h"
 #include "strands.h"
 
@@ -18,11 +20,15 @@ namespace {
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
 constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
 constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
-constexpr int START_ROUNDS = 2;                  // start models learnt, each from the last gene set
+// Start models are learnt, each from the last gene set, until fewer than one
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
+constexpr int MAX_START_ROUNDS = 8;
+constexpr std::size_t SETTLED_SHARE_INVERSE = 100;
 // The codon pairs that decide between an ORF's starts are learnt from the
 // first codons of genes, as many as the shortest gene holds: the stretch in
 // which the starts of one ORF compete, whose usage differs from the gene body.
 constexpr std::size_t HEAD_CODONS = 30;
+constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loops
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -95,6 +101,21 @@ StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const Ge
     return site;
 }
 
+// The in-frame bases before an ORF's codon k, at most HEAD_CODONS codons, inside its segment.
+std::string_view UpstreamStretch(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                                 std::uint32_t k) {
+    const StrandPlace p = PlaceOf(g, segments, orf, k);
+    const std::size_t codons = std::min<std::size_t>(HEAD_CODONS, (p.codon - p.segmentBegin) / 3);
+    return StrandOf(g, orf.strand).substr(p.codon - 3 * codons, 3 * codons);
+}
+
+// The non-coding side of the head pairs: in-frame hexamers of the stretches before the starts.
+std::vector<double> UpstreamCounts(const std::vector<std::string_view>& stretches) {
+    std::vector<double> counts = InFrameCounts(stretches);
+    for (double& c : counts) c += 1;
+    return counts;
+}
+
 // A gene choice: ORF i of the list, start index j.
 struct Alternative {
     std::size_t orf = 0;
@@ -106,6 +127,7 @@ struct Scoring {
     const std::vector<Segment>& segments;
     const std::vector<GeneRecord>& candidates;
     const std::vector<OrfStarts>& orfs;
+    int threads = 1;
 };
 
 // The ORFs whose calibrated coding log odds, the best over their scored
@@ -139,38 +161,84 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     return c;
 }
 
+// The choices of one ORF: each of its starts whose score lies above 0.
+void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
+                std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const OrfStarts& os = sc.orfs[i];
+    const GeneRecord& orf = sc.candidates[os.orf];
+    const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
+    const std::vector<double> sums = CodonPairSums(pairs, seq);
+    const std::size_t codons = seq.size() / 3;
+    auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
+    // The start terms only rank the starts of one ORF: the best start gets
+    // the ORF's calibrated coding log odds, the others less.
+    // A start also gains the passed-over ratios of the starts before it, which
+    // a gene from it leaves in the stretch before the gene.
+    std::vector<double> startTerms(os.starts.size());
+    double bestTerm = -HUGE_VAL, passedOver = 0.0;
+    for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+        const std::uint32_t k = os.starts[j];
+        startTerms[j] = reach(k) + passedOver;
+        // A gene open at its 5' end starts beyond the edge, at a start
+        // unseen: it is credited with the mean score of the true starts.
+        if (IsEdge(orf, k)) {
+            startTerms[j] += startModel.meanTrueScore;
+        } else {
+            const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
+            startTerms[j] += StartScore(startModel, site);
+            passedOver += PassedScore(startModel, site);
+        }
+        bestTerm = std::max(bestTerm, startTerms[j]);
+    }
+    for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+        const double score = os.codingLogOdds + startTerms[j] - bestTerm;
+        if (!(score > 0)) continue;
+        choices.push_back(ChoiceOf(orf, os.starts[j], score));
+        alternatives.push_back({i, j});
+    }
+}
+
+// Every ORF's choices, in ORF order whatever the thread count.
 void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                   std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const std::size_t chunks = (sc.orfs.size() + ORF_CHUNK - 1) / ORF_CHUNK;
+    std::vector<std::vector<GeneChoice>> choiceSlots(chunks);
+    std::vector<std::vector<Alternative>> alternativeSlots(chunks);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        const std::size_t c = first / ORF_CHUNK;
+        for (std::size_t i = first; i < last; ++i)
+            OrfChoices(sc, pairs, startModel, i, choiceSlots[c], alternativeSlots[c]);
+    });
     choices.clear();
     alternatives.clear();
-    for (std::size_t i = 0; i < sc.orfs.size(); ++i) {
-        const OrfStarts& os = sc.orfs[i];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
-        const std::vector<double> sums = CodonPairSums(pairs, seq);
-        const std::size_t codons = seq.size() / 3;
-        auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
-        // The start terms only rank the starts of one ORF: the best start gets
-        // the ORF's calibrated coding log odds, the others less.
-        std::vector<double> startTerms(os.starts.size());
-        double bestTerm = -HUGE_VAL;
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-            const std::uint32_t k = os.starts[j];
-            startTerms[j] = reach(k);
-            // A gene open at its 5' end starts beyond the edge, at a start
-            // unseen: it is credited with the mean score of the true starts.
-            startTerms[j] += IsEdge(orf, k) ? startModel.meanTrueScore
-                                            : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
-            bestTerm = std::max(bestTerm, startTerms[j]);
-        }
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-            const std::uint32_t k = os.starts[j];
-            const double score = os.codingLogOdds + startTerms[j] - bestTerm;
-            if (!(score > 0)) continue;
-            choices.push_back(ChoiceOf(orf, k, score));
-            alternatives.push_back({i, j});
-        }
+    for (std::size_t c = 0; c < chunks; ++c) {
+        choices.insert(choices.end(), choiceSlots[c].begin(), choiceSlots[c].end());
+        alternatives.insert(alternatives.end(), alternativeSlots[c].begin(), alternativeSlots[c].end());
     }
+}
+
+// Genes of the later set that the earlier one lacks.
+std::size_t Changed(const std::vector<Alternative>& before, const std::vector<Alternative>& after) {
+    auto keys = [](const std::vector<Alternative>& set) {
+        std::vector<std::pair<std::size_t, std::uint32_t>> k;
+        for (const Alternative& a : set) k.emplace_back(a.orf, a.start);
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    const auto a = keys(before), b = keys(after);
+    std::vector<std::pair<std::size_t, std::uint32_t>> common;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+    return b.size() - common.size();
+}
+
+// The other starts before the chosen ones (weight -1) and after them (+1)
+// weighed to the same total, the number of sites kept: the starts a gene could
+// be too long by count as much as those it could be too short by.
+void BalanceSides(std::vector<StartSite>& sites) {
+    double before = 0, after = 0;
+    for (const StartSite& s : sites) (s.weight < 0 ? before : after) += 1;
+    const double total = before + after;
+    for (StartSite& s : sites) s.weight = s.weight < 0 ? total / (2 * before) : total / (2 * after);
 }
 
 StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
@@ -182,10 +250,17 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
         if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
         trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
         for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (j != a.start && !IsEdge(orf, os.starts[j]))
+            if (j != a.start && !IsEdge(orf, os.starts[j])) {
                 otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
+                otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
+            }
     }
-    return TrainStartModel(trueSites, otherSites);
+    std::vector<StartSite> before, after;
+    for (const StartSite& s : otherSites) (s.weight < 0 ? before : after).push_back(s);
+    BalanceSides(otherSites);
+    StartModel model = TrainStartModel(trueSites, otherSites);
+    LearnPassedCodons(model, before, after);
+    return model;
 }
 
 // The first start model: the seeds, long isolated ORFs, taken to begin at
@@ -203,17 +278,17 @@ StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments
     return TrainStartModel(trueSites, otherSites);
 }
 
-CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen,
-                          const std::vector<double>& background) {
-    std::vector<std::string_view> genes;
+CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<std::string_view> genes, stretches;
     for (const Alternative& a : chosen) {
         const OrfStarts& os = sc.orfs[a.orf];
         const GeneRecord& orf = sc.candidates[os.orf];
         std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
         gene = Head(gene);
         genes.push_back(gene);
+        stretches.push_back(UpstreamStretch(sc.genome, sc.segments, orf, os.starts[a.start]));
     }
-    return TrainCodonPairs(genes, background);
+    return TrainCodonPairs(genes, UpstreamCounts(stretches));
 }
 
 std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
@@ -243,31 +318,40 @@ GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
 // The codon-pair sums of every scored start, and the first starts' values
 // from which the priors are fitted.
 std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs) {
-    std::vector<ScoredLength> firstStarts;
-    for (OrfStarts& o : orfs) {
-        const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
-        const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
-        const std::size_t codons = seq.size() / 3;
-        o.pairSums.resize(o.decisions.size());
-        for (std::size_t j = 0; j < o.decisions.size(); ++j)
-            o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
-        firstStarts.push_back({double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]});
-    }
+                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs,
+                                      int threads) {
+    std::vector<ScoredLength> firstStarts(orfs.size());
+    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            OrfStarts& o = orfs[i];
+            const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
+            const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
+            const std::size_t codons = seq.size() / 3;
+            o.pairSums.resize(o.decisions.size());
+            for (std::size_t j = 0; j < o.decisions.size(); ++j)
+                o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
+            firstStarts[i] = {double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]};
+        }
+    });
     return firstStarts;
 }
 
+// The starts and SVM values of every candidate ORF with a scored start, in
+// candidate order whatever the thread count.
 std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                   const VaskelSettings& settings, const CodingModel& model) {
-    std::vector<double> row(SVM_ROW);
+    std::vector<OrfStarts> slots(candidates.size());
+    ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
+        std::vector<double> row(SVM_ROW);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
+            slots[i] = FindStarts(candidates[i], seq, settings, model, row.data());
+            slots[i].orf = i;
+        }
+    });
     std::vector<OrfStarts> orfs;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-        OrfStarts s = FindStarts(candidates[i], seq, settings, model, row.data());
-        if (s.decisions.empty()) continue;
-        s.orf = i;
-        orfs.push_back(std::move(s));
-    }
+    for (OrfStarts& s : slots)
+        if (!s.decisions.empty()) orfs.push_back(std::move(s));
     return orfs;
 }
 
@@ -281,10 +365,11 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                       const CodingModel& model, const std::vector<GeneRecord>& genes,
-                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs) {
+                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs,
+                                      int threads) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
-    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs);
-    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes);
+    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
     return Hopeful(genome, candidates, orfs, calibration);
 }
@@ -302,7 +387,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
                          const std::array<std::vector<GeneRecord>, 5>& shadows) {
     RefineResult result;
-    const CodingModel model = TrainCodingModel(genome, seeds, shadows, settings.extras.threads);
+    const int threads = settings.extras.threads;
+    const CodingModel model = TrainCodingModel(genome, seeds, shadows, threads);
     if (!model.svm) {
         result.status = RefineStatus::TrainFailed;
         return result;
@@ -314,23 +400,26 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         return result;
     }
     const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
-    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs);
+    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads);
     const std::vector<Segment> segments = Segments(genome);
-    const Scoring sc{genome, segments, candidates, hopeful};
-    std::vector<std::string_view> seedHeads;
+    const Scoring sc{genome, segments, candidates, hopeful, threads};
+    std::vector<std::string_view> seedHeads, seedStretches;
     for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
-    CodonPairModel pairs = TrainCodonPairs(seedHeads, background);
+    for (const GeneRecord& seed : seeds) seedStretches.push_back(UpstreamStretch(genome, segments, seed, 0));
+    CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
     std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
-    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs);
+    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
     chosen = Pick(sc, pairs, startModel, &scores);
-    for (int round = 0; round < START_ROUNDS; ++round) {
+    for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
-        pairs = LearnPairs(sc, chosen, background);
+        pairs = LearnPairs(sc, chosen);
+        const std::vector<Alternative> before = chosen;
         chosen = Pick(sc, pairs, startModel, &scores);
+        if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),

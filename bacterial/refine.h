@@ -3,10 +3,12 @@
 // readings of the seeds, scores every start of every candidate ORF; its
 // decision value and the ORF's codon-pair sum become length-calibrated log
 // odds of coding (fitted on windows of the seeds, then of the first gene set).
-// The codon pairs of genes' first codons and a start model (ribosome-binding
-// motif, start-codon usage, bases around the start), learnt first from the
-// seeds and then from the gene set, rank the starts of each ORF; dynamic
-// programming picks one gene set under overlap limits.
+// The codon pairs of genes' first codons (against the in-frame bases just
+// before their starts) and a start model (ribosome-binding motif, start-codon
+// usage, bases around the start, the codons of the starts a gene passes over),
+// learnt first from the seeds and then from each gene set until it settles,
+// rank the starts of each ORF; dynamic programming picks one gene set under
+// overlap limits.
 #pragma once
 
 #include <array>

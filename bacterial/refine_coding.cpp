@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coding_passes.h"
+#include "parallel_for.h"
 #include "strands.h"
 
 namespace {
@@ -127,10 +128,12 @@ std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRe
 }  // namespace
 
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
-                            const std::vector<GeneRecord>& seeds) {
+                            const std::vector<GeneRecord>& seeds, int threads) {
     std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
-    for (int k = 0; k < CALIBRATION_CLASSES; ++k)
-        byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
+    ParallelFor(CALIBRATION_CLASSES, 1, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
+    });
     return FitCalibration(byClass);
 }
 

@@ -34,6 +34,7 @@ CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& gen
 double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::size_t length, double* row);
 
 // The curves of every length class, from windows of the genes (coding) and of
-// their other readings (not coding), each with its decision value and codon-pair sum.
+// their other readings (not coding), each with its decision value and codon-pair
+// sum; the classes on up to threads threads, the same curves on any number.
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
-                                     const std::vector<GeneRecord>& genes);
+                                     const std::vector<GeneRecord>& genes, int threads = 1);

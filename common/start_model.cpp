@@ -14,27 +14,50 @@ constexpr double BASE_PSEUDOCOUNT = 0.5;
 constexpr double MIN_SHARE = 0.01;
 constexpr double MAX_SHARE = 0.99;
 
+constexpr int MAX_WINDOW = 64;  // longest window whose bases are indexed at once
+
+// A window's base indices (-1: no base) and the motif's ratios to the
+// background by row and base, worked out once for all spacers.
+struct IndexedWindow {
+    int size = 0;
+    int base[MAX_WINDOW];
+};
+
+IndexedWindow Indexed(std::string_view u) {
+    IndexedWindow w;
+    w.size = int(std::min<std::size_t>(u.size(), MAX_WINDOW));
+    const std::size_t skip = u.size() - std::size_t(w.size);  // the nearest bases are kept
+    for (int i = 0; i < w.size; ++i) w.base[i] = BaseIndex(u[skip + i]);
+    return w;
+}
+
 // Likelihood ratio of the motif against the background with its last base
 // spacer bases before the start; 0 when the motif does not fit or meets no base.
-double MotifRatioAt(const MotifModel& m, std::string_view u, int spacer) {
-    const int first = int(u.size()) - spacer - m.width;
+using RowRatios = std::array<std::array<double, 4>, MAX_MOTIF_WIDTH>;
+
+double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios& ratios, int spacer) {
+    const int first = u.size - spacer - m.width;
     if (first < 0) return 0.0;
     double ratio = 1.0;
     for (int j = 0; j < m.width; ++j) {
-        const int b = BaseIndex(u[first + j]);
+        const int b = u.base[first + j];
         if (b < 0) return 0.0;
-        ratio *= m.pwm[j][b] / m.background[b];
+        ratio *= ratios[j][b];
     }
     return ratio;
 }
 
 // The mixture's ratio to the background and, in z, each spacer's share of it.
 double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+    RowRatios ratios;
+    for (int j = 0; j < m.width; ++j)
+        for (int b = 0; b < 4; ++b) ratios[j][b] = m.pwm[j][b] / m.background[b];
+    const IndexedWindow w = Indexed(u);
     double motifPart = 0.0;
     const int spacers = m.maxSpacer - m.minSpacer + 1;
     if (z) z->assign(spacers, 0.0);
     for (int k = 0; k < spacers; ++k) {
-        const double v = m.share * m.spacer[k] * MotifRatioAt(m, u, m.minSpacer + k);
+        const double v = m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
         motifPart += v;
         if (z) (*z)[k] = v;
     }
@@ -175,19 +198,9 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 
 }  // namespace
 
-int BaseIndex(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
-
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer) {
     MotifModel shape;
-    shape.width = width;
+    shape.width = std::clamp(width, 1, MAX_MOTIF_WIDTH);
     shape.minSpacer = minSpacer;
     shape.maxSpacer = maxSpacer;
     shape.background = BaseFrequencies(upstreams);
@@ -234,18 +247,22 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     model.motif = FindMotif(upstreams);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
+    double codonTotalTrue = 0, codonTotalOther = 0;
     for (const auto& s : trueSites) {
         binTrue[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
-        codonTrue[CodonClass(s.codon)] += 1;
+        codonTrue[CodonClass(s.codon)] += s.weight;
+        codonTotalTrue += s.weight;
     }
     for (const auto& s : otherSites) {
         binOther[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
-        codonOther[CodonClass(s.codon)] += 1;
+        codonOther[CodonClass(s.codon)] += s.weight;
+        codonTotalOther += s.weight;
     }
     const double nt = double(trueSites.size()), no = double(otherSites.size());
     for (int b = 0; b < MOTIF_SCORE_BINS; ++b)
         model.motifBins[b] = LogRatio(binTrue[b], nt, binOther[b], no, MOTIF_SCORE_BINS);
-    for (int c = 0; c < 4; ++c) model.codon[c] = LogRatio(codonTrue[c], nt, codonOther[c], no, 4);
+    for (int c = 0; c < 4; ++c)
+        model.codon[c] = LogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
                                          [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
@@ -256,11 +273,28 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     return model;
 }
 
+void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
+                       const std::vector<StartSite>& after) {
+    model.passedCodon = {};
+    if (before.empty() || after.empty()) return;
+    std::array<double, 4> b{}, a{};
+    for (const auto& s : before) b[CodonClass(s.codon)] += 1;
+    for (const auto& s : after) a[CodonClass(s.codon)] += 1;
+    for (int c = 0; c < 4; ++c)
+        model.passedCodon[c] = LogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
+}
+
+double PassedScore(const StartModel& model, const StartSite& site) {
+    return model.passedCodon[CodonClass(site.codon)];
+}
+
 double StartScore(const StartModel& model, const StartSite& site) {
     if (!model.trained) return 0.0;
     double score = model.codon[CodonClass(site.codon)];
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
-    for (int p = 0; p < UPSTREAM_WINDOW; ++p)
+    // The bases the motif may cover are its part alone: counted twice, by the
+    // motif and base by base, they would outweigh every other sign.
+    for (int p = 0; p < std::min(model.motif.minSpacer, UPSTREAM_WINDOW); ++p)
         if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
     for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
         if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];

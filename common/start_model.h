@@ -26,9 +26,13 @@ struct MotifModel {
     std::array<double, 4> background{0.25, 0.25, 0.25, 0.25};
 };
 
+// The widest motif looked for.
+inline constexpr int MAX_MOTIF_WIDTH = 16;
+
 // The motif of the upstream windows (each the bases just before a start,
 // UPSTREAM_WINDOW long or shorter at a sequence edge, lower case a c g t;
-// any other letter is no base). Deterministic: the same windows give the same model.
+// any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
+// the same windows give the same model.
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
                      int maxSpacer = 15);
 
@@ -43,6 +47,7 @@ struct StartSite {
     std::string upstream;    // bases before the codon, nearest last (at most UPSTREAM_WINDOW)
     std::string downstream;  // bases after the codon (at most DOWNSTREAM_WINDOW)
     std::string codon;       // lower case
+    double weight = 1.0;     // how much the site counts in the start-codon usage
 };
 
 inline constexpr int MOTIF_SCORE_BINS = 8;
@@ -54,6 +59,9 @@ struct StartModel {
     std::array<double, 4> codon{};                     // atg, gtg, ttg, any other
     std::vector<std::array<double, 4>> upstreamBases;  // UPSTREAM_WINDOW rows, nearest last
     std::vector<std::array<double, 4>> downstreamBases;
+    // Start codons passed over (before the chosen start of a gene) against
+    // those after it: a start gains the ratios of the ORF's starts before it.
+    std::array<double, 4> passedCodon{};
     double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
     bool trained = false;
 };
@@ -63,8 +71,24 @@ struct StartModel {
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
                            const std::vector<StartSite>& otherSites);
 
+// Learns model.passedCodon from the other starts before the chosen ones and
+// those after them; zeros when either side has no site.
+void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
+                       const std::vector<StartSite>& after);
+
+// The passed-over log ratio of a site's codon (0 for a model without one).
+double PassedScore(const StartModel& model, const StartSite& site);
+
 // The start score of a site: the sum of the model's log ratios (0 untrained).
 double StartScore(const StartModel& model, const StartSite& site);
 
 // Index 0..3 of a lower-case base, -1 for any other letter.
-int BaseIndex(char c);
+inline int BaseIndex(char c) {
+    switch (c) {
+        case 'a': return 0;
+        case 'c': return 1;
+        case 'g': return 2;
+        case 't': return 3;
+        default: return -1;
+    }
+}

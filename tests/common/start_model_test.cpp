@@ -96,4 +96,63 @@ TEST(StartModel, PrefersTheMotifAndTheCodonOfTrueStarts) {
     EXPECT_EQ(StartScore(StartModel{}, good), 0.0);
 }
 
+TEST(StartModel, WeighsTheOtherSitesInTheCodonUsage) {
+    // True starts: half atg, half gtg. The other sites: as many atg as gtg,
+    // but the gtg ones weigh three times as much. With weights gtg looks
+    // commoner among the other sites and so scores lower; without, the two tie.
+    std::mt19937 rng(5);
+    std::vector<StartSite> trueSites, otherSites;
+    for (int i = 0; i < 200; ++i)
+        trueSites.push_back({RandomBases(rng, UPSTREAM_WINDOW), RandomBases(rng, DOWNSTREAM_WINDOW),
+                             i % 2 ? "gtg" : "atg"});
+    for (int i = 0; i < 400; ++i) {
+        otherSites.push_back({RandomBases(rng, UPSTREAM_WINDOW), RandomBases(rng, DOWNSTREAM_WINDOW),
+                              i % 2 ? "gtg" : "atg"});
+        otherSites.back().weight = i % 2 ? 1.5 : 0.5;
+    }
+    const StartModel weighed = TrainStartModel(trueSites, otherSites);
+    for (auto& s : otherSites) s.weight = 1.0;
+    const StartModel plain = TrainStartModel(trueSites, otherSites);
+    struct Case {
+        const StartModel* model;
+        double atgOverGtgAtLeast, atgOverGtgAtMost;
+    };
+    const Case cases[] = {{&weighed, 0.9, 1.3}, {&plain, -0.05, 0.05}};  // log 3 = 1.10
+    for (const Case& c : cases) {
+        const double gap = c.model->codon[0] - c.model->codon[1];
+        EXPECT_GE(gap, c.atgOverGtgAtLeast);
+        EXPECT_LE(gap, c.atgOverGtgAtMost);
+    }
+}
+
+TEST(StartModel, LearnsWhichCodonsGenesPassOver) {
+    // Starts before the chosen ones: mostly ttg; after them: mostly atg.
+    auto sites = [](int atg, int ttg) {
+        std::vector<StartSite> v;
+        for (int i = 0; i < atg; ++i) v.push_back({"", "", "atg"});
+        for (int i = 0; i < ttg; ++i) v.push_back({"", "", "ttg"});
+        return v;
+    };
+    struct Case {
+        std::vector<StartSite> before, after;
+        bool ttgPassedOverMore;  // else all ratios 0
+    };
+    const Case cases[] = {
+        {sites(10, 90), sites(90, 10), true},
+        {{}, sites(90, 10), false},  // no side to compare with
+        {sites(10, 90), {}, false},
+    };
+    for (const Case& c : cases) {
+        StartModel m;
+        LearnPassedCodons(m, c.before, c.after);
+        const StartSite ttg{"", "", "ttg"}, atg{"", "", "atg"};
+        if (c.ttgPassedOverMore) {
+            EXPECT_GT(PassedScore(m, ttg), 1.0);
+            EXPECT_LT(PassedScore(m, atg), -1.0);
+        } else {
+            EXPECT_EQ(m.passedCodon, (std::array<double, 4>{}));
+        }
+    }
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 # --threads N changes nothing but the time: both programs at 1, 2 and 8
 # threads write the same console lines (the runtime line left out), result
 # table, sequence files, GFF3 and FASTA, byte for byte. The bundled genomes
-# always run; M. tuberculosis (GC-rich: the best-start scoring from the first
+# always run, --refine on C. trachomatis among them (its per-ORF loops and
+# calibration classes run in chunks); M. tuberculosis (GC-rich: the best-start scoring from the first
 # pass on) runs when the shared data folder holds it, else that part is skipped.
 # usage: threads_cli.sh VASKEL VASKEL_V E2E_DIR SHARED_DATA_DIR
 set -u
@@ -41,6 +42,8 @@ same() {
 
 same ctra "$VASKEL" "$EXAMPLES/ctra_duw3.fna" -n -p
 same ctra_partial_g120 "$VASKEL" "$EXAMPLES/ctra_duw3.fna" --partial -g 120
+same ctra_refine "$VASKEL" "$EXAMPLES/ctra_duw3.fna" --refine
+same ctra_refine_partial "$VASKEL" "$EXAMPLES/ctra_duw3.fna" --refine --partial
 same lambda "$VASKEL_V" "$EXAMPLES/phage_lambda.fna" -n -p
 same lambda_relocated "$VASKEL_V" "$EXAMPLES/phage_lambda.fna" -r -i 3 -o
 
@@ -49,6 +52,7 @@ same lambda_relocated "$VASKEL_V" "$EXAMPLES/phage_lambda.fna" -r -i 3 -o
 skipped=0
 if [ -f "$SHARED/mtb_h37rv.fna" ]; then
     same mtb "$VASKEL" "$SHARED/mtb_h37rv.fna" -p
+    same mtb_refine "$VASKEL" "$SHARED/mtb_h37rv.fna" --refine
     lines=$(grep -c '^Determining coding potentials' "$work/mtb.t8/console.txt")
     [ "$lines" = 12 ] || fail "mtb: $lines progress lines, expected 12"
 else
