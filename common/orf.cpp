@@ -2,23 +2,14 @@
 
 #include <array>
 
+#include "strands.h"
+
 namespace {
 
 enum CodonKind : unsigned char { OTHER = 0, START = 1, STOP = 2 };
 
-// Base digit of a lower-case base, or -1 for any other character.
-int BaseDigit(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
-
 int CodonCode(const char* p) {
-    int a = BaseDigit(p[0]), b = BaseDigit(p[1]), c = BaseDigit(p[2]);
+    int a = BaseIndex(p[0]), b = BaseIndex(p[1]), c = BaseIndex(p[2]);
     if (a < 0 || b < 0 || c < 0) return -1;
     return a * 16 + b * 4 + c;
 }

@@ -4,6 +4,8 @@
 // position-specific composition around the start. Usable by both programs.
 #pragma once
 
+#include "strands.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -82,13 +84,3 @@ double PassedScore(const StartModel& model, const StartSite& site);
 // The start score of a site: the sum of the model's log ratios (0 untrained).
 double StartScore(const StartModel& model, const StartSite& site);
 
-// Index 0..3 of a lower-case base, -1 for any other letter.
-inline int BaseIndex(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}

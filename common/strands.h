@@ -7,6 +7,17 @@
 // Lower-case complement of a nucleotide code; 'n' for anything that is none.
 char Complement(char c);
 
+// Index 0..3 of a lower-case base (a, c, g, t), -1 for any other letter.
+inline int BaseIndex(char c) {
+    switch (c) {
+        case 'a': return 0;
+        case 'c': return 1;
+        case 'g': return 2;
+        case 't': return 3;
+        default: return -1;
+    }
+}
+
 // Reverse complement of a strand (codes complemented, then the string reversed).
 std::string CrickStrand(std::string_view watson);
 

@@ -2,17 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "strands.h"
 
-int BaseDigit(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
+namespace {
 
 // Frequencies of the two codons of every hexamer, multiplied, from hexamer counts.
 std::array<double, HEXAMER_COUNT> CodonProducts(const std::array<double, HEXAMER_COUNT>& counts) {
@@ -51,7 +43,7 @@ std::array<double, HEXAMER_COUNT> Shrunk(const std::array<double, HEXAMER_COUNT>
 int HexamerIndex(const char* p) {
     int index = 0;
     for (int i = 0; i < 6; ++i) {
-        const int d = BaseDigit(p[i]);
+        const int d = BaseIndex(p[i]);
         if (d < 0) return -1;
         index = index * 4 + d;
     }
@@ -81,7 +73,7 @@ std::vector<int> HexamerIndices(std::string_view strand) {
     std::vector<int> indices(n, -1);
     int index = 0, plain = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const int d = BaseDigit(strand[i]);
+        const int d = BaseIndex(strand[i]);
         plain = d < 0 ? 0 : plain + 1;
         index = ((index << 2) | (d < 0 ? 0 : d)) & (HEXAMER_COUNT - 1);
         if (plain >= 6) indices[i - 5] = index;

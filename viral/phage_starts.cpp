@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "strands.h"
 
-int BaseDigit(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
+namespace {
 
 inline constexpr int EM_ROUNDS = 30;
 inline constexpr double EM_TOLERANCE = 0.01;  // natural log likelihood of all windows
@@ -29,7 +21,7 @@ std::array<double, 4> BaseFrequencies(const std::vector<std::string>& windows, c
     double total = 4;
     for (std::size_t i = 0; i < windows.size(); ++i)
         for (char c : windows[i])
-            if (const int d = BaseDigit(c); d >= 0) {
+            if (const int d = BaseIndex(c); d >= 0) {
                 count[d] += WeightOf(weights, i);
                 total += WeightOf(weights, i);
             }
@@ -41,7 +33,7 @@ std::array<double, 4> BaseFrequencies(const std::vector<std::string>& windows, c
 double PlaceRatio(const MotifModel& m, std::string_view w, int j) {
     double ratio = 1.0;
     for (int k = 0; k < MOTIF_WIDTH; ++k) {
-        const int d = BaseDigit(w[j + k]);
+        const int d = BaseIndex(w[j + k]);
         if (d >= 0) ratio *= m.weights[k][d] / m.background[d];
     }
     return ratio;
@@ -60,7 +52,7 @@ std::vector<int> SeedWords(const std::vector<std::string>& windows, const std::v
             int index = 0;
             bool plain = true;
             for (int k = 0; k < SEED_WIDTH && plain; ++k) {
-                const int d = BaseDigit(w[j + k]);
+                const int d = BaseIndex(w[j + k]);
                 plain = d >= 0;
                 index = index * 4 + std::max(d, 0);
             }
@@ -103,7 +95,7 @@ std::vector<WindowDigits> DigitsOf(const std::vector<std::string>& windows) {
     std::vector<WindowDigits> digits(windows.size());
     for (std::size_t i = 0; i < windows.size(); ++i)
         for (int j = 0; j < UPSTREAM_WINDOW; ++j)
-            digits[i][j] = static_cast<signed char>(j < int(windows[i].size()) ? BaseDigit(windows[i][j]) : -1);
+            digits[i][j] = static_cast<signed char>(j < int(windows[i].size()) ? BaseIndex(windows[i][j]) : -1);
     return digits;
 }
 
