@@ -2,23 +2,15 @@
 
 #include <cmath>
 
-namespace {
+#include "strands.h"
 
-int Digit(char c) {
-    switch (c) {
-        case 'a': return 0;
-        case 'c': return 1;
-        case 'g': return 2;
-        case 't': return 3;
-        default: return -1;
-    }
-}
+namespace {
 
 // The strand base at place i of the context of a start at begin, -1 when none.
 int PlaceDigit(std::string_view strand, std::size_t begin, int i) {
     const long offset = i < CONTEXT_BEFORE ? long(begin) - CONTEXT_BEFORE + i : long(begin) + 3 + (i - CONTEXT_BEFORE);
     if (offset < 0 || offset >= long(strand.size())) return -1;
-    return Digit(strand[std::size_t(offset)]);
+    return BaseIndex(strand[std::size_t(offset)]);
 }
 
 }  // namespace
