@@ -114,5 +114,5 @@ void PrintUsage(const char* programName) {
 
 void PrintHelp(const char* programName) {
     PrintUsage(programName);
-    for (const std::string& line : ExtraUsageLines()) PrintLine(line);
+    for (const std::string& line : ExtraUsageLines(true)) PrintLine(line);
 }

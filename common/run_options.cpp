@@ -111,8 +111,8 @@ bool WritesToStandardOutput(const ExtraOptions& options) {
            options.plotFile == "-" || options.saveModelFile == "-";
 }
 
-std::vector<std::string> ExtraUsageLines() {
-    return {
+std::vector<std::string> ExtraUsageLines(bool withSavedModels) {
+    std::vector<std::string> lines = {
         "  Long options (after the two file names):",
         "    --gff FILE     Write the genes as GFF3 (FILE '-': standard output).",
         "    --faa FILE     Write the proteins as FASTA, IDs as in the GFF3.",
@@ -122,10 +122,12 @@ std::vector<std::string> ExtraUsageLines() {
         "    --code N       Translation table: 11 (default), 1, 4 (as -m), 15 or 25.",
         "    --refine       Every accuracy extension: start model, one consistent gene set.",
         "    --threads N    Worker threads (default 1); the output is the same for every N.",
-        "    --save-model F Write what the run learnt to the model file F.",
-        "    --model F      Predict with the saved model F instead of training.",
         "    --help         Print this text.",
         "    --version      Print the program name and version.",
         "  The genome file may be gzip-compressed; '-' reads it from standard input.",
     };
+    if (withSavedModels)
+        lines.insert(lines.end() - 3, {"    --save-model F Write what the run learnt to the model file F.",
+                                       "    --model F      Predict with the saved model F instead of training."});
+    return lines;
 }

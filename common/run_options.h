@@ -43,8 +43,8 @@ std::vector<std::string> ExtraOutputFiles(const ExtraOptions& options);
 // True when one of the outputs is standard output: the console lines then go to standard error.
 bool WritesToStandardOutput(const ExtraOptions& options);
 
-// The usage lines of the shared long options.
-std::vector<std::string> ExtraUsageLines();
+// The usage lines of the shared long options; the saved-model options are vaskel's.
+std::vector<std::string> ExtraUsageLines(bool withSavedModels);
 
 // The version of both programs.
 inline constexpr const char* VASKEL_VERSION = "3.1.0";

@@ -189,5 +189,5 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
 
 void PrintHelp(const std::string& invocationName) {
     PrintUsage(invocationName);
-    for (const std::string& line : ExtraUsageLines()) PrintLine(line);
+    for (const std::string& line : ExtraUsageLines(false)) PrintLine(line);
 }
