@@ -29,6 +29,9 @@ constexpr std::size_t SETTLED_SHARE_INVERSE = 100;
 // which the starts of one ORF compete, whose usage differs from the gene body.
 constexpr std::size_t HEAD_CODONS = 30;
 constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loops
+// The share of a start's shortfall from its ORF's best start that counts in
+// deciding whether the ORF is a gene (the last gene set only).
+constexpr double START_KEEP_WEIGHT = 0.25;
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -120,6 +123,7 @@ std::vector<double> UpstreamCounts(const std::vector<std::string_view>& stretche
 struct Alternative {
     std::size_t orf = 0;
     std::uint32_t start = 0;
+    double shortfall = 0.0;  // the start's terms less the best start's of its ORF (at most 0)
 };
 
 struct Scoring {
@@ -161,7 +165,8 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     return c;
 }
 
-// The choices of one ORF: each of its starts whose score lies above 0.
+
+// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
 void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
                 std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
     const OrfStarts& os = sc.orfs[i];
@@ -191,10 +196,9 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
         bestTerm = std::max(bestTerm, startTerms[j]);
     }
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-        const double score = os.codingLogOdds + startTerms[j] - bestTerm;
-        if (!(score > 0)) continue;
-        choices.push_back(ChoiceOf(orf, os.starts[j], score));
-        alternatives.push_back({i, j});
+        const double shortfall = startTerms[j] - bestTerm;
+        choices.push_back(ChoiceOf(orf, os.starts[j], os.codingLogOdds + shortfall));
+        alternatives.push_back({i, j, shortfall});
     }
 }
 
@@ -291,14 +295,43 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
     return TrainCodonPairs(genes, UpstreamCounts(stretches));
 }
 
+// Which ORFs are genes, then which start each takes. The first gene set
+// weighs each start's shortfall by the share START_KEEP_WEIGHT, so that an ORF
+// of good coding odds whose best start collides with a neighbour is not lost
+// for want of a second start as good; the second, among the ORFs kept, ranks
+// the starts by their full shortfall, a bonus per gene keeping every ORF the
+// first set found room for.
+// Which ORFs are genes, then which start each takes. A first gene set weighs
+// each start's shortfall by keepWeight only, so that an ORF of good coding odds
+// whose best start collides with a neighbour is not lost for want of a second
+// start as good. The choices returned keep the ORFs of that set only, at their
+// full scores plus a bonus per gene larger than any sum of score differences:
+// the gene set of them keeps every such ORF and ranks the starts in full.
+std::vector<GeneChoice> KeptOrfChoices(const Scoring& sc, const std::vector<GeneChoice>& choices,
+                                       const std::vector<Alternative>& alternatives, double keepWeight) {
+    std::vector<GeneChoice> weighed = choices;
+    for (std::size_t c = 0; c < choices.size(); ++c)
+        weighed[c].score = sc.orfs[alternatives[c].orf].codingLogOdds + keepWeight * alternatives[c].shortfall;
+    std::vector<char> kept(sc.orfs.size(), 0);
+    for (std::size_t c : BestGeneSet(weighed, OverlapLimits{})) kept[alternatives[c].orf] = 1;
+    double bonus = 1.0;
+    for (std::size_t c = 0; c < choices.size(); ++c)
+        if (kept[alternatives[c].orf]) bonus += std::abs(choices[c].score);
+    for (std::size_t c = 0; c < choices.size(); ++c)
+        weighed[c].score = kept[alternatives[c].orf] ? bonus + choices[c].score : 0.0;
+    return weighed;
+}
+
 std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
-                              std::vector<double>* scores) {
+                              std::vector<double>* scores, double keepWeight = 1.0) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
     BuildChoices(sc, pairs, starts, choices, alternatives);
+    std::vector<std::size_t> picked = BestGeneSet(choices, OverlapLimits{});
+    if (keepWeight < 1.0) picked = BestGeneSet(KeptOrfChoices(sc, choices, alternatives, keepWeight), OverlapLimits{});
     std::vector<Alternative> chosen;
     if (scores) scores->clear();
-    for (std::size_t c : BestGeneSet(choices, OverlapLimits{})) {
+    for (std::size_t c : picked) {
         chosen.push_back(alternatives[c]);
         if (scores) scores->push_back(choices[c].score);
     }
@@ -421,6 +454,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         chosen = Pick(sc, pairs, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
+    // The last gene set: ORFs kept on their coding odds, starts ranked in full.
+    chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
