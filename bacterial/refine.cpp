@@ -301,34 +301,28 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
 // for want of a second start as good; the second, among the ORFs kept, ranks
 // the starts by their full shortfall, a bonus per gene keeping every ORF the
 // first set found room for.
-// Which ORFs are genes, then which start each takes. A first gene set weighs
-// each start's shortfall by keepWeight only, so that an ORF of good coding odds
-// whose best start collides with a neighbour is not lost for want of a second
-// start as good. The choices returned keep the ORFs of that set only, at their
-// full scores plus a bonus per gene larger than any sum of score differences:
-// the gene set of them keeps every such ORF and ranks the starts in full.
-std::vector<GeneChoice> KeptOrfChoices(const Scoring& sc, const std::vector<GeneChoice>& choices,
-                                       const std::vector<Alternative>& alternatives, double keepWeight) {
-    std::vector<GeneChoice> weighed = choices;
-    for (std::size_t c = 0; c < choices.size(); ++c)
-        weighed[c].score = sc.orfs[alternatives[c].orf].codingLogOdds + keepWeight * alternatives[c].shortfall;
-    std::vector<char> kept(sc.orfs.size(), 0);
-    for (std::size_t c : BestGeneSet(weighed, OverlapLimits{})) kept[alternatives[c].orf] = 1;
-    double bonus = 1.0;
-    for (std::size_t c = 0; c < choices.size(); ++c)
-        if (kept[alternatives[c].orf]) bonus += std::abs(choices[c].score);
-    for (std::size_t c = 0; c < choices.size(); ++c)
-        weighed[c].score = kept[alternatives[c].orf] ? bonus + choices[c].score : 0.0;
-    return weighed;
-}
-
+// The gene set of the scored starts. Below a keepWeight of 1, whether an ORF is
+// a gene is decided first with each start's shortfall weighed by keepWeight,
+// so that an ORF of good coding odds whose best start collides with a
+// neighbour is not lost for want of a second start as good; the starts of the
+// ORFs kept are then ranked by their full scores.
 std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
                               std::vector<double>* scores, double keepWeight = 1.0) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
     BuildChoices(sc, pairs, starts, choices, alternatives);
-    std::vector<std::size_t> picked = BestGeneSet(choices, OverlapLimits{});
-    if (keepWeight < 1.0) picked = BestGeneSet(KeptOrfChoices(sc, choices, alternatives, keepWeight), OverlapLimits{});
+    std::vector<std::size_t> picked;
+    if (keepWeight < 1.0) {
+        std::vector<double> keepScores(choices.size());
+        std::vector<std::size_t> groups(choices.size());
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            groups[c] = alternatives[c].orf;
+            keepScores[c] = sc.orfs[groups[c]].codingLogOdds + keepWeight * alternatives[c].shortfall;
+        }
+        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), OverlapLimits{});
+    } else {
+        picked = BestGeneSet(choices, OverlapLimits{});
+    }
     std::vector<Alternative> chosen;
     if (scores) scores->clear();
     for (std::size_t c : picked) {
