@@ -282,6 +282,11 @@ StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments
     return TrainStartModel(trueSites, otherSites);
 }
 
+// The head codon pairs from the genes of the set that begin at their ORF's
+// first start codon: their first codons are the gene's whatever the start, and
+// the stretch before them reaches past the ORF's upstream stop. A gene at a
+// later start would teach its heads the stretch of a start that may be too
+// late, and its stretch the first codons of a start that may be too early.
 CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
     std::vector<std::string_view> genes, stretches;
     for (const Alternative& a : chosen) {
@@ -289,6 +294,7 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
         const GeneRecord& orf = sc.candidates[os.orf];
         std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
         gene = Head(gene);
+        if (a.start != 0 || IsEdge(orf, os.starts[0])) continue;
         genes.push_back(gene);
         stretches.push_back(UpstreamStretch(sc.genome, sc.segments, orf, os.starts[a.start]));
     }
