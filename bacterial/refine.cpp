@@ -29,6 +29,9 @@ constexpr std::size_t SETTLED_SHARE_INVERSE = 100;
 // which the starts of one ORF compete, whose usage differs from the gene body.
 constexpr std::size_t HEAD_CODONS = 30;
 constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loops
+// The share of a start's shortfall from its ORF's best start that counts in
+// deciding whether the ORF is a gene (the last gene set only).
+constexpr double START_KEEP_WEIGHT = 0.25;
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -120,6 +123,7 @@ std::vector<double> UpstreamCounts(const std::vector<std::string_view>& stretche
 struct Alternative {
     std::size_t orf = 0;
     std::uint32_t start = 0;
+    double shortfall = 0.0;  // the start's terms less the best start's of its ORF (at most 0)
 };
 
 struct Scoring {
@@ -161,7 +165,8 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     return c;
 }
 
-// The choices of one ORF: each of its starts whose score lies above 0.
+
+// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
 void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
                 std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
     const OrfStarts& os = sc.orfs[i];
@@ -191,10 +196,9 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
         bestTerm = std::max(bestTerm, startTerms[j]);
     }
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-        const double score = os.codingLogOdds + startTerms[j] - bestTerm;
-        if (!(score > 0)) continue;
-        choices.push_back(ChoiceOf(orf, os.starts[j], score));
-        alternatives.push_back({i, j});
+        const double shortfall = startTerms[j] - bestTerm;
+        choices.push_back(ChoiceOf(orf, os.starts[j], os.codingLogOdds + shortfall));
+        alternatives.push_back({i, j, shortfall});
     }
 }
 
@@ -278,6 +282,11 @@ StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments
     return TrainStartModel(trueSites, otherSites);
 }
 
+// The head codon pairs from the genes of the set that begin at their ORF's
+// first start codon: their first codons are the gene's whatever the start, and
+// the stretch before them reaches past the ORF's upstream stop. A gene at a
+// later start would teach its heads the stretch of a start that may be too
+// late, and its stretch the first codons of a start that may be too early.
 CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
     std::vector<std::string_view> genes, stretches;
     for (const Alternative& a : chosen) {
@@ -285,20 +294,44 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
         const GeneRecord& orf = sc.candidates[os.orf];
         std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
         gene = Head(gene);
+        if (a.start != 0 || IsEdge(orf, os.starts[0])) continue;
         genes.push_back(gene);
         stretches.push_back(UpstreamStretch(sc.genome, sc.segments, orf, os.starts[a.start]));
     }
     return TrainCodonPairs(genes, UpstreamCounts(stretches));
 }
 
+// Which ORFs are genes, then which start each takes. The first gene set
+// weighs each start's shortfall by the share START_KEEP_WEIGHT, so that an ORF
+// of good coding odds whose best start collides with a neighbour is not lost
+// for want of a second start as good; the second, among the ORFs kept, ranks
+// the starts by their full shortfall, a bonus per gene keeping every ORF the
+// first set found room for.
+// The gene set of the scored starts. Below a keepWeight of 1, whether an ORF is
+// a gene is decided first with each start's shortfall weighed by keepWeight,
+// so that an ORF of good coding odds whose best start collides with a
+// neighbour is not lost for want of a second start as good; the starts of the
+// ORFs kept are then ranked by their full scores.
 std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
-                              std::vector<double>* scores) {
+                              std::vector<double>* scores, double keepWeight = 1.0) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
     BuildChoices(sc, pairs, starts, choices, alternatives);
+    std::vector<std::size_t> picked;
+    if (keepWeight < 1.0) {
+        std::vector<double> keepScores(choices.size());
+        std::vector<std::size_t> groups(choices.size());
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            groups[c] = alternatives[c].orf;
+            keepScores[c] = sc.orfs[groups[c]].codingLogOdds + keepWeight * alternatives[c].shortfall;
+        }
+        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), OverlapLimits{});
+    } else {
+        picked = BestGeneSet(choices, OverlapLimits{});
+    }
     std::vector<Alternative> chosen;
     if (scores) scores->clear();
-    for (std::size_t c : BestGeneSet(choices, OverlapLimits{})) {
+    for (std::size_t c : picked) {
         chosen.push_back(alternatives[c]);
         if (scores) scores->push_back(choices[c].score);
     }
@@ -421,6 +454,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         chosen = Pick(sc, pairs, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
+    // The last gene set: ORFs kept on their coding odds, starts ranked in full.
+    chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });

@@ -1,6 +1,7 @@
 #include "gene_set_dp.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -71,4 +72,20 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates,
     for (std::size_t i = argUpTo[n - 1]; i != n; i = back[i]) chosen.push_back(order[i]);
     std::reverse(chosen.begin(), chosen.end());
     return chosen;
+}
+
+std::vector<std::size_t> BestGeneSetKeepingGroups(const std::vector<GeneChoice>& candidates,
+                                                  const std::vector<double>& keepScores,
+                                                  const std::vector<std::size_t>& groups, std::size_t groupCount,
+                                                  const OverlapLimits& limits) {
+    std::vector<GeneChoice> choices = candidates;
+    for (std::size_t c = 0; c < choices.size(); ++c) choices[c].score = keepScores[c];
+    std::vector<char> kept(groupCount, 0);
+    for (std::size_t c : BestGeneSet(choices, limits)) kept[groups[c]] = 1;
+    double bonus = 1.0;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (kept[groups[c]]) bonus += std::abs(candidates[c].score);
+    for (std::size_t c = 0; c < choices.size(); ++c)
+        choices[c].score = kept[groups[c]] ? bonus + candidates[c].score : 0.0;
+    return BestGeneSet(choices, limits);
 }

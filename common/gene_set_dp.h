@@ -29,5 +29,15 @@ struct GeneChoice {
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates,
                                      const OverlapLimits& limits);
 
+// Which groups are genes, then which choice each takes: the groups (ORFs,
+// groups[i] < groupCount for candidate i) of the best set under keepScores,
+// then among their candidates the set of highest total under the candidates'
+// own scores that keeps every one of those groups (a bonus per gene larger
+// than any sum of score differences), whatever the sign of their scores.
+std::vector<std::size_t> BestGeneSetKeepingGroups(const std::vector<GeneChoice>& candidates,
+                                                  const std::vector<double>& keepScores,
+                                                  const std::vector<std::size_t>& groups, std::size_t groupCount,
+                                                  const OverlapLimits& limits);
+
 // Bases two genes share (0 when apart).
 std::uint64_t SharedBases(const GeneChoice& a, const GeneChoice& b);

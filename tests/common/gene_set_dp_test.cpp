@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,6 +66,38 @@ TEST(BestGeneSet, MatchesAnExhaustiveSearchOnSmallSets) {
         for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(allowed(all[chosen[i]], all[chosen[j]]));
     }
     EXPECT_DOUBLE_EQ(total, best);
+}
+
+}  // namespace
+
+namespace {
+
+struct KeepCase {
+    const char* name;
+    std::vector<GeneChoice> candidates;  // scores: the full scores
+    std::vector<double> keepScores;
+    std::vector<std::size_t> groups;
+    std::vector<std::size_t> expected;
+};
+
+TEST(BestGeneSetKeepingGroups, KeepsTheGroupsOfTheKeepSetAndRanksTheirChoicesInFull) {
+    const OverlapLimits limits{60, 200, 60};
+    const std::vector<KeepCase> cases = {
+        {"an ORF whose best start collides keeps its other start, though its full score is below 0",
+         {{1, 600, '+', 8}, {500, 1500, '+', 6}, {800, 1500, '+', -1}}, {8, 6, 4}, {0, 1, 1}, {0, 2}},
+        {"the full scores pick the start of a kept ORF",
+         {{1, 900, '+', 2}, {301, 900, '+', 5}}, {5, 4}, {0, 0}, {1}},
+        {"a group the keep set leaves out is never taken",
+         {{1, 600, '+', 8}, {700, 1500, '+', 9}}, {8, -1}, {0, 1}, {0}},
+        {"every kept group stays, even where dropping one scores more in full",
+         {{1, 600, '+', 1}, {400, 1500, '+', 9}, {650, 1500, '+', -5}}, {3, 1, 2}, {0, 1, 1}, {0, 2}},
+        {"nothing kept, nothing taken", {{1, 300, '+', 5}}, {0}, {0}, {}},
+    };
+    for (const KeepCase& c : cases) {
+        const std::size_t groupCount = c.groups.empty() ? 0 : 1 + *std::max_element(c.groups.begin(), c.groups.end());
+        EXPECT_EQ(BestGeneSetKeepingGroups(c.candidates, c.keepScores, c.groups, groupCount, limits), c.expected)
+            << c.name;
+    }
 }
 
 }  // namespace
