@@ -7,13 +7,8 @@ set -u
 VASKEL=$1
 VASKEL_V=$2
 HERE=$3
-EXAMPLES=$HERE/../../examples
-CHECK="python3 $HERE/drafts/check_annotation.py"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+# shellcheck source=drafts/common.sh
+. "$HERE/drafts/common.sh"
 expect_status() { [ "$1" = "$2" ] || fail "$3: status $1, expected $2"; }
 
 # A draft of a genome: N records, a 100-N gap in every third, one record name
@@ -38,13 +33,6 @@ with gzip.open(out, "wt") as f:
 PY
 }
 
-validate() {  # GFF3 by the field's own validator, where genometools is installed
-    if command -v gt >/dev/null; then
-        gt gff3validator "$1" >gt.txt 2>&1 || { fail "$2: gt gff3validator"; cat gt.txt; }
-    elif [ "${CI:-}" = true ]; then
-        fail "$2: genometools (gt) is not installed"
-    fi
-}
 
 # --- vaskel on a 12-record draft of the bundled genome, closed and open ends
 make_draft "$EXAMPLES/ctra_duw3.fna" 12 draft.fna.gz

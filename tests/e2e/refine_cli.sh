@@ -5,21 +5,8 @@
 set -u
 VASKEL=$1
 HERE=$3
-EXAMPLES=$HERE/../../examples
-CHECK="python3 $HERE/drafts/check_annotation.py"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-
-validate() {  # GFF3 by the field's own validator, where genometools is installed
-    if command -v gt >/dev/null; then
-        gt gff3validator "$1" >gt.txt 2>&1 || { fail "$2: gt gff3validator"; cat gt.txt; }
-    elif [ "${CI:-}" = true ]; then
-        fail "$2: genometools (gt) is not installed"
-    fi
-}
+# shellcheck source=drafts/common.sh
+. "$HERE/drafts/common.sh"
 
 # records FILE ORDER GAPS: the bundled genome cut into three records, written
 # in ORDER (e.g. "0 1 2"); with GAPS=yes a 100-N gap in the middle of each.
