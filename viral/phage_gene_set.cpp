@@ -23,9 +23,20 @@ double FacingScore(bool leftForward, bool rightForward, const GeneSetRules& rule
 
 std::uint64_t Gap(const GeneCandidate& a, const GeneCandidate& b) { return b.left > a.right ? b.left - a.right - 1 : 0; }
 
+double ScorePerBase(const GeneCandidate& c) { return std::max(0.0, c.score) / double(c.right - c.left + 1); }
+
+// What the overlap of a gene a and a gene b to its right on opposite strands,
+// 3' ends facing, costs when its evidence counts once.
+double ConvergentOverlapCost(const GeneCandidate& a, const GeneCandidate& b, const GeneSetRules& rules) {
+    if (!rules.convergentOverlapCountsOnce || a.right < b.left || FacingOf(a.forward, b.forward) != Facing::Convergent)
+        return 0.0;
+    return double(a.right - b.left + 1) * std::min(ScorePerBase(a), ScorePerBase(b));
+}
+
 // Score of b following a: its facing, its gap, and the reward of the same strand and close.
 double Reward(const GeneCandidate& a, const GeneCandidate& b, const GeneSetRules& rules) {
-    double facing = FacingScore(a.forward, b.forward, rules) + rules.pairScore - rules.gapCost * double(Gap(a, b));
+    double facing = FacingScore(a.forward, b.forward, rules) + rules.pairScore - rules.gapCost * double(Gap(a, b)) -
+                    ConvergentOverlapCost(a, b, rules);
     if (a.forward == b.forward && a.right >= b.left) {
         const std::uint64_t overlap = a.right - b.left + 1;
         facing += overlap == 1 || overlap == 4 ? rules.shortOverlapScore : rules.otherOverlapScore;

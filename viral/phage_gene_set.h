@@ -38,6 +38,10 @@ struct GeneSetRules {
     // shortOverlapScore, by any other number otherOverlapScore.
     double shortOverlapScore = 0.0;
     double otherOverlapScore = 0.0;
+    // Neighbours whose 3' ends overlap lose, per base of the overlap, the
+    // lower of their two scores per base: the overlap's evidence counts once,
+    // so that a weak antisense ORF cannot live off a gene's coding bases.
+    bool convergentOverlapCountsOnce = false;
 };
 
 // Which way a gene b to the right of a gene a faces it.

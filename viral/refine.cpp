@@ -126,6 +126,8 @@ void LearnGeneSetRules(const std::vector<GeneCandidate>& placed, const std::vect
                        GeneSetRules& rules) {
     std::vector<GeneCandidate> genes;
     for (std::size_t k : chosen) genes.push_back(placed[k]);
+    rules.convergentOverlap = CONVERGENT_OVERLAP_REACH;
+    rules.convergentOverlapCountsOnce = true;
     LearnFacingScores(genes, EVIDENCE_WEIGHT, rules);
     LearnGapScores(genes, GAP_WEIGHT, rules);
     LearnOverlapScores(genes, GAP_WEIGHT, rules);

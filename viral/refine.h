@@ -42,6 +42,10 @@ inline constexpr double PRIOR_SHARE = 0.25;
 // sum counts every codon twice. The coding score is the mean of the hexamer
 // and the Markov chain scores when the model has both.
 inline constexpr double EVIDENCE_WEIGHT = 2.0;
+// Longest overlap of two genes' 3' ends once the gene-set rules are learnt:
+// such an overlap pays for its bases (GeneSetRules::convergentOverlapCountsOnce),
+// so the bound only keeps the dynamic programme's reach short.
+inline constexpr std::uint64_t CONVERGENT_OVERLAP_REACH = 300;
 // Weight of the intergenic model (geometric gaps learnt from the gene set):
 // its own log probabilities.
 inline constexpr double GAP_WEIGHT = 1.0;

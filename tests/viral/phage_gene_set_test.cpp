@@ -109,6 +109,29 @@ TEST(BestGeneSet, AWeakGeneMustPayForItsPairUnlessItFillsAGap) {
 
 namespace {
 
+TEST(BestGeneSet, ALongConvergentOverlapPaysForItsBasesWhenTheyCountOnce) {
+    // Overlaps of 3' ends up to 300 bases, each pair costing 3; counted once, an
+    // overlap of n bases costs n times the lower score per base of the two.
+    const struct {
+        const char* name;
+        std::vector<GeneCandidate> candidates;
+        bool countsOnce;
+        std::vector<std::size_t> expected;
+    } cases[] = {
+        {"two strong genes 80 bases into each other", {Gene(0, 599, true, 60), Gene(520, 999, false, 50)}, true, {0, 1}},
+        {"a weak ORF 150 bases into a gene's end", {Gene(0, 599, true, 60), Gene(450, 699, false, 6)}, true, {0}},
+        {"the same ORF on the evidence counted twice", {Gene(0, 599, true, 60), Gene(450, 699, false, 6)}, false, {0, 1}},
+        {"one strand: no cost", {Gene(0, 599, true, 60), Gene(560, 699, true, 4)}, true, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        GeneSetRules rules;
+        rules.convergentOverlap = 300;
+        rules.pairScore = -3.0;
+        rules.convergentOverlapCountsOnce = c.countsOnce;
+        EXPECT_EQ(BestGeneSet(c.candidates, rules), c.expected) << c.name;
+    }
+}
+
 TEST(LearnOverlapScores, FavourTheOverlapsOfOneAndFourBasesWhenTheSetHasThem) {
     // Same-strand pairs overlapping by 4, 4, 1 and 20 bases: share (3 + 1) / (4 + 2).
     const std::vector<GeneCandidate> genes = {Gene(0, 299, true, 1),    Gene(296, 599, true, 1),
