@@ -134,14 +134,10 @@ struct Scoring {
     int threads = 1;
 };
 
-// The ORFs whose calibrated coding log odds, the best over their scored
-// starts, lies above 0: every choice of an ORF scores at most that much, so
-// only these can join the gene set.
-std::vector<OrfStarts> Hopeful(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                               const std::vector<OrfStarts>& orfs, const LengthCalibration& calibration) {
-    std::vector<OrfStarts> hopeful;
-    for (const OrfStarts& orf : orfs) {
-        OrfStarts s = orf;
+// Sets each ORF's calibrated coding log odds: the best over its scored starts.
+void SetCodingOdds(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                   const LengthCalibration& calibration, std::vector<OrfStarts>& orfs) {
+    for (OrfStarts& s : orfs) {
         const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
         s.codingLogOdds = -HUGE_VAL;
         for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
@@ -149,8 +145,15 @@ std::vector<OrfStarts> Hopeful(const Genome& genome, const std::vector<GeneRecor
                                              s.pairSums[j]);
             if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
         }
-        if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
     }
+}
+
+// The ORFs whose log odds lies above 0: every choice of an ORF scores at most
+// that much, so only these can join the gene set.
+std::vector<OrfStarts> Hopeful(const std::vector<OrfStarts>& orfs) {
+    std::vector<OrfStarts> hopeful;
+    for (const OrfStarts& s : orfs)
+        if (s.codingLogOdds > 0) hopeful.push_back(s);
     return hopeful;
 }
 
@@ -404,7 +407,39 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
-    return Hopeful(genome, candidates, orfs, calibration);
+    SetCodingOdds(genome, candidates, calibration, orfs);
+    return Hopeful(orfs);
+}
+
+// The score of an ORF's best start under the start model; a start beyond an
+// open 5' end counts as a true start of mean score.
+double BestStartScore(const Genome& genome, const std::vector<Segment>& segments, const GeneRecord& orf,
+                      const OrfStarts& os, const StartModel& startModel) {
+    double best = -HUGE_VAL;
+    for (std::uint32_t k : os.starts)
+        best = std::max(best, IsEdge(orf, k) ? startModel.meanTrueScore
+                                             : StartScore(startModel, SiteAt(genome, segments, orf, k)));
+    return best;
+}
+
+// The start evidence of every ORF: the log likelihood ratio of coding of its
+// best start's score, learnt from all ORFs weighed by their coding posteriors,
+// added to its coding log odds. A true gene has a start that looks like one,
+// most stretches between two stops have none: this is what calls the short
+// genes whose codons alone leave them in doubt.
+void AddStartEvidence(const Genome& genome, const std::vector<Segment>& segments,
+                      const std::vector<GeneRecord>& candidates, const StartModel& startModel,
+                      std::vector<OrfStarts>& orfs, int threads) {
+    std::vector<double> best(orfs.size());
+    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            best[i] = BestStartScore(genome, segments, candidates[orfs[i].orf], orfs[i], startModel);
+    });
+    std::vector<EvidenceSample> samples;
+    for (std::size_t i = 0; i < orfs.size(); ++i)
+        samples.push_back({best[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+    const EvidenceRatio ratio = FitEvidenceRatio(samples);
+    for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, best[i]);
 }
 
 std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
@@ -454,7 +489,10 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         chosen = Pick(sc, pairs, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
-    // The last gene set: ORFs kept on their coding odds, starts ranked in full.
+    // The last gene set: ORFs kept on their coding odds and start evidence,
+    // starts ranked in full.
+    AddStartEvidence(genome, segments, candidates, startModel, orfs, threads);
+    hopeful = Hopeful(orfs);
     chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),

@@ -76,4 +76,51 @@ TEST(CodingCalibration, FitsTheShareOfCodingCandidates) {
     }
 }
 
+// Values of coding ORFs centred at +2, of the others at -2, each ORF's
+// coding share given as a posterior would (0.9 / 0.1).
+std::vector<EvidenceSample> EvidenceSamples(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 1.5);
+    std::vector<EvidenceSample> s;
+    for (int i = 0; i < 3000; ++i) {
+        const bool coding = i % 4 == 0;
+        s.push_back({(coding ? 2.0 : -2.0) + noise(rng), coding ? 0.9 : 0.1});
+    }
+    return s;
+}
+
+TEST(EvidenceRatio, IsMonotoneAndSeparatesTheTwoSides) {
+    const EvidenceRatio r = FitEvidenceRatio(EvidenceSamples(7));
+    ASSERT_FALSE(r.logRatio.empty());
+    double last = -1e300;
+    for (double v = -12; v <= 12; v += 0.25) {
+        EXPECT_GE(EvidenceLogRatio(r, v), last) << v;
+        last = EvidenceLogRatio(r, v);
+    }
+    EXPECT_GT(EvidenceLogRatio(r, 3.0), 1.0);
+    EXPECT_LT(EvidenceLogRatio(r, -3.0), -1.0);
+    // Between the centres the two sides are about as likely.
+    EXPECT_NEAR(EvidenceLogRatio(r, 0.0), 0.0, 1.0);
+}
+
+TEST(EvidenceRatio, PoolsABinThatBreaksTheOrder) {
+    // Coding-looking values at the low end would make the ratio fall and then
+    // rise again: pooled, it never falls.
+    std::vector<EvidenceSample> s = EvidenceSamples(9);
+    for (int i = 0; i < 200; ++i) s.push_back({-6.5, 0.95});
+    const EvidenceRatio r = FitEvidenceRatio(s);
+    for (double v : {-6.5, -5.0, -3.0, 0.0, 3.0}) EXPECT_LE(EvidenceLogRatio(r, v), EvidenceLogRatio(r, v + 1.0)) << v;
+}
+
+TEST(EvidenceRatio, SaysNothingWithoutSamplesOrWithoutDifference) {
+    const std::vector<std::pair<std::vector<EvidenceSample>, const char*>> cases = {
+        {{}, "no samples"},
+        {{{1.0, 0.5}, {2.0, 0.5}, {3.0, 0.5}, {1.5, 0.5}}, "every share one half"},
+    };
+    for (const auto& [samples, name] : cases) {
+        const EvidenceRatio r = FitEvidenceRatio(samples);
+        for (double v : {-5.0, 1.0, 2.5, 10.0}) EXPECT_NEAR(EvidenceLogRatio(r, v), 0.0, 1e-12) << name;
+    }
+}
+
 }  // namespace
