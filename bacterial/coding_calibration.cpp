@@ -222,3 +222,13 @@ EvidenceRatio FitEvidenceRatio(const std::vector<EvidenceSample>& samples) {
 double EvidenceLogRatio(const EvidenceRatio& r, double value) {
     return r.logRatio.empty() ? 0.0 : r.logRatio[BinOf(r, value)];
 }
+
+double BeyondEdgeLogOdds(const std::vector<double>& sortedGeneLengths, double edgeLength,
+                         double firstStartLength) {
+    auto longer = [&](double length) {
+        return double(sortedGeneLengths.end() -
+                      std::upper_bound(sortedGeneLengths.begin(), sortedGeneLengths.end(), length));
+    };
+    const double beyond = longer(edgeLength);
+    return std::log((beyond + 1) / (longer(firstStartLength) - beyond + 1));
+}

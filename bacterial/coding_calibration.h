@@ -70,3 +70,11 @@ struct EvidenceRatio {
 
 EvidenceRatio FitEvidenceRatio(const std::vector<EvidenceSample>& samples);
 double EvidenceLogRatio(const EvidenceRatio& ratio, double value);
+
+// The log odds that a gene whose ORF runs to an open 5' end, edgeLength bases
+// from its stop, begins beyond that end rather than at or after the ORF's first
+// start codon inside, firstStartLength bases from its stop (0: none), as far
+// as its length tells: the genes longer than the edge stretch against those of
+// a length between the two, among sortedGeneLengths (one pseudo-gene each).
+double BeyondEdgeLogOdds(const std::vector<double>& sortedGeneLengths, double edgeLength,
+                         double firstStartLength);

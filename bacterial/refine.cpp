@@ -126,13 +126,31 @@ struct Alternative {
     double shortfall = 0.0;  // the start's terms less the best start's of its ORF (at most 0)
 };
 
+bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
+
 struct Scoring {
     const Genome& genome;
     const std::vector<Segment>& segments;
     const std::vector<GeneRecord>& candidates;
     const std::vector<OrfStarts>& orfs;
     int threads = 1;
+    // Lengths of the last gene set's genes with both ends, sorted: how often
+    // a gene outgrows an open end.
+    std::vector<double> geneLengths = {};
 };
+
+// The sorted lengths of the chosen genes that have both ends.
+std::vector<double> CompleteLengths(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<double> lengths;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::uint32_t k = os.starts[a.start];
+        if (!IsEdge(orf, k) && !orf.open3) lengths.push_back(double(OrfLength(orf) - 3 * k));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    return lengths;
+}
 
 // Sets each ORF's calibrated coding log odds: the best over its scored starts.
 void SetCodingOdds(const Genome& genome, const std::vector<GeneRecord>& candidates,
@@ -156,8 +174,6 @@ std::vector<OrfStarts> Hopeful(const std::vector<OrfStarts>& orfs) {
         if (s.codingLogOdds > 0) hopeful.push_back(s);
     return hopeful;
 }
-
-bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
 
 GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     GeneChoice c;
@@ -188,9 +204,14 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
         const std::uint32_t k = os.starts[j];
         startTerms[j] = reach(k) + passedOver;
         // A gene open at its 5' end starts beyond the edge, at a start
-        // unseen: it is credited with the mean score of the true starts.
+        // unseen: it is credited with the mean score of the true starts and
+        // the odds, from the lengths of the genes, that it begins beyond the
+        // edge rather than between the edge and the first start codon.
         if (IsEdge(orf, k)) {
             startTerms[j] += startModel.meanTrueScore;
+            const double firstStart = os.starts.size() > 1 ? double(seq.size() - 3 * os.starts[1]) : 0.0;
+            if (!sc.geneLengths.empty())
+                startTerms[j] += BeyondEdgeLogOdds(sc.geneLengths, double(seq.size()), firstStart);
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
             startTerms[j] += StartScore(startModel, site);
@@ -470,7 +491,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
     std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads);
     const std::vector<Segment> segments = Segments(genome);
-    const Scoring sc{genome, segments, candidates, hopeful, threads};
+    Scoring sc{genome, segments, candidates, hopeful, threads};
     std::vector<std::string_view> seedHeads, seedStretches;
     for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
     for (const GeneRecord& seed : seeds) seedStretches.push_back(UpstreamStretch(genome, segments, seed, 0));
@@ -484,6 +505,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     chosen = Pick(sc, pairs, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
+        sc.geneLengths = CompleteLengths(sc, chosen);
         pairs = LearnPairs(sc, chosen);
         const std::vector<Alternative> before = chosen;
         chosen = Pick(sc, pairs, startModel, &scores);

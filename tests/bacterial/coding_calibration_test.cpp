@@ -123,4 +123,26 @@ TEST(EvidenceRatio, SaysNothingWithoutSamplesOrWithoutDifference) {
     }
 }
 
+TEST(BeyondEdge, FollowsTheLengthsOfTheGenes) {
+    // 100 genes: 300, 310, ..., 1290 bases.
+    std::vector<double> lengths;
+    for (int i = 0; i < 100; ++i) lengths.push_back(300.0 + 10 * i);
+    struct EdgeCase {
+        const char* name;
+        double edge, firstStart, nearer, firstStartOfNearer;  // the second reading is likelier beyond
+    };
+    const std::vector<EdgeCase> cases = {
+        {"an edge further from the stop outgrows fewer genes", 1200, 0, 600, 0},
+        {"a first start nearer the edge leaves less room inside", 1200, 600, 1200, 1150},
+        {"a stretch to the edge shorter than every gene is outgrown by all", 900, 0, 200, 0},
+    };
+    for (const EdgeCase& c : cases)
+        EXPECT_LT(BeyondEdgeLogOdds(lengths, c.edge, c.firstStart), BeyondEdgeLogOdds(lengths, c.nearer, c.firstStartOfNearer))
+            << c.name;
+    // Half the genes are longer than 800 bases, half between 300 and 800.
+    EXPECT_NEAR(BeyondEdgeLogOdds(lengths, 795, 295), 0.0, 1e-12);
+    // With no gene learnt, the two sides are even.
+    EXPECT_NEAR(BeyondEdgeLogOdds({}, 500, 100), 0.0, 1e-12);
+}
+
 }  // namespace
