@@ -432,35 +432,44 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
     return Hopeful(orfs);
 }
 
-// The score of an ORF's best start under the start model; a start beyond an
-// open 5' end counts as a true start of mean score.
-double BestStartScore(const Genome& genome, const std::vector<Segment>& segments, const GeneRecord& orf,
-                      const OrfStarts& os, const StartModel& startModel) {
-    double best = -HUGE_VAL;
-    for (std::uint32_t k : os.starts)
-        best = std::max(best, IsEdge(orf, k) ? startModel.meanTrueScore
-                                             : StartScore(startModel, SiteAt(genome, segments, orf, k)));
-    return best;
+// The start score of the start that ranks first among each ORF's starts, the
+// one its gene would take; a start beyond an open 5' end counts as a true
+// start of mean score.
+std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
+    std::vector<GeneChoice> choices;
+    std::vector<Alternative> alternatives;
+    BuildChoices(sc, pairs, startModel, choices, alternatives);
+    std::vector<std::size_t> first(sc.orfs.size(), alternatives.size());
+    for (std::size_t c = 0; c < alternatives.size(); ++c)
+        if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
+            first[alternatives[c].orf] = c;
+    std::vector<double> scores(sc.orfs.size());
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const OrfStarts& os = sc.orfs[i];
+            const GeneRecord& orf = sc.candidates[os.orf];
+            const std::uint32_t k = os.starts[alternatives[first[i]].start];
+            scores[i] = IsEdge(orf, k) ? startModel.meanTrueScore
+                                       : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+        }
+    });
+    return scores;
 }
 
-// The start evidence of every ORF: the log likelihood ratio of coding of its
-// best start's score, learnt from all ORFs weighed by their coding posteriors,
-// added to its coding log odds. A true gene has a start that looks like one,
-// most stretches between two stops have none: this is what calls the short
-// genes whose codons alone leave them in doubt.
-void AddStartEvidence(const Genome& genome, const std::vector<Segment>& segments,
-                      const std::vector<GeneRecord>& candidates, const StartModel& startModel,
-                      std::vector<OrfStarts>& orfs, int threads) {
-    std::vector<double> best(orfs.size());
-    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
-            best[i] = BestStartScore(genome, segments, candidates[orfs[i].orf], orfs[i], startModel);
-    });
+// The start evidence of every ORF: the log likelihood ratio of coding of the
+// score of the start it would take, learnt from all ORFs weighed by their
+// coding posteriors, added to its coding log odds. A true gene has a start
+// that looks like one, most stretches between two stops have none: this is
+// what calls the short genes whose codons alone leave them in doubt.
+void AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                      std::vector<OrfStarts>& orfs) {
+    const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
+    const std::vector<double> ranked = RankedStartScores(all, pairs, startModel);
     std::vector<EvidenceSample> samples;
     for (std::size_t i = 0; i < orfs.size(); ++i)
-        samples.push_back({best[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+        samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
     const EvidenceRatio ratio = FitEvidenceRatio(samples);
-    for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, best[i]);
+    for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
 }
 
 std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
@@ -513,7 +522,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     }
     // The last gene set: ORFs kept on their coding odds and start evidence,
     // starts ranked in full.
-    AddStartEvidence(genome, segments, candidates, startModel, orfs, threads);
+    AddStartEvidence(sc, pairs, startModel, orfs);
     hopeful = Hopeful(orfs);
     chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
