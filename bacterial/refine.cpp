@@ -32,6 +32,9 @@ constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loop
 // The share of a start's shortfall from its ORF's best start that counts in
 // deciding whether the ORF is a gene (the last gene set only).
 constexpr double START_KEEP_WEIGHT = 0.25;
+// Which ORFs are genes is decided with no gene lying mostly inside another:
+// the reading in another frame of a gene's bases, often of good coding odds.
+constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -349,7 +352,7 @@ std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, co
             groups[c] = alternatives[c].orf;
             keepScores[c] = sc.orfs[groups[c]].codingLogOdds + keepWeight * alternatives[c].shortfall;
         }
-        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), OverlapLimits{});
+        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), KEEP_LIMITS);
     } else {
         picked = BestGeneSet(choices, OverlapLimits{});
     }
