@@ -188,6 +188,17 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
 }
 
 
+// How far from its stop the gene of an ORF with an open 5' end may reach if
+// it begins inside the ORF: its first start codon inside, but at least the
+// mean stretch of the ORF per start codon short of the edge, the room a
+// start codon has to itself whether or not another lies just before it.
+double FirstStartReach(const OrfStarts& os, double edgeLength) {
+    if (os.starts.size() < 2) return 0.0;
+    const double first = edgeLength - 3.0 * os.starts[1];
+    const double room = edgeLength / double(os.starts.size());
+    return std::max(0.0, std::min(first, edgeLength - room));
+}
+
 // The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
 void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
                 std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
@@ -212,7 +223,7 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
         // edge rather than between the edge and the first start codon.
         if (IsEdge(orf, k)) {
             startTerms[j] += startModel.meanTrueScore;
-            const double firstStart = os.starts.size() > 1 ? double(seq.size() - 3 * os.starts[1]) : 0.0;
+            const double firstStart = FirstStartReach(os, double(seq.size()));
             if (!sc.geneLengths.empty())
                 startTerms[j] += BeyondEdgeLogOdds(sc.geneLengths, double(seq.size()), firstStart);
         } else {
