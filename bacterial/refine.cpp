@@ -199,6 +199,13 @@ double FirstStartReach(const OrfStarts& os, double edgeLength) {
     return std::max(0.0, std::min(first, edgeLength - room));
 }
 
+// The odds, from the lengths of the genes, that a gene open at its 5' end
+// begins beyond the edge rather than at or after the first start inside.
+double BeyondEdgeTerm(const Scoring& sc, const OrfStarts& os, double edgeLength) {
+    if (sc.geneLengths.empty()) return 0.0;
+    return BeyondEdgeLogOdds(sc.geneLengths, edgeLength, FirstStartReach(os, edgeLength));
+}
+
 // The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
 void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
                 std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
@@ -218,14 +225,9 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
         const std::uint32_t k = os.starts[j];
         startTerms[j] = reach(k) + passedOver;
         // A gene open at its 5' end starts beyond the edge, at a start
-        // unseen: it is credited with the mean score of the true starts and
-        // the odds, from the lengths of the genes, that it begins beyond the
-        // edge rather than between the edge and the first start codon.
+        // unseen: it is credited with the mean score of the true starts.
         if (IsEdge(orf, k)) {
-            startTerms[j] += startModel.meanTrueScore;
-            const double firstStart = FirstStartReach(os, double(seq.size()));
-            if (!sc.geneLengths.empty())
-                startTerms[j] += BeyondEdgeLogOdds(sc.geneLengths, double(seq.size()), firstStart);
+            startTerms[j] += startModel.meanTrueScore + BeyondEdgeTerm(sc, os, double(seq.size()));
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
             startTerms[j] += StartScore(startModel, site);
