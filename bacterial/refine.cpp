@@ -464,7 +464,8 @@ std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& p
         for (std::size_t i = begin; i < end; ++i) {
             const OrfStarts& os = sc.orfs[i];
             const GeneRecord& orf = sc.candidates[os.orf];
-            const std::uint32_t k = os.starts[alternatives[first[i]].start];
+            // The best start's shortfall is 0 exactly; the first start stands in for a term not a number.
+            const std::uint32_t k = first[i] < alternatives.size() ? os.starts[alternatives[first[i]].start] : os.starts[0];
             scores[i] = IsEdge(orf, k) ? startModel.meanTrueScore
                                        : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
         }
