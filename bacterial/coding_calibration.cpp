@@ -212,7 +212,8 @@ EvidenceRatio FitEvidenceRatio(const std::vector<EvidenceSample>& samples) {
     // One pseudo-count per bin on each side: an empty bin says nothing.
     std::vector<double> weights(bins);
     for (int b = 0; b < bins; ++b) {
-        r.logRatio[b] = std::log((coding[b] + 1) / (codingTotal + bins)) - std::log((other[b] + 1) / (otherTotal + bins));
+        r.logRatio[b] = std::log((coding[b] + 1) / (codingTotal + bins)) -
+                        std::log((other[b] + 1) / (otherTotal + bins));
         weights[b] = coding[b] + other[b];
     }
     r.logRatio = NonDecreasing(r.logRatio, weights);

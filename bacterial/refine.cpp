@@ -33,7 +33,7 @@ constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loop
 // deciding whether the ORF is a gene (the last gene set only).
 constexpr double START_KEEP_WEIGHT = 0.25;
 // Which ORFs are genes is decided with no gene lying mostly inside another:
-// the reading in another frame of a gene's bases, often of good coding odds.
+// a short reading in another frame of a gene's bases often scores as coding.
 constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
@@ -451,7 +451,8 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
 // The start score of the start that ranks first among each ORF's starts, the
 // one its gene would take; a start beyond an open 5' end counts as a true
 // start of mean score.
-std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
+std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& pairs,
+                                      const StartModel& startModel) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
     BuildChoices(sc, pairs, startModel, choices, alternatives);
@@ -464,8 +465,10 @@ std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& p
         for (std::size_t i = begin; i < end; ++i) {
             const OrfStarts& os = sc.orfs[i];
             const GeneRecord& orf = sc.candidates[os.orf];
-            // The best start's shortfall is 0 exactly; the first start stands in for a term not a number.
-            const std::uint32_t k = first[i] < alternatives.size() ? os.starts[alternatives[first[i]].start] : os.starts[0];
+            // The best start's shortfall is 0 exactly; the first start stands
+            // in where a term is not a number.
+            const bool ranked = first[i] < alternatives.size();
+            const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
             scores[i] = IsEdge(orf, k) ? startModel.meanTrueScore
                                        : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
         }

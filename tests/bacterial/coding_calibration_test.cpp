@@ -137,7 +137,8 @@ TEST(BeyondEdge, FollowsTheLengthsOfTheGenes) {
         {"a stretch to the edge shorter than every gene is outgrown by all", 900, 0, 200, 0},
     };
     for (const EdgeCase& c : cases)
-        EXPECT_LT(BeyondEdgeLogOdds(lengths, c.edge, c.firstStart), BeyondEdgeLogOdds(lengths, c.nearer, c.firstStartOfNearer))
+        EXPECT_LT(BeyondEdgeLogOdds(lengths, c.edge, c.firstStart),
+                  BeyondEdgeLogOdds(lengths, c.nearer, c.firstStartOfNearer))
             << c.name;
     // Half the genes are longer than 800 bases, half between 300 and 800.
     EXPECT_NEAR(BeyondEdgeLogOdds(lengths, 795, 295), 0.0, 1e-12);
