@@ -157,3 +157,79 @@ double CodingLogRatio(const LengthCalibration& c, double length, double decision
 double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs) {
     return Interpolate(c.priorLogOdds, length) + CodingLogRatio(c, length, decision, pairs);
 }
+
+namespace {
+
+// The weighted least-squares non-decreasing fit of values (pool adjacent violators).
+std::vector<double> NonDecreasing(const std::vector<double>& values, const std::vector<double>& weights) {
+    struct Block {
+        double mean, weight;
+        std::size_t count;
+    };
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        blocks.push_back({values[i], weights[i], 1});
+        while (blocks.size() > 1 && blocks[blocks.size() - 2].mean > blocks.back().mean) {
+            const Block b = blocks.back();
+            blocks.pop_back();
+            Block& a = blocks.back();
+            const double w = a.weight + b.weight;
+            a.mean = w > 0 ? (a.mean * a.weight + b.mean * b.weight) / w : (a.mean + b.mean) / 2;
+            a.weight = w;
+            a.count += b.count;
+        }
+    }
+    std::vector<double> out;
+    for (const Block& b : blocks) out.insert(out.end(), b.count, b.mean);
+    return out;
+}
+
+int BinOf(const EvidenceRatio& r, double value) {
+    const double at = std::floor((value - r.lowest) / EVIDENCE_BIN_WIDTH);
+    return int(std::clamp(at, 0.0, double(r.logRatio.size() - 1)));
+}
+
+}  // namespace
+
+EvidenceRatio FitEvidenceRatio(const std::vector<EvidenceSample>& samples) {
+    EvidenceRatio r;
+    if (samples.empty()) return r;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (const EvidenceSample& s : samples) lo = std::min(lo, s.value), hi = std::max(hi, s.value);
+    // The bins cover the middle of the values; the outer ones take the rest.
+    const int bins = std::clamp(int(std::floor((hi - lo) / EVIDENCE_BIN_WIDTH)) + 1, 1, MAX_EVIDENCE_BINS);
+    r.lowest = (lo + hi) / 2 - bins * EVIDENCE_BIN_WIDTH / 2;
+    r.logRatio.assign(bins, 0.0);
+    std::vector<double> coding(bins, 0.0), other(bins, 0.0);
+    double codingTotal = 0.0, otherTotal = 0.0;
+    for (const EvidenceSample& s : samples) {
+        const int b = BinOf(r, s.value);
+        coding[b] += s.codingShare;
+        other[b] += 1 - s.codingShare;
+        codingTotal += s.codingShare;
+        otherTotal += 1 - s.codingShare;
+    }
+    // One pseudo-count per bin on each side: an empty bin says nothing.
+    std::vector<double> weights(bins);
+    for (int b = 0; b < bins; ++b) {
+        r.logRatio[b] = std::log((coding[b] + 1) / (codingTotal + bins)) -
+                        std::log((other[b] + 1) / (otherTotal + bins));
+        weights[b] = coding[b] + other[b];
+    }
+    r.logRatio = NonDecreasing(r.logRatio, weights);
+    return r;
+}
+
+double EvidenceLogRatio(const EvidenceRatio& r, double value) {
+    return r.logRatio.empty() ? 0.0 : r.logRatio[BinOf(r, value)];
+}
+
+double BeyondEdgeLogOdds(const std::vector<double>& sortedGeneLengths, double edgeLength,
+                         double firstStartLength) {
+    auto longer = [&](double length) {
+        return double(sortedGeneLengths.end() -
+                      std::upper_bound(sortedGeneLengths.begin(), sortedGeneLengths.end(), length));
+    };
+    const double beyond = longer(edgeLength);
+    return std::log((beyond + 1) / (longer(firstStartLength) - beyond + 1));
+}

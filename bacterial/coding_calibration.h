@@ -48,3 +48,33 @@ void FitPriors(LengthCalibration& calibration, const std::vector<ScoredLength>& 
 // Likelihood log ratio (no prior) and the posterior log odds (prior included).
 double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs);
 double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs);
+
+// Another piece of evidence about an ORF (such as the score of its best start)
+// turned into a log likelihood ratio of coding, learnt from the candidates
+// themselves: each counts for the coding side by its posterior share of coding
+// and for the other side by the rest, values are pooled in bins of
+// EVIDENCE_BIN_WIDTH, and the binned ratios are made monotone (a higher value
+// never means less coding) by pooling adjacent violators.
+inline constexpr double EVIDENCE_BIN_WIDTH = 1.0;
+inline constexpr int MAX_EVIDENCE_BINS = 32;
+
+struct EvidenceSample {
+    double value = 0.0;
+    double codingShare = 0.0;  // posterior probability that the ORF is coding
+};
+
+struct EvidenceRatio {
+    double lowest = 0.0;          // the lower edge of the first bin
+    std::vector<double> logRatio;  // per bin, non-decreasing; empty: no evidence (0)
+};
+
+EvidenceRatio FitEvidenceRatio(const std::vector<EvidenceSample>& samples);
+double EvidenceLogRatio(const EvidenceRatio& ratio, double value);
+
+// The log odds that a gene whose ORF runs to an open 5' end, edgeLength bases
+// from its stop, begins beyond that end rather than at or after the ORF's first
+// start codon inside, firstStartLength bases from its stop (0: none), as far
+// as its length tells: the genes longer than the edge stretch against those of
+// a length between the two, among sortedGeneLengths (one pseudo-gene each).
+double BeyondEdgeLogOdds(const std::vector<double>& sortedGeneLengths, double edgeLength,
+                         double firstStartLength);

@@ -32,6 +32,9 @@ constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loop
 // The share of a start's shortfall from its ORF's best start that counts in
 // deciding whether the ORF is a gene (the last gene set only).
 constexpr double START_KEEP_WEIGHT = 0.25;
+// Which ORFs are genes is decided with no gene lying mostly inside another:
+// a short reading in another frame of a gene's bases often scores as coding.
+constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
 
 bool IsStart(const char* p, const std::vector<std::string>& codons) {
     for (const auto& c : codons)
@@ -126,22 +129,36 @@ struct Alternative {
     double shortfall = 0.0;  // the start's terms less the best start's of its ORF (at most 0)
 };
 
+bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
+
 struct Scoring {
     const Genome& genome;
     const std::vector<Segment>& segments;
     const std::vector<GeneRecord>& candidates;
     const std::vector<OrfStarts>& orfs;
     int threads = 1;
+    // Lengths of the last gene set's genes with both ends, sorted: how often
+    // a gene outgrows an open end.
+    std::vector<double> geneLengths = {};
 };
 
-// The ORFs whose calibrated coding log odds, the best over their scored
-// starts, lies above 0: every choice of an ORF scores at most that much, so
-// only these can join the gene set.
-std::vector<OrfStarts> Hopeful(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                               const std::vector<OrfStarts>& orfs, const LengthCalibration& calibration) {
-    std::vector<OrfStarts> hopeful;
-    for (const OrfStarts& orf : orfs) {
-        OrfStarts s = orf;
+// The sorted lengths of the chosen genes that have both ends.
+std::vector<double> CompleteLengths(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<double> lengths;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::uint32_t k = os.starts[a.start];
+        if (!IsEdge(orf, k) && !orf.open3) lengths.push_back(double(OrfLength(orf) - 3 * k));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    return lengths;
+}
+
+// Sets each ORF's calibrated coding log odds: the best over its scored starts.
+void SetCodingOdds(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                   const LengthCalibration& calibration, std::vector<OrfStarts>& orfs) {
+    for (OrfStarts& s : orfs) {
         const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
         s.codingLogOdds = -HUGE_VAL;
         for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
@@ -149,12 +166,17 @@ std::vector<OrfStarts> Hopeful(const Genome& genome, const std::vector<GeneRecor
                                              s.pairSums[j]);
             if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
         }
-        if (s.codingLogOdds > 0) hopeful.push_back(std::move(s));
     }
-    return hopeful;
 }
 
-bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
+// The ORFs whose log odds lies above 0: every choice of an ORF scores at most
+// that much, so only these can join the gene set.
+std::vector<OrfStarts> Hopeful(const std::vector<OrfStarts>& orfs) {
+    std::vector<OrfStarts> hopeful;
+    for (const OrfStarts& s : orfs)
+        if (s.codingLogOdds > 0) hopeful.push_back(s);
+    return hopeful;
+}
 
 GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     GeneChoice c;
@@ -165,6 +187,24 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
     return c;
 }
 
+
+// How far from its stop the gene of an ORF with an open 5' end may reach if
+// it begins inside the ORF: its first start codon inside, but at least the
+// mean stretch of the ORF per start codon short of the edge, the room a
+// start codon has to itself whether or not another lies just before it.
+double FirstStartReach(const OrfStarts& os, double edgeLength) {
+    if (os.starts.size() < 2) return 0.0;
+    const double first = edgeLength - 3.0 * os.starts[1];
+    const double room = edgeLength / double(os.starts.size());
+    return std::max(0.0, std::min(first, edgeLength - room));
+}
+
+// The odds, from the lengths of the genes, that a gene open at its 5' end
+// begins beyond the edge rather than at or after the first start inside.
+double BeyondEdgeTerm(const Scoring& sc, const OrfStarts& os, double edgeLength) {
+    if (sc.geneLengths.empty()) return 0.0;
+    return BeyondEdgeLogOdds(sc.geneLengths, edgeLength, FirstStartReach(os, edgeLength));
+}
 
 // The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
 void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
@@ -187,7 +227,7 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
         // A gene open at its 5' end starts beyond the edge, at a start
         // unseen: it is credited with the mean score of the true starts.
         if (IsEdge(orf, k)) {
-            startTerms[j] += startModel.meanTrueScore;
+            startTerms[j] += startModel.meanTrueScore + BeyondEdgeTerm(sc, os, double(seq.size()));
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
             startTerms[j] += StartScore(startModel, site);
@@ -325,7 +365,7 @@ std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, co
             groups[c] = alternatives[c].orf;
             keepScores[c] = sc.orfs[groups[c]].codingLogOdds + keepWeight * alternatives[c].shortfall;
         }
-        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), OverlapLimits{});
+        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), KEEP_LIMITS);
     } else {
         picked = BestGeneSet(choices, OverlapLimits{});
     }
@@ -404,7 +444,52 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
-    return Hopeful(genome, candidates, orfs, calibration);
+    SetCodingOdds(genome, candidates, calibration, orfs);
+    return Hopeful(orfs);
+}
+
+// The start score of the start that ranks first among each ORF's starts, the
+// one its gene would take; a start beyond an open 5' end counts as a true
+// start of mean score.
+std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& pairs,
+                                      const StartModel& startModel) {
+    std::vector<GeneChoice> choices;
+    std::vector<Alternative> alternatives;
+    BuildChoices(sc, pairs, startModel, choices, alternatives);
+    std::vector<std::size_t> first(sc.orfs.size(), alternatives.size());
+    for (std::size_t c = 0; c < alternatives.size(); ++c)
+        if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
+            first[alternatives[c].orf] = c;
+    std::vector<double> scores(sc.orfs.size());
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const OrfStarts& os = sc.orfs[i];
+            const GeneRecord& orf = sc.candidates[os.orf];
+            // The best start's shortfall is 0 exactly; the first start stands
+            // in where a term is not a number.
+            const bool ranked = first[i] < alternatives.size();
+            const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
+            scores[i] = IsEdge(orf, k) ? startModel.meanTrueScore
+                                       : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+        }
+    });
+    return scores;
+}
+
+// The start evidence of every ORF: the log likelihood ratio of coding of the
+// score of the start it would take, learnt from all ORFs weighed by their
+// coding posteriors, added to its coding log odds. A true gene has a start
+// that looks like one, most stretches between two stops have none: this is
+// what calls the short genes whose codons alone leave them in doubt.
+void AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                      std::vector<OrfStarts>& orfs) {
+    const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
+    const std::vector<double> ranked = RankedStartScores(all, pairs, startModel);
+    std::vector<EvidenceSample> samples;
+    for (std::size_t i = 0; i < orfs.size(); ++i)
+        samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+    const EvidenceRatio ratio = FitEvidenceRatio(samples);
+    for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
 }
 
 std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
@@ -435,7 +520,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
     std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads);
     const std::vector<Segment> segments = Segments(genome);
-    const Scoring sc{genome, segments, candidates, hopeful, threads};
+    Scoring sc{genome, segments, candidates, hopeful, threads};
     std::vector<std::string_view> seedHeads, seedStretches;
     for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
     for (const GeneRecord& seed : seeds) seedStretches.push_back(UpstreamStretch(genome, segments, seed, 0));
@@ -449,12 +534,16 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     chosen = Pick(sc, pairs, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
+        sc.geneLengths = CompleteLengths(sc, chosen);
         pairs = LearnPairs(sc, chosen);
         const std::vector<Alternative> before = chosen;
         chosen = Pick(sc, pairs, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
-    // The last gene set: ORFs kept on their coding odds, starts ranked in full.
+    // The last gene set: ORFs kept on their coding odds and start evidence,
+    // starts ranked in full.
+    AddStartEvidence(sc, pairs, startModel, orfs);
+    hopeful = Hopeful(orfs);
     chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),

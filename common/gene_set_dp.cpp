@@ -12,6 +12,13 @@ std::uint64_t LimitFor(const GeneChoice& a, const GeneChoice& b, const OverlapLi
     return a.strand == '+' ? limits.convergent : limits.divergent;
 }
 
+// Whether gene a, ending before gene b ends and beginning before it, may go with b.
+bool WithinLimits(const GeneChoice& a, const GeneChoice& b, const OverlapLimits& limits) {
+    const std::uint64_t shared = SharedBases(a, b);
+    const std::uint64_t shorter = std::min(a.last - a.first, b.last - b.first) + 1;
+    return shared <= LimitFor(a, b, limits) && double(shared) <= limits.shorterShare * double(shorter);
+}
+
 std::uint64_t LargestLimit(const OverlapLimits& l) {
     return std::max({l.sameStrand, l.convergent, l.divergent});
 }
@@ -55,7 +62,7 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates,
             const GeneChoice& p = candidates[order[j]];
             if (p.last >= g.first + reach) break;
             if (p.first >= g.first || p.last >= g.last) continue;
-            if (SharedBases(p, g) > LimitFor(p, g, limits)) continue;
+            if (!WithinLimits(p, g, limits)) continue;
             if (best[j] > before) {
                 before = best[j];
                 from = j;

@@ -12,6 +12,7 @@ struct OverlapLimits {
     std::uint64_t sameStrand = 60;  // one after the other on one strand
     std::uint64_t convergent = 200; // 3' ends facing (+ then -)
     std::uint64_t divergent = 60;   // 5' ends facing (- then +)
+    double shorterShare = 1.0;      // and at most this share of the shorter one's length
 };
 
 // A candidate gene: 1-based inclusive Watson coordinates, first < last.

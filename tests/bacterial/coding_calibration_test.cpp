@@ -76,4 +76,74 @@ TEST(CodingCalibration, FitsTheShareOfCodingCandidates) {
     }
 }
 
+// Values of coding ORFs centred at +2, of the others at -2, each ORF's
+// coding share given as a posterior would (0.9 / 0.1).
+std::vector<EvidenceSample> EvidenceSamples(unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, 1.5);
+    std::vector<EvidenceSample> s;
+    for (int i = 0; i < 3000; ++i) {
+        const bool coding = i % 4 == 0;
+        s.push_back({(coding ? 2.0 : -2.0) + noise(rng), coding ? 0.9 : 0.1});
+    }
+    return s;
+}
+
+TEST(EvidenceRatio, IsMonotoneAndSeparatesTheTwoSides) {
+    const EvidenceRatio r = FitEvidenceRatio(EvidenceSamples(7));
+    ASSERT_FALSE(r.logRatio.empty());
+    double last = -1e300;
+    for (double v = -12; v <= 12; v += 0.25) {
+        EXPECT_GE(EvidenceLogRatio(r, v), last) << v;
+        last = EvidenceLogRatio(r, v);
+    }
+    EXPECT_GT(EvidenceLogRatio(r, 3.0), 1.0);
+    EXPECT_LT(EvidenceLogRatio(r, -3.0), -1.0);
+    // Between the centres the two sides are about as likely.
+    EXPECT_NEAR(EvidenceLogRatio(r, 0.0), 0.0, 1.0);
+}
+
+TEST(EvidenceRatio, PoolsABinThatBreaksTheOrder) {
+    // Coding-looking values at the low end would make the ratio fall and then
+    // rise again: pooled, it never falls.
+    std::vector<EvidenceSample> s = EvidenceSamples(9);
+    for (int i = 0; i < 200; ++i) s.push_back({-6.5, 0.95});
+    const EvidenceRatio r = FitEvidenceRatio(s);
+    for (double v : {-6.5, -5.0, -3.0, 0.0, 3.0}) EXPECT_LE(EvidenceLogRatio(r, v), EvidenceLogRatio(r, v + 1.0)) << v;
+}
+
+TEST(EvidenceRatio, SaysNothingWithoutSamplesOrWithoutDifference) {
+    const std::vector<std::pair<std::vector<EvidenceSample>, const char*>> cases = {
+        {{}, "no samples"},
+        {{{1.0, 0.5}, {2.0, 0.5}, {3.0, 0.5}, {1.5, 0.5}}, "every share one half"},
+    };
+    for (const auto& [samples, name] : cases) {
+        const EvidenceRatio r = FitEvidenceRatio(samples);
+        for (double v : {-5.0, 1.0, 2.5, 10.0}) EXPECT_NEAR(EvidenceLogRatio(r, v), 0.0, 1e-12) << name;
+    }
+}
+
+TEST(BeyondEdge, FollowsTheLengthsOfTheGenes) {
+    // 100 genes: 300, 310, ..., 1290 bases.
+    std::vector<double> lengths;
+    for (int i = 0; i < 100; ++i) lengths.push_back(300.0 + 10 * i);
+    struct EdgeCase {
+        const char* name;
+        double edge, firstStart, nearer, firstStartOfNearer;  // the second reading is likelier beyond
+    };
+    const std::vector<EdgeCase> cases = {
+        {"an edge further from the stop outgrows fewer genes", 1200, 0, 600, 0},
+        {"a first start nearer the edge leaves less room inside", 1200, 600, 1200, 1150},
+        {"a stretch to the edge shorter than every gene is outgrown by all", 900, 0, 200, 0},
+    };
+    for (const EdgeCase& c : cases)
+        EXPECT_LT(BeyondEdgeLogOdds(lengths, c.edge, c.firstStart),
+                  BeyondEdgeLogOdds(lengths, c.nearer, c.firstStartOfNearer))
+            << c.name;
+    // Half the genes are longer than 800 bases, half between 300 and 800.
+    EXPECT_NEAR(BeyondEdgeLogOdds(lengths, 795, 295), 0.0, 1e-12);
+    // With no gene learnt, the two sides are even.
+    EXPECT_NEAR(BeyondEdgeLogOdds({}, 500, 100), 0.0, 1e-12);
+}
+
 }  // namespace

@@ -30,42 +30,58 @@ TEST(BestGeneSet, PicksTheBestSetWithinTheOverlapLimits) {
     for (const Case& c : cases) EXPECT_EQ(BestGeneSet(c.candidates, limits), c.expected) << c.name;
 }
 
+TEST(BestGeneSet, KeepsNoGeneMostlyInsideAnotherWhenAskedTo) {
+    const OverlapLimits limits{60, 200, 60, 0.5};
+    const std::vector<Case> cases = {
+        {"a short gene sharing most of its bases with a converging one is left out",
+         {{1, 600, '+', 5}, {451, 690, '-', 3}}, {0}},
+        {"the same overlap is allowed beside a gene long enough", {{1, 600, '+', 5}, {451, 900, '-', 3}}, {0, 1}},
+        {"the better of the two wins", {{1, 600, '+', 2}, {451, 690, '-', 3}}, {1}},
+        {"a share of exactly one half is allowed", {{1, 600, '+', 5}, {541, 660, '-', 3}}, {0, 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(BestGeneSet(c.candidates, limits), c.expected) << c.name;
+    // By default only the limits in bases count.
+    EXPECT_EQ(BestGeneSet(cases[0].candidates, OverlapLimits{}), (std::vector<std::size_t>{0, 1}));
+}
+
 // Every pair of chosen genes keeps its limit, and no other set has a higher total.
 TEST(BestGeneSet, MatchesAnExhaustiveSearchOnSmallSets) {
-    const OverlapLimits limits{30, 90, 30};
-    std::vector<GeneChoice> all;
-    for (int i = 0; i < 12; ++i) {
-        const std::uint64_t first = 1 + 97 * std::uint64_t(i) % 700;
-        all.push_back({first, first + 150 + 37 * std::uint64_t(i % 5), i % 3 ? '+' : '-', 1.0 + (i * 7 % 5)});
-    }
-    auto allowed = [&](const GeneChoice& a, const GeneChoice& b) {
-        const GeneChoice& x = a.last <= b.last ? a : b;
-        const GeneChoice& y = a.last <= b.last ? b : a;
-        if (x.first >= y.first) return false;  // nested
-        const std::uint64_t limit = x.strand == y.strand ? limits.sameStrand
-                                    : x.strand == '+'    ? limits.convergent
-                                                         : limits.divergent;
-        return SharedBases(x, y) <= limit;
-    };
-    double best = 0.0;
-    for (unsigned mask = 0; mask < (1u << all.size()); ++mask) {
-        double total = 0.0;
-        bool ok = true;
-        for (std::size_t i = 0; i < all.size() && ok; ++i) {
-            if (!(mask >> i & 1)) continue;
-            total += all[i].score;
-            for (std::size_t j = 0; j < i && ok; ++j)
-                if (mask >> j & 1) ok = allowed(all[i], all[j]);
+    for (const OverlapLimits limits : {OverlapLimits{30, 90, 30}, OverlapLimits{30, 90, 30, 0.25}}) {
+        std::vector<GeneChoice> all;
+        for (int i = 0; i < 12; ++i) {
+            const std::uint64_t first = 1 + 97 * std::uint64_t(i) % 700;
+            all.push_back({first, first + 150 + 37 * std::uint64_t(i % 5), i % 3 ? '+' : '-', 1.0 + (i * 7 % 5)});
         }
-        if (ok) best = std::max(best, total);
+        auto allowed = [&](const GeneChoice& a, const GeneChoice& b) {
+            const GeneChoice& x = a.last <= b.last ? a : b;
+            const GeneChoice& y = a.last <= b.last ? b : a;
+            if (x.first >= y.first) return false;  // nested
+            const std::uint64_t limit = x.strand == y.strand ? limits.sameStrand
+                                        : x.strand == '+'    ? limits.convergent
+                                                             : limits.divergent;
+            return SharedBases(x, y) <= limit &&
+                   SharedBases(x, y) <= limits.shorterShare * double(std::min(x.last - x.first, y.last - y.first) + 1);
+        };
+        double best = 0.0;
+        for (unsigned mask = 0; mask < (1u << all.size()); ++mask) {
+            double total = 0.0;
+            bool ok = true;
+            for (std::size_t i = 0; i < all.size() && ok; ++i) {
+                if (!(mask >> i & 1)) continue;
+                total += all[i].score;
+                for (std::size_t j = 0; j < i && ok; ++j)
+                    if (mask >> j & 1) ok = allowed(all[i], all[j]);
+            }
+            if (ok) best = std::max(best, total);
+        }
+        const auto chosen = BestGeneSet(all, limits);
+        double total = 0.0;
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            total += all[chosen[i]].score;
+            for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(allowed(all[chosen[i]], all[chosen[j]]));
+        }
+        EXPECT_DOUBLE_EQ(total, best);
     }
-    const auto chosen = BestGeneSet(all, limits);
-    double total = 0.0;
-    for (std::size_t i = 0; i < chosen.size(); ++i) {
-        total += all[chosen[i]].score;
-        for (std::size_t j = 0; j < i; ++j) EXPECT_TRUE(allowed(all[chosen[i]], all[chosen[j]]));
-    }
-    EXPECT_DOUBLE_EQ(total, best);
 }
 
 }  // namespace
