@@ -7,7 +7,10 @@
 #include <array>
 #include <string_view>
 
-// Positions read: CONTEXT_BEFORE bases before the start codon and CONTEXT_AFTER after it.
+// Positions read: CONTEXT_BEFORE bases before the start codon and CONTEXT_AFTER
+// after it: the codon in frame before the start and the second and third codons,
+// the bases next to the start that bear on initiation. Each position costs three
+// log ratios learnt from a record's few dozen genes, so a wider span mostly adds noise.
 inline constexpr int CONTEXT_BEFORE = 3;
 inline constexpr int CONTEXT_AFTER = 6;
 inline constexpr int CONTEXT_PLACES = CONTEXT_BEFORE + CONTEXT_AFTER;

@@ -46,4 +46,15 @@ TEST(BuildStartContextModel, FavoursTheBasesOfTheChosenStartsOverTheCandidates) 
     EXPECT_NEAR(StartContextScore(model, strand, CONTEXT_BEFORE), model.logRatio[CONTEXT_BEFORE][0], 1e-12);
 }
 
+TEST(BuildStartContextModel, TeachesNothingWithoutChosenStarts) {
+    // The pseudo-observations follow the candidates' own shares, so that a
+    // record (or a position) without chosen starts leaves every start alike,
+    // however skewed its candidates' bases are.
+    StartContextCounts counts;
+    for (auto& place : counts.candidate) place = {40, 5, 5, 10};
+    const StartContextModel model = BuildStartContextModel(counts);
+    for (int i = 0; i < CONTEXT_PLACES; ++i)
+        for (int b = 0; b < 4; ++b) EXPECT_NEAR(model.logRatio[i][b], 0.0, 1e-12) << i << " " << b;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,6 +36,24 @@ TEST(FindMotif, FindsPlantedMotifs) {
         EXPECT_EQ(MotifConsensus(m), upper);
         EXPECT_GT(m.share, 0.5) << motif;
         EXPECT_LT(m.share, 0.9) << motif;
+    }
+}
+
+TEST(FindMotif, LearnsFromTheWindowsByTheirWeights) {
+    // Two motifs in as many windows: the one of the weighted windows wins,
+    // whichever set comes first; windows of no weight teach nothing.
+    const std::vector<std::string> a = PlantedWindows("aggagg", 100, 0.8), b = PlantedWindows("ttaacc", 100, 0.8);
+    const struct { bool aFirst; double aWeight; const char* consensus; } cases[] = {
+        {true, 1.0, "AGGAGG"}, {false, 1.0, "AGGAGG"}, {true, 0.0, "TTAACC"}, {false, 0.0, "TTAACC"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> windows;
+        std::vector<double> weights;
+        for (const std::vector<std::string>* set : c.aFirst ? std::array{&a, &b} : std::array{&b, &a})
+            for (const std::string& w : *set) {
+                windows.push_back(w);
+                weights.push_back(set == &a ? c.aWeight : 1.0 - c.aWeight);
+            }
+        EXPECT_EQ(MotifConsensus(FindMotif(windows, weights)), c.consensus) << c.aFirst << " " << c.aWeight;
     }
 }
 
