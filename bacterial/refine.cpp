@@ -166,40 +166,65 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
 }
 
 
-// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
-void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
-                std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
-    const OrfStarts& os = sc.orfs[i];
+// The terms of each start of one ORF, unweighted. The start terms only rank
+// the starts of one ORF: the best start gets the ORF's calibrated coding log
+// odds, the others less. A start also gains the passed-over ratios of the
+// starts before it, which a gene from it leaves in the stretch before the gene.
+std::vector<StartTermPair> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
+                                         const StartModel& startModel, const OrfStarts& os) {
     const GeneRecord& orf = sc.candidates[os.orf];
     const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
     const std::vector<double> sums = CodonPairSums(pairs, seq);
     const std::size_t codons = seq.size() / 3;
     auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
-    // The start terms only rank the starts of one ORF: the best start gets
-    // the ORF's calibrated coding log odds, the others less.
-    // A start also gains the passed-over ratios of the starts before it, which
-    // a gene from it leaves in the stretch before the gene.
-    std::vector<double> startTerms(os.starts.size());
-    double bestTerm = -HUGE_VAL, passedOver = 0.0;
+    std::vector<StartTermPair> terms(os.starts.size());
+    double passedOver = 0.0;
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const std::uint32_t k = os.starts[j];
-        startTerms[j] = reach(k) + passedOver;
+        terms[j].other = reach(k);
+        terms[j].codon = passedOver;
         // A gene open at its 5' end starts beyond the edge, at a start
         // unseen: it is credited with the mean score of the true starts.
         if (IsEdge(orf, k)) {
-            startTerms[j] += startModel.meanTrueScore;
+            terms[j].other += startModel.meanTrueScore;
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
-            startTerms[j] += StartScore(startModel, site);
+            const StartTermPair own = StartTerms(startModel, site);
+            terms[j].other += own.other;
+            terms[j].codon += own.codon;
             passedOver += PassedScore(startModel, site);
         }
-        bestTerm = std::max(bestTerm, startTerms[j]);
     }
+    return terms;
+}
+
+// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
+void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
+                std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const OrfStarts& os = sc.orfs[i];
+    const GeneRecord& orf = sc.candidates[os.orf];
+    const std::vector<StartTermPair> terms = TermsOfStarts(sc, pairs, startModel, os);
+    std::vector<double> startTerms(terms.size());
+    for (std::size_t j = 0; j < terms.size(); ++j)
+        startTerms[j] = terms[j].other + startModel.codonWeight * terms[j].codon;
+    const double bestTerm = *std::max_element(startTerms.begin(), startTerms.end());
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const double shortfall = startTerms[j] - bestTerm;
         choices.push_back(ChoiceOf(orf, os.starts[j], os.codingLogOdds + shortfall));
         alternatives.push_back({i, j, shortfall});
     }
+}
+
+// The weight of the codon terms that best explains the gene set's starts
+// among the other starts of their ORFs.
+double LearnCodonWeight(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                        const std::vector<Alternative>& chosen) {
+    std::vector<StartChoice> fitted(chosen.size());
+    ParallelFor(chosen.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t c = first; c < last; ++c)
+            fitted[c] = {TermsOfStarts(sc, pairs, startModel, sc.orfs[chosen[c].orf]), chosen[c].start};
+    });
+    return FitCodonWeight(fitted);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.
@@ -451,6 +476,10 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         startModel = LearnStarts(sc, chosen);
         pairs = LearnPairs(sc, chosen);
         const std::vector<Alternative> before = chosen;
+        chosen = Pick(sc, pairs, startModel, &scores);
+        // The starts the new models pick tell how far the codon terms, learnt
+        // from few classes, can be trusted against the many-sited others.
+        startModel.codonWeight = LearnCodonWeight(sc, pairs, startModel, chosen);
         chosen = Pick(sc, pairs, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }

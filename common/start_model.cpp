@@ -288,9 +288,11 @@ double PassedScore(const StartModel& model, const StartSite& site) {
     return model.passedCodon[CodonClass(site.codon)];
 }
 
-double StartScore(const StartModel& model, const StartSite& site) {
-    if (!model.trained) return 0.0;
-    double score = model.codon[CodonClass(site.codon)];
+StartTermPair StartTerms(const StartModel& model, const StartSite& site) {
+    StartTermPair terms;
+    if (!model.trained) return terms;
+    terms.codon = model.codon[CodonClass(site.codon)];
+    double& score = terms.other;
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
     // The bases the motif may cover are its part alone: counted twice, by the
     // motif and base by base, they would outweigh every other sign.
@@ -298,5 +300,82 @@ double StartScore(const StartModel& model, const StartSite& site) {
         if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
     for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
         if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
-    return score;
+    return terms;
+}
+
+double StartScore(const StartModel& model, const StartSite& site) {
+    const StartTermPair terms = StartTerms(model, site);
+    return model.codonWeight * terms.codon + terms.other;
+}
+
+namespace {
+
+// Log likelihood of the chosen starts with its gradient and Hessian in (a, b).
+struct LogitFit {
+    double logLikelihood = 0.0;
+    std::array<double, 2> gradient{};
+    std::array<double, 3> hessian{};  // aa, ab, bb
+};
+
+LogitFit Evaluate(const std::vector<StartChoice>& choices, double a, double b) {
+    LogitFit fit;
+    std::vector<double> weight;
+    for (const StartChoice& c : choices) {
+        if (c.starts.size() < 2) continue;
+        double top = -HUGE_VAL;
+        for (const StartTermPair& t : c.starts) top = std::max(top, a * t.other + b * t.codon);
+        weight.resize(c.starts.size());
+        double total = 0, mo = 0, mc = 0;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) {
+            const StartTermPair& t = c.starts[j];
+            weight[j] = std::exp(a * t.other + b * t.codon - top);
+            total += weight[j];
+        }
+        double voo = 0, voc = 0, vcc = 0;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) {
+            const double p = weight[j] / total;
+            mo += p * c.starts[j].other;
+            mc += p * c.starts[j].codon;
+        }
+        for (std::size_t j = 0; j < c.starts.size(); ++j) {
+            const double p = weight[j] / total;
+            const double dO = c.starts[j].other - mo, dC = c.starts[j].codon - mc;
+            voo += p * dO * dO, voc += p * dO * dC, vcc += p * dC * dC;
+        }
+        const StartTermPair& chosen = c.starts[c.chosen];
+        fit.logLikelihood += a * chosen.other + b * chosen.codon - top - std::log(total);
+        fit.gradient[0] += chosen.other - mo;
+        fit.gradient[1] += chosen.codon - mc;
+        fit.hessian[0] -= voo, fit.hessian[1] -= voc, fit.hessian[2] -= vcc;
+    }
+    return fit;
+}
+
+constexpr int NEWTON_ROUNDS = 30;
+
+}  // namespace
+
+double FitCodonWeight(const std::vector<StartChoice>& choices) {
+    double a = 1.0, b = 1.0;
+    LogitFit fit = Evaluate(choices, a, b);
+    for (int round = 0; round < NEWTON_ROUNDS; ++round) {
+        const double det = fit.hessian[0] * fit.hessian[2] - fit.hessian[1] * fit.hessian[1];
+        if (!(det > 0)) break;  // no curvature: nothing to learn from
+        double da = -(fit.hessian[2] * fit.gradient[0] - fit.hessian[1] * fit.gradient[1]) / det;
+        double db = -(fit.hessian[0] * fit.gradient[1] - fit.hessian[1] * fit.gradient[0]) / det;
+        // Halve the step until the likelihood does not fall.
+        LogitFit next = Evaluate(choices, a + da, b + db);
+        for (int halving = 0; halving < 20 && next.logLikelihood < fit.logLikelihood; ++halving) {
+            da /= 2, db /= 2;
+            next = Evaluate(choices, a + da, b + db);
+        }
+        if (next.logLikelihood < fit.logLikelihood) break;
+        a += da, b += db;
+        const double gain = next.logLikelihood - fit.logLikelihood;
+        fit = next;
+        if (gain < 1e-9 * (1.0 + std::abs(fit.logLikelihood))) break;
+    }
+    if (!std::isfinite(a) || !std::isfinite(b) || !(b > 0)) return 1.0;
+    if (!(a > 0)) return MAX_CODON_WEIGHT;  // the codon terms alone tell the chosen starts
+    return std::clamp(b / a, 1.0 / MAX_CODON_WEIGHT, MAX_CODON_WEIGHT);
 }

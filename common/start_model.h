@@ -65,6 +65,9 @@ struct StartModel {
     // those after it: a start gains the ratios of the ORF's starts before it.
     std::array<double, 4> passedCodon{};
     double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
+    // How much the start codon's own ratio and the passed-over ratios weigh
+    // against the other terms, fitted on the genome's gene set.
+    double codonWeight = 1.0;
     bool trained = false;
 };
 
@@ -81,6 +84,31 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
 // The passed-over log ratio of a site's codon (0 for a model without one).
 double PassedScore(const StartModel& model, const StartSite& site);
 
-// The start score of a site: the sum of the model's log ratios (0 untrained).
+// Terms of a start split in two: those of start-codon identity (its own codon
+// and, for a start of an ORF, the codons passed over) and all the others.
+struct StartTermPair {
+    double codon = 0.0;
+    double other = 0.0;
+};
+
+// A site's terms, unweighted (zeros untrained).
+StartTermPair StartTerms(const StartModel& model, const StartSite& site);
+
+// The start score of a site: the sum of the model's log ratios, its codon's
+// weighed by codonWeight (0 untrained).
 double StartScore(const StartModel& model, const StartSite& site);
+
+// The starts of one ORF and which of them the gene set took.
+struct StartChoice {
+    std::vector<StartTermPair> starts;
+    std::size_t chosen = 0;
+};
+
+// The weight of the codon terms against the others that makes the chosen
+// starts likeliest under a conditional logit, each ORF's chosen start against
+// its other starts: exp(a * other + b * codon) normalised over the ORF,
+// maximised over a and b, b / a returned, clamped to [1/MAX_CODON_WEIGHT,
+// MAX_CODON_WEIGHT]. 1 when nothing tells the starts of an ORF apart.
+inline constexpr double MAX_CODON_WEIGHT = 4.0;
+double FitCodonWeight(const std::vector<StartChoice>& choices);
 

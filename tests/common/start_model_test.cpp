@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,6 +154,64 @@ TEST(StartModel, LearnsWhichCodonsGenesPassOver) {
             EXPECT_EQ(m.passedCodon, (std::array<double, 4>{}));
         }
     }
+}
+
+// ORFs of a few starts with random terms, the chosen start drawn from a
+// conditional logit in which the codon terms weigh `weight` times the others.
+std::vector<StartChoice> DrawnChoices(double weight, double scale, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> term(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<StartChoice> choices(3000);
+    for (StartChoice& c : choices) {
+        c.starts.resize(2 + rng() % 4);
+        std::vector<double> p;
+        double total = 0;
+        for (StartTermPair& t : c.starts) {
+            t = {term(rng), term(rng)};
+            p.push_back(std::exp(scale * (t.other + weight * t.codon)));
+            total += p.back();
+        }
+        double u = unit(rng) * total;
+        c.chosen = 0;
+        while (c.chosen + 1 < c.starts.size() && u > p[c.chosen]) u -= p[c.chosen++];
+    }
+    return choices;
+}
+
+TEST(FitCodonWeight, FindsTheWeightThatChoseTheStarts) {
+    struct Case {
+        double weight, scale;
+    };
+    // The scale of all terms together does not change the ratio found.
+    const Case cases[] = {{1.0, 2.0}, {2.0, 1.5}, {0.5, 3.0}, {1.5, 0.7}};
+    for (const Case& c : cases) {
+        const double fitted = FitCodonWeight(DrawnChoices(c.weight, c.scale, 17));
+        EXPECT_NEAR(fitted, c.weight, 0.15 * c.weight) << c.weight << " " << c.scale;
+    }
+}
+
+TEST(FitCodonWeight, IsOneWithNothingToLearnFromAndBoundedOtherwise) {
+    EXPECT_EQ(FitCodonWeight({}), 1.0);
+    EXPECT_EQ(FitCodonWeight({StartChoice{{{1.0, 2.0}}, 0}}), 1.0);  // one start: nothing chosen against
+    std::vector<StartChoice> codonOnly = DrawnChoices(1.0, 2.0, 3);
+    for (StartChoice& c : codonOnly)
+        for (StartTermPair& t : c.starts) t.other = 0.0;
+    EXPECT_EQ(FitCodonWeight(codonOnly), 1.0);  // the other terms never differ: kept
+    // Starts chosen by their codon terms alone, the others mere noise: the
+    // weight runs to its bound, not to infinity.
+    EXPECT_EQ(FitCodonWeight(DrawnChoices(1000.0, 0.01, 5)), MAX_CODON_WEIGHT);
+}
+
+TEST(StartModel, WeighsTheCodonRatioByTheCodonWeight) {
+    StartModel m;
+    m.trained = true;
+    m.codon = {1.0, -1.0, -2.0, 0.0};
+    const StartSite gtg{"", "", "gtg"};
+    const double plain = StartScore(m, gtg);
+    m.codonWeight = 2.0;
+    EXPECT_DOUBLE_EQ(StartScore(m, gtg) - plain, -1.0);
+    EXPECT_DOUBLE_EQ(StartTerms(m, gtg).codon, -1.0);  // the terms stay unweighted
 }
 
 }  // namespace
