@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "codon_pairs.h"
+#include "coupled_starts.h"
 #include "coding_calibration.h"
 #include "coding_passes.h"
 #include "gene_set_dp.h"
@@ -170,30 +171,28 @@ GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
 // the starts of one ORF: the best start gets the ORF's calibrated coding log
 // odds, the others less. A start also gains the passed-over ratios of the
 // starts before it, which a gene from it leaves in the stretch before the gene.
-std::vector<StartTermPair> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
-                                         const StartModel& startModel, const OrfStarts& os) {
+std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
+                                          const StartModel& startModel, const OrfStarts& os) {
     const GeneRecord& orf = sc.candidates[os.orf];
     const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
     const std::vector<double> sums = CodonPairSums(pairs, seq);
     const std::size_t codons = seq.size() / 3;
     auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
-    std::vector<StartTermPair> terms(os.starts.size());
+    std::vector<StartTermParts> terms(os.starts.size());
     double passedOver = 0.0;
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const std::uint32_t k = os.starts[j];
-        terms[j].other = reach(k);
-        terms[j].codon = passedOver;
         // A gene open at its 5' end starts beyond the edge, at a start
         // unseen: it is credited with the mean score of the true starts.
         if (IsEdge(orf, k)) {
-            terms[j].other += startModel.meanTrueScore;
+            terms[j][SITE_TERMS] = startModel.meanTrueScore;
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
-            const StartTermPair own = StartTerms(startModel, site);
-            terms[j].other += own.other;
-            terms[j].codon += own.codon;
+            terms[j] = StartTerms(startModel, site);
+            terms[j][CODON_TERMS] += passedOver;
             passedOver += PassedScore(startModel, site);
         }
+        terms[j][REACH_TERMS] = reach(k);
     }
     return terms;
 }
@@ -203,10 +202,9 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
                 std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
     const OrfStarts& os = sc.orfs[i];
     const GeneRecord& orf = sc.candidates[os.orf];
-    const std::vector<StartTermPair> terms = TermsOfStarts(sc, pairs, startModel, os);
+    const std::vector<StartTermParts> terms = TermsOfStarts(sc, pairs, startModel, os);
     std::vector<double> startTerms(terms.size());
-    for (std::size_t j = 0; j < terms.size(); ++j)
-        startTerms[j] = terms[j].other + startModel.codonWeight * terms[j].codon;
+    for (std::size_t j = 0; j < terms.size(); ++j) startTerms[j] = WeighedTerms(startModel, terms[j]);
     const double bestTerm = *std::max_element(startTerms.begin(), startTerms.end());
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const double shortfall = startTerms[j] - bestTerm;
@@ -215,16 +213,39 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
     }
 }
 
-// The weight of the codon terms that best explains the gene set's starts
-// among the other starts of their ORFs.
-double LearnCodonWeight(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                        const std::vector<Alternative>& chosen) {
-    std::vector<StartChoice> fitted(chosen.size());
+// The ORFs of the gene set with exactly one start coupled to the stop of the
+// gene before it, that start taken as theirs: labels the start model did not pick.
+std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
+                                        const std::vector<StartChoice>& choices) {
+    std::vector<GeneChoice> genes;
+    for (const Alternative& a : chosen)
+        genes.push_back(ChoiceOf(sc.candidates[sc.orfs[a.orf].orf], sc.orfs[a.orf].starts[a.start], 0.0));
+    const StopEnds ends = StopEndsOf(genes);
+    std::vector<StartChoice> coupled;
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const OrfStarts& os = sc.orfs[chosen[c].orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::size_t found = 0, count = 0;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
+        if (count == 1) coupled.push_back({choices[c].starts, found});
+    }
+    return coupled;
+}
+
+// The weights of the groups of start terms. Those fitted on the gene set's own
+// starts lean to the weights that chose them; the coupled starts, chosen on
+// other grounds, override them where they show clearly that a group is worth
+// more or less than the reach.
+StartTermParts LearnTermWeights(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                                const std::vector<Alternative>& chosen) {
+    std::vector<StartChoice> choices(chosen.size());
     ParallelFor(chosen.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t c = first; c < last; ++c)
-            fitted[c] = {TermsOfStarts(sc, pairs, startModel, sc.orfs[chosen[c].orf]), chosen[c].start};
+            choices[c] = {TermsOfStarts(sc, pairs, startModel, sc.orfs[chosen[c].orf]), chosen[c].start};
     });
-    return FitCodonWeight(fitted);
+    const StartTermParts own = FitTermWeights(choices).weights;
+    return SettledWeights(FitTermWeights(CoupledChoices(sc, chosen, choices)), own);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.
@@ -477,9 +498,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         pairs = LearnPairs(sc, chosen);
         const std::vector<Alternative> before = chosen;
         chosen = Pick(sc, pairs, startModel, &scores);
-        // The starts the new models pick tell how far the codon terms, learnt
-        // from few classes, can be trusted against the many-sited others.
-        startModel.codonWeight = LearnCodonWeight(sc, pairs, startModel, chosen);
+        // The starts the new models pick tell how much each group of their
+        // terms is worth against the others in this genome.
+        startModel.weights = LearnTermWeights(sc, pairs, startModel, chosen);
         chosen = Pick(sc, pairs, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }

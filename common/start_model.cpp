@@ -288,11 +288,11 @@ double PassedScore(const StartModel& model, const StartSite& site) {
     return model.passedCodon[CodonClass(site.codon)];
 }
 
-StartTermPair StartTerms(const StartModel& model, const StartSite& site) {
-    StartTermPair terms;
+StartTermParts StartTerms(const StartModel& model, const StartSite& site) {
+    StartTermParts terms{};
     if (!model.trained) return terms;
-    terms.codon = model.codon[CodonClass(site.codon)];
-    double& score = terms.other;
+    terms[CODON_TERMS] = model.codon[CodonClass(site.codon)];
+    double& score = terms[SITE_TERMS];
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
     // The bases the motif may cover are its part alone: counted twice, by the
     // motif and base by base, they would outweigh every other sign.
@@ -303,79 +303,157 @@ StartTermPair StartTerms(const StartModel& model, const StartSite& site) {
     return terms;
 }
 
+double WeighedTerms(const StartModel& model, const StartTermParts& terms) {
+    double sum = 0.0;
+    for (int g = 0; g < START_TERM_GROUPS; ++g) sum += model.weights[g] * terms[g];
+    return sum;
+}
+
 double StartScore(const StartModel& model, const StartSite& site) {
-    const StartTermPair terms = StartTerms(model, site);
-    return model.codonWeight * terms.codon + terms.other;
+    return WeighedTerms(model, StartTerms(model, site));
 }
 
 namespace {
 
-// Log likelihood of the chosen starts with its gradient and Hessian in (a, b).
+constexpr int G = START_TERM_GROUPS;
+using Matrix = std::array<std::array<double, G>, G>;
+
+// The conditional log likelihood of the chosen starts under weights w, with
+// its gradient and Hessian.
 struct LogitFit {
     double logLikelihood = 0.0;
-    std::array<double, 2> gradient{};
-    std::array<double, 3> hessian{};  // aa, ab, bb
+    StartTermParts gradient{};
+    Matrix hessian{};
 };
 
-LogitFit Evaluate(const std::vector<StartChoice>& choices, double a, double b) {
+double Dot(const StartTermParts& w, const StartTermParts& t) {
+    double s = 0.0;
+    for (int g = 0; g < G; ++g) s += w[g] * t[g];
+    return s;
+}
+
+LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts& w) {
     LogitFit fit;
-    std::vector<double> weight;
+    std::vector<double> p;
     for (const StartChoice& c : choices) {
         if (c.starts.size() < 2) continue;
         double top = -HUGE_VAL;
-        for (const StartTermPair& t : c.starts) top = std::max(top, a * t.other + b * t.codon);
-        weight.resize(c.starts.size());
-        double total = 0, mo = 0, mc = 0;
+        for (const StartTermParts& t : c.starts) top = std::max(top, Dot(w, t));
+        p.resize(c.starts.size());
+        double total = 0.0;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(Dot(w, c.starts[j]) - top);
+        StartTermParts mean{};
         for (std::size_t j = 0; j < c.starts.size(); ++j) {
-            const StartTermPair& t = c.starts[j];
-            weight[j] = std::exp(a * t.other + b * t.codon - top);
-            total += weight[j];
+            p[j] /= total;
+            for (int g = 0; g < G; ++g) mean[g] += p[j] * c.starts[j][g];
         }
-        double voo = 0, voc = 0, vcc = 0;
-        for (std::size_t j = 0; j < c.starts.size(); ++j) {
-            const double p = weight[j] / total;
-            mo += p * c.starts[j].other;
-            mc += p * c.starts[j].codon;
-        }
-        for (std::size_t j = 0; j < c.starts.size(); ++j) {
-            const double p = weight[j] / total;
-            const double dO = c.starts[j].other - mo, dC = c.starts[j].codon - mc;
-            voo += p * dO * dO, voc += p * dO * dC, vcc += p * dC * dC;
-        }
-        const StartTermPair& chosen = c.starts[c.chosen];
-        fit.logLikelihood += a * chosen.other + b * chosen.codon - top - std::log(total);
-        fit.gradient[0] += chosen.other - mo;
-        fit.gradient[1] += chosen.codon - mc;
-        fit.hessian[0] -= voo, fit.hessian[1] -= voc, fit.hessian[2] -= vcc;
+        for (std::size_t j = 0; j < c.starts.size(); ++j)
+            for (int a = 0; a < G; ++a)
+                for (int b = 0; b < G; ++b)
+                    fit.hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
+        const StartTermParts& chosen = c.starts[c.chosen];
+        fit.logLikelihood += Dot(w, chosen) - top - std::log(total);
+        for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - mean[g];
     }
     return fit;
 }
 
+// The groups of terms that vary within some ORF: the others have nothing to learn from.
+using Active = std::array<bool, G>;
+
+// Solves (-H) x = rhs on the active groups, in place of rhs's columns; false when singular.
+template <int Columns>
+bool SolveActive(const Matrix& hessian, const Active& active, std::array<std::array<double, Columns>, G>& rhs) {
+    std::array<int, G> index{};
+    int n = 0;
+    for (int g = 0; g < G; ++g)
+        if (active[g]) index[n++] = g;
+    std::array<std::array<double, G + Columns>, G> m{};
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) m[a][b] = -hessian[index[a]][index[b]];
+        for (int k = 0; k < Columns; ++k) m[a][n + k] = rhs[index[a]][k];
+    }
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::abs(m[r][c]) > std::abs(m[pivot][c])) pivot = r;
+        std::swap(m[c], m[pivot]);
+        if (!(std::abs(m[c][c]) > 1e-12)) return false;
+        for (int r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const double f = m[r][c] / m[c][c];
+            for (int k = c; k < n + Columns; ++k) m[r][k] -= f * m[c][k];
+        }
+    }
+    for (auto& row : rhs) row.fill(0.0);
+    for (int a = 0; a < n; ++a)
+        for (int k = 0; k < Columns; ++k) rhs[index[a]][k] = m[a][n + k] / m[a][a];
+    return true;
+}
+
 constexpr int NEWTON_ROUNDS = 30;
+constexpr int STEP_HALVINGS = 20;
+
+// The weights of the largest conditional likelihood, from all 1, by Newton
+// steps halved until the likelihood does not fall.
+StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit) {
+    StartTermParts w{1.0, 1.0, 1.0};
+    fit = Evaluate(choices, w);
+    for (int round = 0; round < NEWTON_ROUNDS; ++round) {
+        std::array<std::array<double, 1>, G> step{};
+        for (int g = 0; g < G; ++g) step[g][0] = fit.gradient[g];
+        if (!SolveActive<1>(fit.hessian, active, step)) break;
+        StartTermParts next = w;
+        LogitFit nextFit;
+        for (int halving = 0; halving <= STEP_HALVINGS; ++halving) {
+            for (int g = 0; g < G; ++g) next[g] = w[g] + step[g][0];
+            nextFit = Evaluate(choices, next);
+            if (nextFit.logLikelihood >= fit.logLikelihood) break;
+            for (auto& s : step) s[0] /= 2;
+        }
+        if (nextFit.logLikelihood < fit.logLikelihood) break;
+        const double gain = nextFit.logLikelihood - fit.logLikelihood;
+        w = next;
+        fit = nextFit;
+        if (gain < 1e-9 * (1.0 + std::abs(fit.logLikelihood))) break;
+    }
+    return w;
+}
 
 }  // namespace
 
-double FitCodonWeight(const std::vector<StartChoice>& choices) {
-    double a = 1.0, b = 1.0;
-    LogitFit fit = Evaluate(choices, a, b);
-    for (int round = 0; round < NEWTON_ROUNDS; ++round) {
-        const double det = fit.hessian[0] * fit.hessian[2] - fit.hessian[1] * fit.hessian[1];
-        if (!(det > 0)) break;  // no curvature: nothing to learn from
-        double da = -(fit.hessian[2] * fit.gradient[0] - fit.hessian[1] * fit.gradient[1]) / det;
-        double db = -(fit.hessian[0] * fit.gradient[1] - fit.hessian[1] * fit.gradient[0]) / det;
-        // Halve the step until the likelihood does not fall.
-        LogitFit next = Evaluate(choices, a + da, b + db);
-        for (int halving = 0; halving < 20 && next.logLikelihood < fit.logLikelihood; ++halving) {
-            da /= 2, db /= 2;
-            next = Evaluate(choices, a + da, b + db);
+TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
+    TermWeightFit result;
+    LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
+    Active active{};
+    for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
+    if (!active[REACH_TERMS]) return result;
+    const StartTermParts w = Maximise(choices, active, fit);
+    // The covariance of the weights, the inverse of -H, gives the standard
+    // error of each ratio to the reach's weight (to first order).
+    std::array<std::array<double, G>, G> cov{};
+    for (int g = 0; g < G; ++g) cov[g][g] = 1.0;
+    const bool haveCovariance = SolveActive<G>(fit.hessian, active, cov);
+    const double w0 = w[REACH_TERMS];
+    for (int g = 0; g < G; ++g) {
+        if (g == REACH_TERMS || !active[g] || !std::isfinite(w[g])) continue;
+        const double ratio = w0 > 0 ? w[g] / w0 : (w[g] > 0 ? MAX_TERM_WEIGHT : 0.0);
+        result.weights[g] = std::clamp(ratio, 1.0 / MAX_TERM_WEIGHT, MAX_TERM_WEIGHT);
+        if (haveCovariance && w0 > 0) {
+            const double variance = (cov[g][g] - 2 * ratio * cov[g][REACH_TERMS] +
+                                     ratio * ratio * cov[REACH_TERMS][REACH_TERMS]) / (w0 * w0);
+            result.standardErrors[g] = std::sqrt(std::max(variance, 0.0));
         }
-        if (next.logLikelihood < fit.logLikelihood) break;
-        a += da, b += db;
-        const double gain = next.logLikelihood - fit.logLikelihood;
-        fit = next;
-        if (gain < 1e-9 * (1.0 + std::abs(fit.logLikelihood))) break;
     }
-    if (!std::isfinite(a) || !std::isfinite(b) || !(b > 0)) return 1.0;
-    if (!(a > 0)) return MAX_CODON_WEIGHT;  // the codon terms alone tell the chosen starts
-    return std::clamp(b / a, 1.0 / MAX_CODON_WEIGHT, MAX_CODON_WEIGHT);
+    result.fitted = true;
+    return result;
+}
+
+StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermParts& fallback) {
+    StartTermParts w = fallback;
+    if (!anchored.fitted) return w;
+    for (int g = 0; g < G; ++g)
+        if (g != REACH_TERMS && std::abs(anchored.weights[g] - 1.0) > CLEAR_DEPARTURE * anchored.standardErrors[g])
+            w[g] = anchored.weights[g];
+    return w;
 }

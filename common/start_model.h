@@ -54,6 +54,13 @@ struct StartSite {
 
 inline constexpr int MOTIF_SCORE_BINS = 8;
 
+// The groups of terms that rank the starts of an ORF, each weighed on its own:
+// how far coding reaches from the start (worked out by the caller), the bases
+// around the site (motif, composition), and start-codon identity (its own
+// codon and, for a start of an ORF, the codons passed over before it).
+enum StartTermGroup { REACH_TERMS, SITE_TERMS, CODON_TERMS, START_TERM_GROUPS };
+using StartTermParts = std::array<double, START_TERM_GROUPS>;
+
 // Log ratios of true starts against the other start codons of the same genes.
 struct StartModel {
     MotifModel motif;
@@ -65,9 +72,9 @@ struct StartModel {
     // those after it: a start gains the ratios of the ORF's starts before it.
     std::array<double, 4> passedCodon{};
     double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
-    // How much the start codon's own ratio and the passed-over ratios weigh
-    // against the other terms, fitted on the genome's gene set.
-    double codonWeight = 1.0;
+    // How much each group of terms weighs against how far coding reaches,
+    // fitted on the genome's gene set (the reach's own weight stays 1).
+    StartTermParts weights{1.0, 1.0, 1.0};
     bool trained = false;
 };
 
@@ -84,31 +91,38 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
 // The passed-over log ratio of a site's codon (0 for a model without one).
 double PassedScore(const StartModel& model, const StartSite& site);
 
-// Terms of a start split in two: those of start-codon identity (its own codon
-// and, for a start of an ORF, the codons passed over) and all the others.
-struct StartTermPair {
-    double codon = 0.0;
-    double other = 0.0;
-};
+// A site's terms, unweighted, its reach 0 (all 0 untrained).
+StartTermParts StartTerms(const StartModel& model, const StartSite& site);
 
-// A site's terms, unweighted (zeros untrained).
-StartTermPair StartTerms(const StartModel& model, const StartSite& site);
+// The sum of the terms, each group weighed by the model's weight.
+double WeighedTerms(const StartModel& model, const StartTermParts& terms);
 
-// The start score of a site: the sum of the model's log ratios, its codon's
-// weighed by codonWeight (0 untrained).
+// The start score of a site: its terms weighed (0 untrained).
 double StartScore(const StartModel& model, const StartSite& site);
 
-// The starts of one ORF and which of them the gene set took.
+// The starts of one ORF, their terms, and which of them the gene set took.
 struct StartChoice {
-    std::vector<StartTermPair> starts;
+    std::vector<StartTermParts> starts;
     std::size_t chosen = 0;
 };
 
-// The weight of the codon terms against the others that makes the chosen
-// starts likeliest under a conditional logit, each ORF's chosen start against
-// its other starts: exp(a * other + b * codon) normalised over the ORF,
-// maximised over a and b, b / a returned, clamped to [1/MAX_CODON_WEIGHT,
-// MAX_CODON_WEIGHT]. 1 when nothing tells the starts of an ORF apart.
-inline constexpr double MAX_CODON_WEIGHT = 4.0;
-double FitCodonWeight(const std::vector<StartChoice>& choices);
+// The weights of the groups of terms that make the chosen starts likeliest
+// under a conditional logit, each ORF's chosen start against its other starts:
+// exp(sum of w[g] * terms[g]) normalised over the ORF, maximised over w, each
+// given as w[g] / w[REACH_TERMS] (clamped to [1/MAX_TERM_WEIGHT,
+// MAX_TERM_WEIGHT]) with its standard error. A group that never tells two
+// starts of an ORF apart keeps 1, and all keep 1 unfitted when the reach does not.
+inline constexpr double MAX_TERM_WEIGHT = 4.0;
+struct TermWeightFit {
+    StartTermParts weights{1.0, 1.0, 1.0};
+    StartTermParts standardErrors{};
+    bool fitted = false;
+};
+TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices);
+
+// The weights fitted on a few ORFs whose starts are known on other grounds
+// where they depart from 1 by more than CLEAR_DEPARTURE standard errors, and
+// the fallback's elsewhere.
+inline constexpr double CLEAR_DEPARTURE = 2.0;
+StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermParts& fallback);
 
