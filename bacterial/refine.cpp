@@ -183,9 +183,9 @@ std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairMode
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const std::uint32_t k = os.starts[j];
         // A gene open at its 5' end starts beyond the edge, at a start
-        // unseen: it is credited with the mean score of the true starts.
+        // unseen: it is credited with the mean terms of the true starts.
         if (IsEdge(orf, k)) {
-            terms[j][SITE_TERMS] = startModel.meanTrueScore;
+            terms[j] = startModel.meanTrueTerms;
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
             terms[j] = StartTerms(startModel, site);

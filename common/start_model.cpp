@@ -267,9 +267,10 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
                                          [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
     model.trained = true;
-    double total = 0.0;
-    for (const auto& s : trueSites) total += StartScore(model, s);
-    model.meanTrueScore = total / nt;
+    for (const auto& s : trueSites) {
+        const StartTermParts terms = StartTerms(model, s);
+        for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
+    }
     return model;
 }
 

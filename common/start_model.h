@@ -71,7 +71,7 @@ struct StartModel {
     // Start codons passed over (before the chosen start of a gene) against
     // those after it: a start gains the ratios of the ORF's starts before it.
     std::array<double, 4> passedCodon{};
-    double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
+    StartTermParts meanTrueTerms{};  // the mean terms of the true starts it learnt from
     // How much each group of terms weighs against how far coding reaches,
     // fitted on the genome's gene set (the reach's own weight stays 1).
     StartTermParts weights{1.0, 1.0, 1.0};
