@@ -197,12 +197,23 @@ std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairMode
     return terms;
 }
 
+// The terms of every ORF's starts, by ORF of the list: they stay while the
+// weights that sum them change.
+using OrfTerms = std::vector<std::vector<StartTermParts>>;
+
+OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
+    OrfTerms terms(sc.orfs.size());
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) terms[i] = TermsOfStarts(sc, pairs, startModel, sc.orfs[i]);
+    });
+    return terms;
+}
+
 // The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
-void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
-                std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+void OrfChoices(const Scoring& sc, const std::vector<StartTermParts>& terms, const StartModel& startModel,
+                std::size_t i, std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
     const OrfStarts& os = sc.orfs[i];
     const GeneRecord& orf = sc.candidates[os.orf];
-    const std::vector<StartTermParts> terms = TermsOfStarts(sc, pairs, startModel, os);
     std::vector<double> startTerms(terms.size());
     for (std::size_t j = 0; j < terms.size(); ++j) startTerms[j] = WeighedTerms(startModel, terms[j]);
     const double bestTerm = *std::max_element(startTerms.begin(), startTerms.end());
@@ -237,19 +248,15 @@ std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alt
 // starts lean to the weights that chose them; the coupled starts, chosen on
 // other grounds, override them where they show clearly that a group is worth
 // more or less than the reach.
-StartTermParts LearnTermWeights(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                                const std::vector<Alternative>& chosen) {
-    std::vector<StartChoice> choices(chosen.size());
-    ParallelFor(chosen.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t c = first; c < last; ++c)
-            choices[c] = {TermsOfStarts(sc, pairs, startModel, sc.orfs[chosen[c].orf]), chosen[c].start};
-    });
+StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen) {
+    std::vector<StartChoice> choices;
+    for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
     const StartTermParts own = FitTermWeights(choices).weights;
     return SettledWeights(FitTermWeights(CoupledChoices(sc, chosen, choices)), own);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.
-void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+void BuildChoices(const Scoring& sc, const OrfTerms& terms, const StartModel& startModel,
                   std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
     const std::size_t chunks = (sc.orfs.size() + ORF_CHUNK - 1) / ORF_CHUNK;
     std::vector<std::vector<GeneChoice>> choiceSlots(chunks);
@@ -257,7 +264,7 @@ void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartMod
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
         const std::size_t c = first / ORF_CHUNK;
         for (std::size_t i = first; i < last; ++i)
-            OrfChoices(sc, pairs, startModel, i, choiceSlots[c], alternativeSlots[c]);
+            OrfChoices(sc, terms[i], startModel, i, choiceSlots[c], alternativeSlots[c]);
     });
     choices.clear();
     alternatives.clear();
@@ -308,7 +315,7 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
     std::vector<StartSite> before, after;
     for (const StartSite& s : otherSites) (s.weight < 0 ? before : after).push_back(s);
     BalanceSides(otherSites);
-    StartModel model = TrainStartModel(trueSites, otherSites);
+    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
     LearnPassedCodons(model, before, after);
     return model;
 }
@@ -358,11 +365,11 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
 // so that an ORF of good coding odds whose best start collides with a
 // neighbour is not lost for want of a second start as good; the starts of the
 // ORFs kept are then ranked by their full scores.
-std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
+std::vector<Alternative> Pick(const Scoring& sc, const OrfTerms& terms, const StartModel& starts,
                               std::vector<double>* scores, double keepWeight = 1.0) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
-    BuildChoices(sc, pairs, starts, choices, alternatives);
+    BuildChoices(sc, terms, starts, choices, alternatives);
     std::vector<std::size_t> picked;
     if (keepWeight < 1.0) {
         std::vector<double> keepScores(choices.size());
@@ -488,24 +495,26 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
-    std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
+    std::vector<Alternative> chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
     hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
-    chosen = Pick(sc, pairs, startModel, &scores);
+    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    chosen = Pick(sc, terms, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
         pairs = LearnPairs(sc, chosen);
+        terms = TermsOfOrfs(sc, pairs, startModel);
         const std::vector<Alternative> before = chosen;
-        chosen = Pick(sc, pairs, startModel, &scores);
+        chosen = Pick(sc, terms, startModel, &scores);
         // The starts the new models pick tell how much each group of their
         // terms is worth against the others in this genome.
-        startModel.weights = LearnTermWeights(sc, pairs, startModel, chosen);
-        chosen = Pick(sc, pairs, startModel, &scores);
+        startModel.weights = LearnTermWeights(sc, terms, chosen);
+        chosen = Pick(sc, terms, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
     // The last gene set: ORFs kept on their coding odds, starts ranked in full.
-    chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
+    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });

@@ -1,5 +1,7 @@
 #include "start_model.h"
 
+#include "parallel_for.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -47,12 +49,15 @@ double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios
     return ratio;
 }
 
-// The mixture's ratio to the background and, in z, each spacer's share of it.
-double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+RowRatios RatiosOf(const MotifModel& m) {
     RowRatios ratios;
     for (int j = 0; j < m.width; ++j)
         for (int b = 0; b < 4; ++b) ratios[j][b] = m.pwm[j][b] / m.background[b];
-    const IndexedWindow w = Indexed(u);
+    return ratios;
+}
+
+// The mixture's ratio to the background and, in z, each spacer's share of it.
+double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios, std::vector<double>* z) {
     double motifPart = 0.0;
     const int spacers = m.maxSpacer - m.minSpacer + 1;
     if (z) z->assign(spacers, 0.0);
@@ -116,24 +121,29 @@ MotifModel StartingModel(const MotifModel& shape, int word) {
     return m;
 }
 
+double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+    return MixtureRatio(m, Indexed(u), RatiosOf(m), z);
+}
+
 // One expectation-maximisation round; returns the log likelihood before it.
-double EmRound(MotifModel& m, const std::vector<std::string>& seqs) {
+double EmRound(MotifModel& m, const std::vector<IndexedWindow>& seqs) {
     const int spacers = m.maxSpacer - m.minSpacer + 1;
     std::vector<std::array<double, 4>> baseCounts(m.width, {BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT,
                                                             BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT});
     std::vector<double> spacerCounts(spacers, 1.0);
     double motifTotal = 0.0, logLikelihood = 0.0;
     std::vector<double> z;
-    for (const auto& u : seqs) {
-        const double ratio = MixtureRatio(m, u, &z);
+    const RowRatios ratios = RatiosOf(m);
+    for (const IndexedWindow& u : seqs) {
+        const double ratio = MixtureRatio(m, u, ratios, &z);
         logLikelihood += std::log(ratio);
         for (int k = 0; k < spacers; ++k) {
             const double w = z[k] / ratio;
             if (w <= 0) continue;
             motifTotal += w;
             spacerCounts[k] += w;
-            const int first = int(u.size()) - (m.minSpacer + k) - m.width;
-            for (int j = 0; j < m.width; ++j) baseCounts[j][BaseIndex(u[first + j])] += w;
+            const int first = u.size - (m.minSpacer + k) - m.width;
+            for (int j = 0; j < m.width; ++j) baseCounts[j][u.base[first + j]] += w;
         }
     }
     for (int j = 0; j < m.width; ++j) {
@@ -146,10 +156,21 @@ double EmRound(MotifModel& m, const std::vector<std::string>& seqs) {
     return logLikelihood;
 }
 
-double LogLikelihood(const MotifModel& m, const std::vector<std::string>& seqs) {
+double LogLikelihood(const MotifModel& m, const std::vector<IndexedWindow>& seqs) {
+    const RowRatios ratios = RatiosOf(m);
     double total = 0.0;
-    for (const auto& u : seqs) total += std::log(MixtureRatio(m, u, nullptr));
+    for (const IndexedWindow& u : seqs) total += std::log(MixtureRatio(m, u, ratios, nullptr));
     return total;
+}
+
+// EM rounds until the likelihood gains less than CONVERGED per window.
+void Converge(MotifModel& m, const std::vector<IndexedWindow>& windows) {
+    double last = -HUGE_VAL;
+    for (int round = 0; round < EM_ROUNDS; ++round) {
+        const double likelihood = EmRound(m, windows);
+        if (likelihood - last < CONVERGED * double(windows.size())) break;
+        last = likelihood;
+    }
 }
 
 int MotifBin(double logOdds) {
@@ -198,31 +219,38 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 
 }  // namespace
 
-MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer) {
+MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer,
+                     int threads) {
     MotifModel shape;
     shape.width = std::clamp(width, 1, MAX_MOTIF_WIDTH);
     shape.minSpacer = minSpacer;
     shape.maxSpacer = maxSpacer;
     shape.background = BaseFrequencies(upstreams);
     if (upstreams.empty()) return shape;
+    std::vector<IndexedWindow> windows;
+    windows.reserve(upstreams.size());
+    for (const auto& u : upstreams) windows.push_back(Indexed(u));
+    // Each starting point runs its trial rounds on its own; the best is taken
+    // in the order of the words, whatever the thread count.
+    const std::vector<int> words = EnrichedWords(upstreams, shape);
+    std::vector<MotifModel> trials(words.size());
+    std::vector<double> likelihoods(words.size());
+    ParallelFor(words.size(), 1, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            trials[i] = StartingModel(shape, words[i]);
+            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], windows);
+            likelihoods[i] = LogLikelihood(trials[i], windows);
+        }
+    });
     MotifModel best;
     double bestLikelihood = -HUGE_VAL;
-    for (int word : EnrichedWords(upstreams, shape)) {
-        MotifModel m = StartingModel(shape, word);
-        for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(m, upstreams);
-        const double likelihood = LogLikelihood(m, upstreams);
-        if (likelihood > bestLikelihood) {
-            bestLikelihood = likelihood;
-            best = m;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (likelihoods[i] > bestLikelihood) {
+            bestLikelihood = likelihoods[i];
+            best = trials[i];
         }
-    }
     if (best.pwm.empty()) return shape;
-    double last = -HUGE_VAL;
-    for (int round = 0; round < EM_ROUNDS; ++round) {
-        const double likelihood = EmRound(best, upstreams);
-        if (likelihood - last < CONVERGED * double(upstreams.size())) break;
-        last = likelihood;
-    }
+    Converge(best, windows);
     return best;
 }
 
@@ -239,12 +267,12 @@ std::string MotifConsensus(const MotifModel& motif) {
 }
 
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites) {
+                           const std::vector<StartSite>& otherSites, int threads) {
     StartModel model;
     if (trueSites.empty() || otherSites.empty()) return model;
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
-    model.motif = FindMotif(upstreams);
+    model.motif = FindMotif(upstreams, 6, 3, 15, threads);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
     double codonTotalTrue = 0, codonTotalOther = 0;

@@ -36,7 +36,7 @@ inline constexpr int MAX_MOTIF_WIDTH = 16;
 // any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
 // the same windows give the same model.
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
-                     int maxSpacer = 15);
+                     int maxSpacer = 15, int threads = 1);
 
 // log P(window | motif mixture) - log P(window | background), 0 for a model without motif rows.
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream);
@@ -81,7 +81,7 @@ struct StartModel {
 // Learns the model from the chosen starts of trusted genes and the other
 // in-frame start codons of those genes. Untrained without sites.
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites);
+                           const std::vector<StartSite>& otherSites, int threads = 1);
 
 // Learns model.passedCodon from the other starts before the chosen ones and
 // those after them; zeros when either side has no site.
