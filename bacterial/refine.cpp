@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "codon_pairs.h"
+#include "coupled_starts.h"
 #include "coding_calibration.h"
 #include "coding_passes.h"
 #include "gene_set_dp.h"
@@ -206,35 +207,59 @@ double BeyondEdgeTerm(const Scoring& sc, const OrfStarts& os, double edgeLength)
     return BeyondEdgeLogOdds(sc.geneLengths, edgeLength, FirstStartReach(os, edgeLength));
 }
 
-// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
-void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel, std::size_t i,
-                std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
-    const OrfStarts& os = sc.orfs[i];
+// The terms of each start of one ORF, unweighted. The start terms only rank
+// the starts of one ORF: the best start gets the ORF's calibrated coding log
+// odds, the others less. A start also gains the passed-over ratios of the
+// starts before it, which a gene from it leaves in the stretch before the gene.
+std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
+                                          const StartModel& startModel, const OrfStarts& os) {
     const GeneRecord& orf = sc.candidates[os.orf];
     const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
     const std::vector<double> sums = CodonPairSums(pairs, seq);
     const std::size_t codons = seq.size() / 3;
     auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
-    // The start terms only rank the starts of one ORF: the best start gets
-    // the ORF's calibrated coding log odds, the others less.
-    // A start also gains the passed-over ratios of the starts before it, which
-    // a gene from it leaves in the stretch before the gene.
-    std::vector<double> startTerms(os.starts.size());
-    double bestTerm = -HUGE_VAL, passedOver = 0.0;
+    std::vector<StartTermParts> terms(os.starts.size());
+    double passedOver = 0.0;
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const std::uint32_t k = os.starts[j];
-        startTerms[j] = reach(k) + passedOver;
         // A gene open at its 5' end starts beyond the edge, at a start
-        // unseen: it is credited with the mean score of the true starts.
+        // unseen: it is credited with the mean terms of the true starts, and
+        // its reach with the odds, from the genes' lengths, that it begins there.
+        double edgeOdds = 0.0;
         if (IsEdge(orf, k)) {
-            startTerms[j] += startModel.meanTrueScore + BeyondEdgeTerm(sc, os, double(seq.size()));
+            terms[j] = startModel.meanTrueTerms;
+            edgeOdds = BeyondEdgeTerm(sc, os, double(seq.size()));
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
-            startTerms[j] += StartScore(startModel, site);
+            terms[j] = StartTerms(startModel, site);
+            terms[j][CODON_TERMS] += passedOver;
             passedOver += PassedScore(startModel, site);
         }
-        bestTerm = std::max(bestTerm, startTerms[j]);
+        terms[j][REACH_TERMS] = reach(k) + edgeOdds;
     }
+    return terms;
+}
+
+// The terms of every ORF's starts, by ORF of the list: they stay while the
+// weights that sum them change.
+using OrfTerms = std::vector<std::vector<StartTermParts>>;
+
+OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
+    OrfTerms terms(sc.orfs.size());
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) terms[i] = TermsOfStarts(sc, pairs, startModel, sc.orfs[i]);
+    });
+    return terms;
+}
+
+// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
+void OrfChoices(const Scoring& sc, const std::vector<StartTermParts>& terms, const StartModel& startModel,
+                std::size_t i, std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const OrfStarts& os = sc.orfs[i];
+    const GeneRecord& orf = sc.candidates[os.orf];
+    std::vector<double> startTerms(terms.size());
+    for (std::size_t j = 0; j < terms.size(); ++j) startTerms[j] = WeighedTerms(startModel, terms[j]);
+    const double bestTerm = *std::max_element(startTerms.begin(), startTerms.end());
     for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
         const double shortfall = startTerms[j] - bestTerm;
         choices.push_back(ChoiceOf(orf, os.starts[j], os.codingLogOdds + shortfall));
@@ -242,8 +267,39 @@ void OrfChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel
     }
 }
 
+// The ORFs of the gene set with exactly one start coupled to the stop of the
+// gene before it, that start taken as theirs: labels the start model did not pick.
+std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
+                                        const std::vector<StartChoice>& choices) {
+    std::vector<GeneChoice> genes;
+    for (const Alternative& a : chosen)
+        genes.push_back(ChoiceOf(sc.candidates[sc.orfs[a.orf].orf], sc.orfs[a.orf].starts[a.start], 0.0));
+    const StopEnds ends = StopEndsOf(genes);
+    std::vector<StartChoice> coupled;
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const OrfStarts& os = sc.orfs[chosen[c].orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::size_t found = 0, count = 0;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
+        if (count == 1) coupled.push_back({choices[c].starts, found});
+    }
+    return coupled;
+}
+
+// The weights of the groups of start terms. Those fitted on the gene set's own
+// starts lean to the weights that chose them; the coupled starts, chosen on
+// other grounds, override them where they show clearly that a group is worth
+// more or less than the reach.
+StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen) {
+    std::vector<StartChoice> choices;
+    for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
+    const StartTermParts own = FitTermWeights(choices).weights;
+    return SettledWeights(FitTermWeights(CoupledChoices(sc, chosen, choices)), own);
+}
+
 // Every ORF's choices, in ORF order whatever the thread count.
-void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+void BuildChoices(const Scoring& sc, const OrfTerms& terms, const StartModel& startModel,
                   std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
     const std::size_t chunks = (sc.orfs.size() + ORF_CHUNK - 1) / ORF_CHUNK;
     std::vector<std::vector<GeneChoice>> choiceSlots(chunks);
@@ -251,7 +307,7 @@ void BuildChoices(const Scoring& sc, const CodonPairModel& pairs, const StartMod
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
         const std::size_t c = first / ORF_CHUNK;
         for (std::size_t i = first; i < last; ++i)
-            OrfChoices(sc, pairs, startModel, i, choiceSlots[c], alternativeSlots[c]);
+            OrfChoices(sc, terms[i], startModel, i, choiceSlots[c], alternativeSlots[c]);
     });
     choices.clear();
     alternatives.clear();
@@ -302,7 +358,7 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
     std::vector<StartSite> before, after;
     for (const StartSite& s : otherSites) (s.weight < 0 ? before : after).push_back(s);
     BalanceSides(otherSites);
-    StartModel model = TrainStartModel(trueSites, otherSites);
+    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
     LearnPassedCodons(model, before, after);
     return model;
 }
@@ -352,11 +408,11 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
 // so that an ORF of good coding odds whose best start collides with a
 // neighbour is not lost for want of a second start as good; the starts of the
 // ORFs kept are then ranked by their full scores.
-std::vector<Alternative> Pick(const Scoring& sc, const CodonPairModel& pairs, const StartModel& starts,
+std::vector<Alternative> Pick(const Scoring& sc, const OrfTerms& terms, const StartModel& starts,
                               std::vector<double>* scores, double keepWeight = 1.0) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
-    BuildChoices(sc, pairs, starts, choices, alternatives);
+    BuildChoices(sc, terms, starts, choices, alternatives);
     std::vector<std::size_t> picked;
     if (keepWeight < 1.0) {
         std::vector<double> keepScores(choices.size());
@@ -451,11 +507,10 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
 // The start score of the start that ranks first among each ORF's starts, the
 // one its gene would take; a start beyond an open 5' end counts as a true
 // start of mean score.
-std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& pairs,
-                                      const StartModel& startModel) {
+std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, const StartModel& startModel) {
     std::vector<GeneChoice> choices;
     std::vector<Alternative> alternatives;
-    BuildChoices(sc, pairs, startModel, choices, alternatives);
+    BuildChoices(sc, terms, startModel, choices, alternatives);
     std::vector<std::size_t> first(sc.orfs.size(), alternatives.size());
     for (std::size_t c = 0; c < alternatives.size(); ++c)
         if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
@@ -469,7 +524,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& p
             // in where a term is not a number.
             const bool ranked = first[i] < alternatives.size();
             const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
-            scores[i] = IsEdge(orf, k) ? startModel.meanTrueScore
+            scores[i] = IsEdge(orf, k) ? WeighedTerms(startModel, startModel.meanTrueTerms)
                                        : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
         }
     });
@@ -484,7 +539,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const CodonPairModel& p
 void AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                       std::vector<OrfStarts>& orfs) {
     const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
-    const std::vector<double> ranked = RankedStartScores(all, pairs, startModel);
+    const std::vector<double> ranked = RankedStartScores(all, TermsOfOrfs(all, pairs, startModel), startModel);
     std::vector<EvidenceSample> samples;
     for (std::size_t i = 0; i < orfs.size(); ++i)
         samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
@@ -527,24 +582,30 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
-    std::vector<Alternative> chosen = Pick(sc, pairs, startModel, &scores);
+    std::vector<Alternative> chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
     hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
-    chosen = Pick(sc, pairs, startModel, &scores);
+    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    chosen = Pick(sc, terms, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
         sc.geneLengths = CompleteLengths(sc, chosen);
         pairs = LearnPairs(sc, chosen);
+        terms = TermsOfOrfs(sc, pairs, startModel);
         const std::vector<Alternative> before = chosen;
-        chosen = Pick(sc, pairs, startModel, &scores);
+        chosen = Pick(sc, terms, startModel, &scores);
+        // The starts the new models pick tell how much each group of their
+        // terms is worth against the others in this genome.
+        startModel.weights = LearnTermWeights(sc, terms, chosen);
+        chosen = Pick(sc, terms, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
     // The last gene set: ORFs kept on their coding odds and start evidence,
     // starts ranked in full.
     AddStartEvidence(sc, pairs, startModel, orfs);
     hopeful = Hopeful(orfs);
-    chosen = Pick(sc, pairs, startModel, &scores, START_KEEP_WEIGHT);
+    chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });

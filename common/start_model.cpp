@@ -1,5 +1,7 @@
 #include "start_model.h"
 
+#include "parallel_for.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -47,12 +49,15 @@ double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios
     return ratio;
 }
 
-// The mixture's ratio to the background and, in z, each spacer's share of it.
-double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+RowRatios RatiosOf(const MotifModel& m) {
     RowRatios ratios;
     for (int j = 0; j < m.width; ++j)
         for (int b = 0; b < 4; ++b) ratios[j][b] = m.pwm[j][b] / m.background[b];
-    const IndexedWindow w = Indexed(u);
+    return ratios;
+}
+
+// The mixture's ratio to the background and, in z, each spacer's share of it.
+double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios, std::vector<double>* z) {
     double motifPart = 0.0;
     const int spacers = m.maxSpacer - m.minSpacer + 1;
     if (z) z->assign(spacers, 0.0);
@@ -116,24 +121,29 @@ MotifModel StartingModel(const MotifModel& shape, int word) {
     return m;
 }
 
+double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
+    return MixtureRatio(m, Indexed(u), RatiosOf(m), z);
+}
+
 // One expectation-maximisation round; returns the log likelihood before it.
-double EmRound(MotifModel& m, const std::vector<std::string>& seqs) {
+double EmRound(MotifModel& m, const std::vector<IndexedWindow>& seqs) {
     const int spacers = m.maxSpacer - m.minSpacer + 1;
     std::vector<std::array<double, 4>> baseCounts(m.width, {BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT,
                                                             BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT});
     std::vector<double> spacerCounts(spacers, 1.0);
     double motifTotal = 0.0, logLikelihood = 0.0;
     std::vector<double> z;
-    for (const auto& u : seqs) {
-        const double ratio = MixtureRatio(m, u, &z);
+    const RowRatios ratios = RatiosOf(m);
+    for (const IndexedWindow& u : seqs) {
+        const double ratio = MixtureRatio(m, u, ratios, &z);
         logLikelihood += std::log(ratio);
         for (int k = 0; k < spacers; ++k) {
             const double w = z[k] / ratio;
             if (w <= 0) continue;
             motifTotal += w;
             spacerCounts[k] += w;
-            const int first = int(u.size()) - (m.minSpacer + k) - m.width;
-            for (int j = 0; j < m.width; ++j) baseCounts[j][BaseIndex(u[first + j])] += w;
+            const int first = u.size - (m.minSpacer + k) - m.width;
+            for (int j = 0; j < m.width; ++j) baseCounts[j][u.base[first + j]] += w;
         }
     }
     for (int j = 0; j < m.width; ++j) {
@@ -146,10 +156,21 @@ double EmRound(MotifModel& m, const std::vector<std::string>& seqs) {
     return logLikelihood;
 }
 
-double LogLikelihood(const MotifModel& m, const std::vector<std::string>& seqs) {
+double LogLikelihood(const MotifModel& m, const std::vector<IndexedWindow>& seqs) {
+    const RowRatios ratios = RatiosOf(m);
     double total = 0.0;
-    for (const auto& u : seqs) total += std::log(MixtureRatio(m, u, nullptr));
+    for (const IndexedWindow& u : seqs) total += std::log(MixtureRatio(m, u, ratios, nullptr));
     return total;
+}
+
+// EM rounds until the likelihood gains less than CONVERGED per window.
+void Converge(MotifModel& m, const std::vector<IndexedWindow>& windows) {
+    double last = -HUGE_VAL;
+    for (int round = 0; round < EM_ROUNDS; ++round) {
+        const double likelihood = EmRound(m, windows);
+        if (likelihood - last < CONVERGED * double(windows.size())) break;
+        last = likelihood;
+    }
 }
 
 int MotifBin(double logOdds) {
@@ -198,31 +219,38 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 
 }  // namespace
 
-MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer) {
+MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer,
+                     int threads) {
     MotifModel shape;
     shape.width = std::clamp(width, 1, MAX_MOTIF_WIDTH);
     shape.minSpacer = minSpacer;
     shape.maxSpacer = maxSpacer;
     shape.background = BaseFrequencies(upstreams);
     if (upstreams.empty()) return shape;
+    std::vector<IndexedWindow> windows;
+    windows.reserve(upstreams.size());
+    for (const auto& u : upstreams) windows.push_back(Indexed(u));
+    // Each starting point runs its trial rounds on its own; the best is taken
+    // in the order of the words, whatever the thread count.
+    const std::vector<int> words = EnrichedWords(upstreams, shape);
+    std::vector<MotifModel> trials(words.size());
+    std::vector<double> likelihoods(words.size());
+    ParallelFor(words.size(), 1, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            trials[i] = StartingModel(shape, words[i]);
+            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], windows);
+            likelihoods[i] = LogLikelihood(trials[i], windows);
+        }
+    });
     MotifModel best;
     double bestLikelihood = -HUGE_VAL;
-    for (int word : EnrichedWords(upstreams, shape)) {
-        MotifModel m = StartingModel(shape, word);
-        for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(m, upstreams);
-        const double likelihood = LogLikelihood(m, upstreams);
-        if (likelihood > bestLikelihood) {
-            bestLikelihood = likelihood;
-            best = m;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (likelihoods[i] > bestLikelihood) {
+            bestLikelihood = likelihoods[i];
+            best = trials[i];
         }
-    }
     if (best.pwm.empty()) return shape;
-    double last = -HUGE_VAL;
-    for (int round = 0; round < EM_ROUNDS; ++round) {
-        const double likelihood = EmRound(best, upstreams);
-        if (likelihood - last < CONVERGED * double(upstreams.size())) break;
-        last = likelihood;
-    }
+    Converge(best, windows);
     return best;
 }
 
@@ -239,12 +267,12 @@ std::string MotifConsensus(const MotifModel& motif) {
 }
 
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites) {
+                           const std::vector<StartSite>& otherSites, int threads) {
     StartModel model;
     if (trueSites.empty() || otherSites.empty()) return model;
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
-    model.motif = FindMotif(upstreams);
+    model.motif = FindMotif(upstreams, 6, 3, 15, threads);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
     double codonTotalTrue = 0, codonTotalOther = 0;
@@ -267,9 +295,10 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
                                          [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
     model.trained = true;
-    double total = 0.0;
-    for (const auto& s : trueSites) total += StartScore(model, s);
-    model.meanTrueScore = total / nt;
+    for (const auto& s : trueSites) {
+        const StartTermParts terms = StartTerms(model, s);
+        for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
+    }
     return model;
 }
 
@@ -288,9 +317,11 @@ double PassedScore(const StartModel& model, const StartSite& site) {
     return model.passedCodon[CodonClass(site.codon)];
 }
 
-double StartScore(const StartModel& model, const StartSite& site) {
-    if (!model.trained) return 0.0;
-    double score = model.codon[CodonClass(site.codon)];
+StartTermParts StartTerms(const StartModel& model, const StartSite& site) {
+    StartTermParts terms{};
+    if (!model.trained) return terms;
+    terms[CODON_TERMS] = model.codon[CodonClass(site.codon)];
+    double& score = terms[SITE_TERMS];
     score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
     // The bases the motif may cover are its part alone: counted twice, by the
     // motif and base by base, they would outweigh every other sign.
@@ -298,5 +329,160 @@ double StartScore(const StartModel& model, const StartSite& site) {
         if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
     for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
         if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
-    return score;
+    return terms;
+}
+
+double WeighedTerms(const StartModel& model, const StartTermParts& terms) {
+    double sum = 0.0;
+    for (int g = 0; g < START_TERM_GROUPS; ++g) sum += model.weights[g] * terms[g];
+    return sum;
+}
+
+double StartScore(const StartModel& model, const StartSite& site) {
+    return WeighedTerms(model, StartTerms(model, site));
+}
+
+namespace {
+
+constexpr int G = START_TERM_GROUPS;
+using Matrix = std::array<std::array<double, G>, G>;
+
+// The conditional log likelihood of the chosen starts under weights w, with
+// its gradient and Hessian.
+struct LogitFit {
+    double logLikelihood = 0.0;
+    StartTermParts gradient{};
+    Matrix hessian{};
+};
+
+double Dot(const StartTermParts& w, const StartTermParts& t) {
+    double s = 0.0;
+    for (int g = 0; g < G; ++g) s += w[g] * t[g];
+    return s;
+}
+
+LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts& w) {
+    LogitFit fit;
+    std::vector<double> p;
+    for (const StartChoice& c : choices) {
+        if (c.starts.size() < 2) continue;
+        double top = -HUGE_VAL;
+        for (const StartTermParts& t : c.starts) top = std::max(top, Dot(w, t));
+        p.resize(c.starts.size());
+        double total = 0.0;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(Dot(w, c.starts[j]) - top);
+        StartTermParts mean{};
+        for (std::size_t j = 0; j < c.starts.size(); ++j) {
+            p[j] /= total;
+            for (int g = 0; g < G; ++g) mean[g] += p[j] * c.starts[j][g];
+        }
+        for (std::size_t j = 0; j < c.starts.size(); ++j)
+            for (int a = 0; a < G; ++a)
+                for (int b = 0; b < G; ++b)
+                    fit.hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
+        const StartTermParts& chosen = c.starts[c.chosen];
+        fit.logLikelihood += Dot(w, chosen) - top - std::log(total);
+        for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - mean[g];
+    }
+    return fit;
+}
+
+// The groups of terms that vary within some ORF: the others have nothing to learn from.
+using Active = std::array<bool, G>;
+
+// Solves (-H) x = rhs on the active groups, in place of rhs's columns; false when singular.
+template <int Columns>
+bool SolveActive(const Matrix& hessian, const Active& active, std::array<std::array<double, Columns>, G>& rhs) {
+    std::array<int, G> index{};
+    int n = 0;
+    for (int g = 0; g < G; ++g)
+        if (active[g]) index[n++] = g;
+    std::array<std::array<double, G + Columns>, G> m{};
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) m[a][b] = -hessian[index[a]][index[b]];
+        for (int k = 0; k < Columns; ++k) m[a][n + k] = rhs[index[a]][k];
+    }
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::abs(m[r][c]) > std::abs(m[pivot][c])) pivot = r;
+        std::swap(m[c], m[pivot]);
+        if (!(std::abs(m[c][c]) > 1e-12)) return false;
+        for (int r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const double f = m[r][c] / m[c][c];
+            for (int k = c; k < n + Columns; ++k) m[r][k] -= f * m[c][k];
+        }
+    }
+    for (auto& row : rhs) row.fill(0.0);
+    for (int a = 0; a < n; ++a)
+        for (int k = 0; k < Columns; ++k) rhs[index[a]][k] = m[a][n + k] / m[a][a];
+    return true;
+}
+
+constexpr int NEWTON_ROUNDS = 30;
+constexpr int STEP_HALVINGS = 20;
+
+// The weights of the largest conditional likelihood, from all 1, by Newton
+// steps halved until the likelihood does not fall.
+StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit) {
+    StartTermParts w{1.0, 1.0, 1.0};
+    fit = Evaluate(choices, w);
+    for (int round = 0; round < NEWTON_ROUNDS; ++round) {
+        std::array<std::array<double, 1>, G> step{};
+        for (int g = 0; g < G; ++g) step[g][0] = fit.gradient[g];
+        if (!SolveActive<1>(fit.hessian, active, step)) break;
+        StartTermParts next = w;
+        LogitFit nextFit;
+        for (int halving = 0; halving <= STEP_HALVINGS; ++halving) {
+            for (int g = 0; g < G; ++g) next[g] = w[g] + step[g][0];
+            nextFit = Evaluate(choices, next);
+            if (nextFit.logLikelihood >= fit.logLikelihood) break;
+            for (auto& s : step) s[0] /= 2;
+        }
+        if (nextFit.logLikelihood < fit.logLikelihood) break;
+        const double gain = nextFit.logLikelihood - fit.logLikelihood;
+        w = next;
+        fit = nextFit;
+        if (gain < 1e-9 * (1.0 + std::abs(fit.logLikelihood))) break;
+    }
+    return w;
+}
+
+}  // namespace
+
+TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
+    TermWeightFit result;
+    LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
+    Active active{};
+    for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
+    if (!active[REACH_TERMS]) return result;
+    const StartTermParts w = Maximise(choices, active, fit);
+    // The covariance of the weights, the inverse of -H, gives the standard
+    // error of each ratio to the reach's weight (to first order).
+    std::array<std::array<double, G>, G> cov{};
+    for (int g = 0; g < G; ++g) cov[g][g] = 1.0;
+    const bool haveCovariance = SolveActive<G>(fit.hessian, active, cov);
+    const double w0 = w[REACH_TERMS];
+    for (int g = 0; g < G; ++g) {
+        if (g == REACH_TERMS || !active[g] || !std::isfinite(w[g])) continue;
+        const double ratio = w0 > 0 ? w[g] / w0 : (w[g] > 0 ? MAX_TERM_WEIGHT : 0.0);
+        result.weights[g] = std::clamp(ratio, 1.0 / MAX_TERM_WEIGHT, MAX_TERM_WEIGHT);
+        if (haveCovariance && w0 > 0) {
+            const double variance = (cov[g][g] - 2 * ratio * cov[g][REACH_TERMS] +
+                                     ratio * ratio * cov[REACH_TERMS][REACH_TERMS]) / (w0 * w0);
+            result.standardErrors[g] = std::sqrt(std::max(variance, 0.0));
+        }
+    }
+    result.fitted = true;
+    return result;
+}
+
+StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermParts& fallback) {
+    StartTermParts w = fallback;
+    if (!anchored.fitted) return w;
+    for (int g = 0; g < G; ++g)
+        if (g != REACH_TERMS && std::abs(anchored.weights[g] - 1.0) > CLEAR_DEPARTURE * anchored.standardErrors[g])
+            w[g] = anchored.weights[g];
+    return w;
 }

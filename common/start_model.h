@@ -36,7 +36,7 @@ inline constexpr int MAX_MOTIF_WIDTH = 16;
 // any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
 // the same windows give the same model.
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
-                     int maxSpacer = 15);
+                     int maxSpacer = 15, int threads = 1);
 
 // log P(window | motif mixture) - log P(window | background), 0 for a model without motif rows.
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream);
@@ -54,6 +54,13 @@ struct StartSite {
 
 inline constexpr int MOTIF_SCORE_BINS = 8;
 
+// The groups of terms that rank the starts of an ORF, each weighed on its own:
+// how far coding reaches from the start (worked out by the caller), the bases
+// around the site (motif, composition), and start-codon identity (its own
+// codon and, for a start of an ORF, the codons passed over before it).
+enum StartTermGroup { REACH_TERMS, SITE_TERMS, CODON_TERMS, START_TERM_GROUPS };
+using StartTermParts = std::array<double, START_TERM_GROUPS>;
+
 // Log ratios of true starts against the other start codons of the same genes.
 struct StartModel {
     MotifModel motif;
@@ -64,14 +71,17 @@ struct StartModel {
     // Start codons passed over (before the chosen start of a gene) against
     // those after it: a start gains the ratios of the ORF's starts before it.
     std::array<double, 4> passedCodon{};
-    double meanTrueScore = 0.0;  // the mean start score of the true starts it learnt from
+    StartTermParts meanTrueTerms{};  // the mean terms of the true starts it learnt from
+    // How much each group of terms weighs against how far coding reaches,
+    // fitted on the genome's gene set (the reach's own weight stays 1).
+    StartTermParts weights{1.0, 1.0, 1.0};
     bool trained = false;
 };
 
 // Learns the model from the chosen starts of trusted genes and the other
 // in-frame start codons of those genes. Untrained without sites.
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites);
+                           const std::vector<StartSite>& otherSites, int threads = 1);
 
 // Learns model.passedCodon from the other starts before the chosen ones and
 // those after them; zeros when either side has no site.
@@ -81,6 +91,38 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
 // The passed-over log ratio of a site's codon (0 for a model without one).
 double PassedScore(const StartModel& model, const StartSite& site);
 
-// The start score of a site: the sum of the model's log ratios (0 untrained).
+// A site's terms, unweighted, its reach 0 (all 0 untrained).
+StartTermParts StartTerms(const StartModel& model, const StartSite& site);
+
+// The sum of the terms, each group weighed by the model's weight.
+double WeighedTerms(const StartModel& model, const StartTermParts& terms);
+
+// The start score of a site: its terms weighed (0 untrained).
 double StartScore(const StartModel& model, const StartSite& site);
+
+// The starts of one ORF, their terms, and which of them the gene set took.
+struct StartChoice {
+    std::vector<StartTermParts> starts;
+    std::size_t chosen = 0;
+};
+
+// The weights of the groups of terms that make the chosen starts likeliest
+// under a conditional logit, each ORF's chosen start against its other starts:
+// exp(sum of w[g] * terms[g]) normalised over the ORF, maximised over w, each
+// given as w[g] / w[REACH_TERMS] (clamped to [1/MAX_TERM_WEIGHT,
+// MAX_TERM_WEIGHT]) with its standard error. A group that never tells two
+// starts of an ORF apart keeps 1, and all keep 1 unfitted when the reach does not.
+inline constexpr double MAX_TERM_WEIGHT = 4.0;
+struct TermWeightFit {
+    StartTermParts weights{1.0, 1.0, 1.0};
+    StartTermParts standardErrors{};
+    bool fitted = false;
+};
+TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices);
+
+// The weights fitted on a few ORFs whose starts are known on other grounds
+// where they depart from 1 by more than CLEAR_DEPARTURE standard errors, and
+// the fallback's elsewhere.
+inline constexpr double CLEAR_DEPARTURE = 2.0;
+StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermParts& fallback);
 
