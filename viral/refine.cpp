@@ -335,7 +335,11 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
     for (std::size_t r = 0; r < genome.records.size(); ++r) {
         const RecordWork work = PrepareRecord(genome, r, settings);
         RecordRefinement entry;
-        const PhageModel model = RecordModel(work, entry.source);
+        PhageModel model = RecordModel(work, entry.source);
+        // Training took genes of positive score only; the last gene set lets
+        // every candidate in, so that the record's own layout can place a gene
+        // its coding models read as weak (in a run of genes on one strand).
+        model.rules.minScore = -HUGE_VAL;
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
