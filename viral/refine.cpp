@@ -1,7 +1,9 @@
 #include "refine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "console.h"
 #include "shipped_models.h"
@@ -194,6 +196,14 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     return model;
 }
 
+// log(sum of exp(x)) over the values, without overflow.
+double LogSumExp(std::span<const double> values) {
+    const double top = *std::max_element(values.begin(), values.end());
+    double sum = 0.0;
+    for (double x : values) sum += std::exp(x - top);
+    return top + std::log(sum);
+}
+
 // The best start-context score among the start codons of ORF orf, whose choices end before index end.
 double TopContextScore(const RecordWork& work, const StartContextModel& context, std::size_t end, std::size_t orf) {
     const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
@@ -268,10 +278,12 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                         atypicalChainSum += model.atypicalMarkov.logRatio[phase][h];
                     }
                 }
-            double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
+            std::array<double, 3> readings{model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum};
+            std::size_t models = 1;
             if (model.hasAtypical)
-                coding = std::max(coding, 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE));
-            if (model.hasPrior) coding = std::max(coding, PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE));
+                readings[models++] = 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE);
+            if (model.hasPrior) readings[models++] = PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE);
+            const double coding = LogSumExp(std::span<const double>(readings.data(), models));
             const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
                 choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
