@@ -185,6 +185,14 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     // its starts (few parameters each): these are learnt from the genes the
     // shipped model finds.
     PhageModel model = models[choice];
+    // The runner-up reads each candidate beside it, as the phage-wide prior
+    // does for a record on its own models: a gene the chosen model misses may
+    // be of the runner-up's kind.
+    if (const std::size_t second = ChooseRunnerUpModel(shipped, RecordGc(work.strands), fits, choice);
+        second < shipped.size()) {
+        model.priorCoding = models[second].coding;
+        model.hasPrior = true;
+    }
     for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);

@@ -36,7 +36,9 @@ inline constexpr int SHIPPED_RULE_ROUNDS = 2;
 // record's own): the prior's likelihood ratio, exp of PRIOR_WEIGHT times its
 // hexamer sum, joins the sum of the coding score with weight PRIOR_SHARE. The hexamer
 // sum counts every codon twice, the own score (mean of hexamer sum and chain)
-// one and a half times: hence 0.75.
+// one and a half times: hence 0.75. A record on a shipped model reads the
+// runner-up shipped model beside it the same way (tempered alike: a second
+// opinion, not a model of the record's own).
 inline constexpr double PRIOR_WEIGHT = 0.75;
 inline constexpr double PRIOR_SHARE = 0.25;
 // Weight of the start scores and the neighbour (facing) scores against the
