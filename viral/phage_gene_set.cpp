@@ -90,7 +90,7 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
                                      const GeneSetRules& rules) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i].score > 0.0) order.push_back(i);
+        if (candidates[i].score > rules.minScore) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         return candidates[x].right < candidates[y].right;
     });

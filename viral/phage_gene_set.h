@@ -42,6 +42,10 @@ struct GeneSetRules {
     // lower of their two scores per base: the overlap's evidence counts once,
     // so that a weak antisense ORF cannot live off a gene's coding bases.
     bool convergentOverlapCountsOnce = false;
+    // Candidates of this score or less are left out. At 0 a gene must carry
+    // its own weight; lower, a weak ORF may join where the pair scores (an
+    // overlap of 1 or 4 bases, a long gap split) pay for it.
+    double minScore = 0.0;
 };
 
 // Which way a gene b to the right of a gene a faces it.
@@ -64,6 +68,6 @@ void LearnOverlapScores(const std::vector<GeneCandidate>& genesInOrder, double w
 
 // Indices of the chosen candidates, ordered by left end: the set of greatest
 // total score (plus rewards) in which every neighbouring pair obeys the
-// rules; a candidate of score 0 or less never helps. Deterministic on ties.
+// rules, among the candidates of score above rules.minScore. Deterministic on ties.
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidates,
                                      const GeneSetRules& rules);

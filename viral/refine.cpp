@@ -1,7 +1,9 @@
 #include "refine.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "console.h"
 #include "shipped_models.h"
@@ -183,6 +185,14 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
     // its starts (few parameters each): these are learnt from the genes the
     // shipped model finds.
     PhageModel model = models[choice];
+    // The runner-up reads each candidate beside it, as the phage-wide prior
+    // does for a record on its own models: a gene the chosen model misses may
+    // be of the runner-up's kind.
+    if (const std::size_t second = ChooseRunnerUpModel(shipped, RecordGc(work.strands), fits, choice);
+        second < shipped.size()) {
+        model.priorCoding = models[second].coding;
+        model.hasPrior = true;
+    }
     for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
@@ -192,6 +202,14 @@ PhageModel RecordModel(const RecordWork& work, std::string& source) {
         model.starts.context = learnt.context;
     }
     return model;
+}
+
+// log(sum of exp(x)) over the values, without overflow.
+double LogSumExp(std::span<const double> values) {
+    const double top = *std::max_element(values.begin(), values.end());
+    double sum = 0.0;
+    for (double x : values) sum += std::exp(x - top);
+    return top + std::log(sum);
 }
 
 // The best start-context score among the start codons of ORF orf, whose choices end before index end.
@@ -268,10 +286,12 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                         atypicalChainSum += model.atypicalMarkov.logRatio[phase][h];
                     }
                 }
-            double coding = model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum;
+            std::array<double, 3> readings{model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum};
+            std::size_t models = 1;
             if (model.hasAtypical)
-                coding = std::max(coding, 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE));
-            if (model.hasPrior) coding = std::max(coding, PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE));
+                readings[models++] = 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE);
+            if (model.hasPrior) readings[models++] = PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE);
+            const double coding = LogSumExp(std::span<const double>(readings.data(), models));
             const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
                 choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
@@ -335,7 +355,11 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
     for (std::size_t r = 0; r < genome.records.size(); ++r) {
         const RecordWork work = PrepareRecord(genome, r, settings);
         RecordRefinement entry;
-        const PhageModel model = RecordModel(work, entry.source);
+        PhageModel model = RecordModel(work, entry.source);
+        // Training took genes of positive score only; the last gene set lets
+        // every candidate in, so that the record's own layout can place a gene
+        // its coding models read as weak (in a run of genes on one strand).
+        model.rules.minScore = -HUGE_VAL;
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";

@@ -23,18 +23,22 @@ inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
 inline constexpr int REFINE_ROUNDS = 4;
 // The share of the genes, those of lowest coding score per base, that trains
 // the atypical coding model, and the fewest genes it takes. A candidate's
-// coding score is the larger of its score under the model of all genes and
-// its score under the atypical model plus log ATYPICAL_SHARE (its prior).
+// coding score is the log of the sum of its likelihood ratios (against the
+// same background) under the model of all genes, weight 1, and under the
+// atypical model, weight ATYPICAL_SHARE (its prior): close to the larger of
+// the two when one dominates, more when both read the gene well.
 inline constexpr double ATYPICAL_SHARE = 0.5;
 inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
 // Rounds of learning the gene-set rules of a record that takes a shipped model.
 inline constexpr int SHIPPED_RULE_ROUNDS = 2;
 // A record that trains its own models also reads each candidate with the
 // shipped coding model closest to it (a phage-wide prior, for genes unlike the
-// record's own): the candidate's coding score is the larger of its own and
-// PRIOR_WEIGHT times the prior's hexamer sum plus log PRIOR_SHARE. The hexamer
+// record's own): the prior's likelihood ratio, exp of PRIOR_WEIGHT times its
+// hexamer sum, joins the sum of the coding score with weight PRIOR_SHARE. The hexamer
 // sum counts every codon twice, the own score (mean of hexamer sum and chain)
-// one and a half times: hence 0.75.
+// one and a half times: hence 0.75. A record on a shipped model reads the
+// runner-up shipped model beside it the same way (tempered alike: a second
+// opinion, not a model of the record's own).
 inline constexpr double PRIOR_WEIGHT = 0.75;
 inline constexpr double PRIOR_SHARE = 0.25;
 // Weight of the start scores and the neighbour (facing) scores against the

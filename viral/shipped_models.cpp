@@ -30,3 +30,17 @@ std::size_t ChooseShippedModel(std::span<const ShippedModel> models, double gc, 
     }
     return best;
 }
+
+std::size_t ChooseRunnerUpModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits,
+                                std::size_t chosen) {
+    std::vector<ShippedModel> others;
+    std::vector<double> otherFits;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (i == chosen) continue;
+        others.push_back(models[i]);
+        otherFits.push_back(fits[i]);
+        indices.push_back(i);
+    }
+    return others.empty() ? models.size() : indices[ChooseShippedModel(others, gc, otherFits)];
+}

@@ -36,3 +36,8 @@ inline constexpr double SHIPPED_GC_REACH = 0.08;
 // SHIPPED_GC_REACH of it (or the nearest one when none is), the one of highest
 // fit (fits parallel to models); the nearer GC on equal fits.
 std::size_t ChooseShippedModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits);
+
+// The index of the model ChooseShippedModel picks among all but the chosen
+// one; models.size() when there is no other.
+std::size_t ChooseRunnerUpModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits,
+                                std::size_t chosen);

@@ -105,6 +105,32 @@ TEST(BestGeneSet, AWeakGeneMustPayForItsPairUnlessItFillsAGap) {
     }
 }
 
+TEST(BestGeneSet, AWeakOrfJoinsBelowTheMinimumScoreOnlyWhereItsPairsPayForIt) {
+    // Between two genes of one strand 296 bases apart, an ORF of score -1:
+    // overlapping both by 4 bases its two pairs bring 2, with gaps of 20 and
+    // 36 bases they cost more than the gap they split.
+    const struct {
+        const char* name;
+        GeneCandidate middle;
+        double minScore;
+        std::vector<std::size_t> expected;
+    } cases[] = {
+        {"overlaps of 4, every candidate in", Gene(296, 599, true, -1), -HUGE_VAL, {0, 1, 2}},
+        {"overlaps of 4, positive scores only", Gene(296, 599, true, -1), 0.0, {0, 2}},
+        {"no overlap to pay for it", Gene(320, 559, true, -1), -HUGE_VAL, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        GeneSetRules rules;
+        rules.pairScore = -2.0;
+        rules.gapCost = 0.01;
+        rules.shortOverlapScore = 3.0;
+        rules.otherOverlapScore = -1.0;
+        rules.minScore = c.minScore;
+        const std::vector<GeneCandidate> candidates = {Gene(0, 299, true, 30), c.middle, Gene(596, 899, true, 30)};
+        EXPECT_EQ(BestGeneSet(candidates, rules), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {

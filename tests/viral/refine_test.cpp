@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -131,13 +133,35 @@ TEST(PredictGenes, ThePriorKeepsAGeneTheOwnModelRejectsWhenItPaysItsShare) {
     const struct { double own; bool hasPrior; double prior; bool gene; } cases[] = {
         {-0.1, false, 0.5, false},  // rejected by its own model, no prior read
         {-0.1, true, 0.5, true},    // the prior finds it coding
-        {0.5, true, -1.0, true},    // the larger of the two: a rejecting prior changes nothing
+        {0.5, true, -1.0, true},    // a rejecting prior adds next to nothing
         {-0.1, true, 0.01, false},  // 0.75 * 0.01 * 100 is less than log 4, the prior's share
     };
     for (const auto& c : cases) {
         std::vector<GeneCandidate> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, FlatModel(c.own, c.hasPrior, c.prior), placed);
         EXPECT_EQ(!chosen.empty(), c.gene) << c.own << " " << c.hasPrior << " " << c.prior;
+    }
+}
+
+TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
+    // Each model's reading alone (the other far below), then both: the
+    // candidate's score is the log of the sum of the two ratios, so a gene
+    // read alike by both gains log 2 over either.
+    std::string bases = "taataataa" "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
+    auto firstScore = [&](const PhageModel& model) {
+        std::vector<GeneCandidate> placed;
+        PredictGenes(work, model, placed);
+        return placed.at(0).score;
+    };
+    for (const double prior : {0.02, 0.05, 0.1}) {
+        const double own = firstScore(FlatModel(0.03, true, -1.0));
+        const double fromPrior = firstScore(FlatModel(-1.0, true, prior));
+        const double both = firstScore(FlatModel(0.03, true, prior));
+        EXPECT_NEAR(both, std::log(std::exp(own) + std::exp(fromPrior)), 1e-9) << prior;
+        EXPECT_GT(both, std::max(own, fromPrior)) << prior;
     }
 }
 

@@ -25,6 +25,20 @@ TEST(ChooseShippedModel, PicksByGcThenByFit) {
     for (const auto& c : cases) EXPECT_EQ(ChooseShippedModel(models, c.gc, c.fits), c.expected) << c.name;
 }
 
+TEST(ChooseRunnerUpModel, PicksByTheSameRuleAmongTheOthers) {
+    const std::vector<ShippedModel> models = {Model("low", 0.30), Model("mid", 0.42), Model("high", 0.62),
+                                              Model("top", 0.66)};
+    const struct { const char* name; double gc; std::vector<double> fits; std::size_t chosen, expected; } cases[] = {
+        {"the next fit within reach", 0.38, {5, 9, 1, 1}, 1, 0},
+        {"the nearest GC on equal fits", 0.64, {5, 5, 5, 5}, 2, 3},
+        {"a fit out of reach loses to the nearest", 0.31, {5, 1, 1, 99}, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseRunnerUpModel(models, c.gc, c.fits, c.chosen), c.expected) << c.name;
+    const std::vector<ShippedModel> one = {Model("only", 0.4)};
+    EXPECT_EQ(ChooseRunnerUpModel(one, 0.4, {1.0}, 0), 1u);
+}
+
 TEST(ShippedModels, AreInOrderOfGcAndWhole) {
     const auto models = ShippedModels();
     ASSERT_FALSE(models.empty());
