@@ -432,10 +432,11 @@ bool SolveActive(const Matrix& hessian, const Active& active, std::array<std::ar
 constexpr int NEWTON_ROUNDS = 30;
 constexpr int STEP_HALVINGS = 20;
 
-// The weights of the largest conditional likelihood, from all 1, by Newton
-// steps halved until the likelihood does not fall.
-StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit) {
-    StartTermParts w{1.0, 1.0, 1.0};
+// The weights of the largest conditional likelihood, from `from` (all 1 by
+// default), by Newton steps halved until the likelihood does not fall.
+StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit,
+                        const StartTermParts& from = {1.0, 1.0, 1.0}) {
+    StartTermParts w = from;
     fit = Evaluate(choices, w);
     for (int round = 0; round < NEWTON_ROUNDS; ++round) {
         std::array<std::array<double, 1>, G> step{};
@@ -487,21 +488,23 @@ double ShareLabel(StartChoice& c, const StartTermParts& w, double trueShare) {
 }
 
 constexpr int NOISY_LABEL_ROUNDS = 50;
-constexpr double SETTLED_TRUE_SHARE = 1e-4;
+constexpr double SETTLED_TRUE_SHARE = 1e-3;  // a tenth of a percent of the labels
 
 }  // namespace
 
 TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices) {
     std::erase_if(choices, [](const StartChoice& c) { return c.starts.size() < 2; });
+    // Which groups vary within some ORF does not hang on the labels.
+    LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
+    Active active{};
+    for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
+    if (!active[REACH_TERMS]) return FitTermWeights(choices);
     // From an even share, which lets either side show: all labels true is a
     // fixed point the rounds never leave.
     double trueShare = 0.5;
-    for (int round = 0; round < NOISY_LABEL_ROUNDS && !choices.empty(); ++round) {
-        LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
-        Active active{};
-        for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
-        if (!active[REACH_TERMS]) break;
-        const StartTermParts w = Maximise(choices, active, fit);
+    StartTermParts w{1.0, 1.0, 1.0};
+    for (int round = 0; round < NOISY_LABEL_ROUNDS; ++round) {
+        w = Maximise(choices, active, fit, w);  // from the last round's weights: the labels move little
         double total = 0.0;
         for (StartChoice& c : choices) total += ShareLabel(c, w, trueShare);
         const double next = total / double(choices.size());
