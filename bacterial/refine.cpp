@@ -290,12 +290,12 @@ std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alt
 // The weights of the groups of start terms. Those fitted on the gene set's own
 // starts lean to the weights that chose them; the coupled starts, chosen on
 // other grounds, override them where they show clearly that a group is worth
-// more or less than the reach.
+// more or less than the reach. Some couplings are met by chance, and fitted as such.
 StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen) {
     std::vector<StartChoice> choices;
     for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
     const StartTermParts own = FitTermWeights(choices).weights;
-    return SettledWeights(FitTermWeights(CoupledChoices(sc, chosen, choices)), own);
+    return SettledWeights(FitTermWeightsOnNoisyLabels(CoupledChoices(sc, chosen, choices)), own);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.

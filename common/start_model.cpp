@@ -361,6 +361,15 @@ double Dot(const StartTermParts& w, const StartTermParts& t) {
     return s;
 }
 
+// The terms of an ORF's label: of its chosen start, or the mean by the label's shares.
+StartTermParts LabelTerms(const StartChoice& c) {
+    if (c.labelShares.empty()) return c.starts[c.chosen];
+    StartTermParts mean{};
+    for (std::size_t j = 0; j < c.starts.size(); ++j)
+        for (int g = 0; g < G; ++g) mean[g] += c.labelShares[j] * c.starts[j][g];
+    return mean;
+}
+
 LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts& w) {
     LogitFit fit;
     std::vector<double> p;
@@ -380,7 +389,7 @@ LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts&
             for (int a = 0; a < G; ++a)
                 for (int b = 0; b < G; ++b)
                     fit.hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
-        const StartTermParts& chosen = c.starts[c.chosen];
+        const StartTermParts chosen = LabelTerms(c);
         fit.logLikelihood += Dot(w, chosen) - top - std::log(total);
         for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - mean[g];
     }
@@ -423,10 +432,11 @@ bool SolveActive(const Matrix& hessian, const Active& active, std::array<std::ar
 constexpr int NEWTON_ROUNDS = 30;
 constexpr int STEP_HALVINGS = 20;
 
-// The weights of the largest conditional likelihood, from all 1, by Newton
-// steps halved until the likelihood does not fall.
-StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit) {
-    StartTermParts w{1.0, 1.0, 1.0};
+// The weights of the largest conditional likelihood, from `from` (all 1 by
+// default), by Newton steps halved until the likelihood does not fall.
+StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit,
+                        const StartTermParts& from = {1.0, 1.0, 1.0}) {
+    StartTermParts w = from;
     fit = Evaluate(choices, w);
     for (int round = 0; round < NEWTON_ROUNDS; ++round) {
         std::array<std::array<double, 1>, G> step{};
@@ -449,7 +459,61 @@ StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& a
     return w;
 }
 
+// The probability under weights w of each start of an ORF.
+std::vector<double> StartProbabilities(const StartChoice& c, const StartTermParts& w) {
+    std::vector<double> p(c.starts.size());
+    double top = -HUGE_VAL;
+    for (std::size_t j = 0; j < p.size(); ++j) top = std::max(top, p[j] = Dot(w, c.starts[j]));
+    double total = 0.0;
+    for (double& v : p) total += v = std::exp(v - top);
+    for (double& v : p) v /= total;
+    return p;
+}
+
+// The label of an ORF known on other grounds is true (share `trueShare` of
+// them) or met by chance, its true start then one after it, drawn by the
+// weights. Sets its shares by the odds of the two under w; returns the
+// share on the label itself.
+double ShareLabel(StartChoice& c, const StartTermParts& w, double trueShare) {
+    const std::vector<double> p = StartProbabilities(c, w);
+    double later = 0.0;
+    for (std::size_t j = c.chosen + 1; j < p.size(); ++j) later += p[j];
+    const double own = trueShare * p[c.chosen], chance = (1.0 - trueShare) * later;
+    const double r = own + chance > 0 ? own / (own + chance) : 1.0;
+    c.labelShares.assign(p.size(), 0.0);
+    c.labelShares[c.chosen] = r;
+    if (later > 0)
+        for (std::size_t j = c.chosen + 1; j < p.size(); ++j) c.labelShares[j] = (1.0 - r) * p[j] / later;
+    return r;
+}
+
+constexpr int NOISY_LABEL_ROUNDS = 50;
+constexpr double SETTLED_TRUE_SHARE = 1e-3;  // a tenth of a percent of the labels
+
 }  // namespace
+
+TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices) {
+    std::erase_if(choices, [](const StartChoice& c) { return c.starts.size() < 2; });
+    // Which groups vary within some ORF does not hang on the labels.
+    LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
+    Active active{};
+    for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
+    if (!active[REACH_TERMS]) return FitTermWeights(choices);
+    // From an even share, which lets either side show: all labels true is a
+    // fixed point the rounds never leave.
+    double trueShare = 0.5;
+    StartTermParts w{1.0, 1.0, 1.0};
+    for (int round = 0; round < NOISY_LABEL_ROUNDS; ++round) {
+        w = Maximise(choices, active, fit, w);  // from the last round's weights: the labels move little
+        double total = 0.0;
+        for (StartChoice& c : choices) total += ShareLabel(c, w, trueShare);
+        const double next = total / double(choices.size());
+        const bool settled = std::abs(next - trueShare) < SETTLED_TRUE_SHARE;
+        trueShare = next;
+        if (settled) break;
+    }
+    return FitTermWeights(choices);
+}
 
 TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
     TermWeightFit result;

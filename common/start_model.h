@@ -104,6 +104,9 @@ double StartScore(const StartModel& model, const StartSite& site);
 struct StartChoice {
     std::vector<StartTermParts> starts;
     std::size_t chosen = 0;
+    // Where the label is not sure: its share on each start (summing to 1);
+    // empty, all on the chosen start.
+    std::vector<double> labelShares = {};
 };
 
 // The weights of the groups of terms that make the chosen starts likeliest
@@ -119,6 +122,12 @@ struct TermWeightFit {
     bool fitted = false;
 };
 TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices);
+
+// The same fit on labels known on other grounds of which some share may have
+// been met by chance, the true start then lying after the label: each label
+// is shared between itself and the starts after it by the odds of the two
+// under the weights, the share of true labels and the weights fitted in turn.
+TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices);
 
 // The weights fitted on a few ORFs whose starts are known on other grounds
 // where they depart from 1 by more than CLEAR_DEPARTURE standard errors, and

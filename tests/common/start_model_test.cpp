@@ -233,6 +233,49 @@ TEST(FitTermWeights, KeepsOneWithNothingToLearnFromAndIsBounded) {
               MAX_TERM_WEIGHT);
 }
 
+// Drawn choices whose site terms fall by one from each start to the next, a
+// share of the labels moved to the first start: labels known on other grounds,
+// some of them met by chance upstream of the true start.
+std::vector<StartChoice> ChanceMovedChoices(double movedShare, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> term(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<StartChoice> choices(3000);
+    for (StartChoice& c : choices) {
+        c.starts.resize(2 + rng() % 4);
+        std::vector<double> p;
+        double total = 0;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) {
+            StartTermParts& t = c.starts[j];
+            for (double& v : t) v = term(rng);
+            t[SITE_TERMS] -= double(j);
+            total += p.emplace_back(std::exp(1.5 * (t[0] + t[1] + t[2])));
+        }
+        double u = unit(rng) * total;
+        while (c.chosen + 1 < c.starts.size() && u > p[c.chosen]) u -= p[c.chosen++];
+        if (unit(rng) < movedShare) c.chosen = 0;
+    }
+    return choices;
+}
+
+TEST(FitTermWeightsOnNoisyLabels, LeansLessToEarlyStartsThanLabelsMovedUpstreamByChance) {
+    const std::vector<StartChoice> moved = ChanceMovedChoices(0.25, 31);
+    const TermWeightFit plain = FitTermWeights(moved);
+    const TermWeightFit noisy = FitTermWeightsOnNoisyLabels(moved);
+    ASSERT_TRUE(plain.fitted && noisy.fitted);
+    EXPECT_GT(plain.weights[SITE_TERMS], 1.2);  // the moved labels make early sites look strong
+    EXPECT_LT(std::abs(noisy.weights[SITE_TERMS] - 1.0), 0.6 * (plain.weights[SITE_TERMS] - 1.0));
+    EXPECT_NEAR(noisy.weights[CODON_TERMS], 1.0, 0.15);
+}
+
+TEST(FitTermWeightsOnNoisyLabels, MatchesThePlainFitOnCleanLabels) {
+    const std::vector<StartChoice> clean = ChanceMovedChoices(0.0, 37);
+    const TermWeightFit plain = FitTermWeights(clean);
+    const TermWeightFit noisy = FitTermWeightsOnNoisyLabels(clean);
+    for (int g : {SITE_TERMS, CODON_TERMS})
+        EXPECT_NEAR(noisy.weights[g], plain.weights[g], 2 * plain.standardErrors[g]) << g;
+}
+
 TEST(SettledWeights, TakesTheAnchoredWeightsOnlyWhereTheyDepartClearly) {
     const StartTermParts own{1.0, 1.1, 1.2};
     struct Case {
