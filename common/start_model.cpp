@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -56,16 +58,12 @@ RowRatios RatiosOf(const MotifModel& m) {
     return ratios;
 }
 
-// The mixture's ratio to the background and, in z, each spacer's share of it.
-double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios, std::vector<double>* z) {
+// The mixture's ratio to the background.
+double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios) {
     double motifPart = 0.0;
     const int spacers = m.maxSpacer - m.minSpacer + 1;
-    if (z) z->assign(spacers, 0.0);
-    for (int k = 0; k < spacers; ++k) {
-        const double v = m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
-        motifPart += v;
-        if (z) (*z)[k] = v;
-    }
+    for (int k = 0; k < spacers; ++k)
+        motifPart += m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
     return (1.0 - m.share) + motifPart;
 }
 
@@ -121,29 +119,101 @@ MotifModel StartingModel(const MotifModel& shape, int word) {
     return m;
 }
 
-double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
-    return MixtureRatio(m, Indexed(u), RatiosOf(m), z);
+double MixtureRatio(const MotifModel& m, std::string_view u) {
+    return MixtureRatio(m, Indexed(u), RatiosOf(m));
 }
 
-// One expectation-maximisation round; returns the log likelihood before it.
-double EmRound(MotifModel& m, const std::vector<IndexedWindow>& seqs) {
-    const int spacers = m.maxSpacer - m.minSpacer + 1;
+// The windows as the EM sees them: at each spacer of each window, the word the
+// motif would cover (an index into words) or NO_WORD where it does not fit or
+// meets no base. A round then works out each distinct word's ratio once.
+constexpr int NO_WORD = -1;
+using MotifWord = std::array<std::int8_t, MAX_MOTIF_WIDTH>;  // base indices, first row first
+struct MotifWindows {
+    std::size_t count = 0;
+    int spacers = 0;
+    std::vector<int> wordAt;  // count x spacers, window by window
+    std::vector<MotifWord> words;
+};
+
+MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows) {
+    MotifWindows mw;
+    mw.count = windows.size();
+    mw.spacers = m.maxSpacer - m.minSpacer + 1;
+    mw.wordAt.assign(mw.count * std::size_t(mw.spacers), NO_WORD);
+    std::map<MotifWord, int> index;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (int k = 0; k < mw.spacers; ++k) {
+            const IndexedWindow& u = windows[i];
+            const int first = u.size - (m.minSpacer + k) - m.width;
+            if (first < 0) continue;
+            MotifWord word{};
+            bool fits = true;
+            for (int j = 0; j < m.width && fits; ++j) {
+                fits = u.base[first + j] >= 0;
+                word[j] = std::int8_t(u.base[first + j]);
+            }
+            if (!fits) continue;
+            const auto [at, added] = index.try_emplace(word, int(mw.words.size()));
+            if (added) mw.words.push_back(word);
+            mw.wordAt[i * std::size_t(mw.spacers) + std::size_t(k)] = at->second;
+        }
+    return mw;
+}
+
+// Each word's likelihood ratio of the motif against the background, its rows
+// multiplied in order as MotifRatioAt does.
+void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord) {
+    const RowRatios ratios = RatiosOf(m);
+    ratioOfWord.resize(mw.words.size());
+    for (std::size_t w = 0; w < mw.words.size(); ++w) {
+        double ratio = 1.0;
+        for (int j = 0; j < m.width; ++j) ratio *= ratios[j][mw.words[w][j]];
+        ratioOfWord[w] = ratio;
+    }
+}
+
+// Reused between the rounds of one EM run.
+struct EmBuffers {
+    std::vector<double> ratioOfWord;
+    std::vector<double> spacerShare;  // share x spacer probability
+    std::vector<double> z;
+};
+
+// The mixture's ratio to the background of window i and, in z, each spacer's share of it.
+double WindowMixture(const MotifModel& m, const MotifWindows& mw, std::size_t i, EmBuffers& b) {
+    const int* wordAt = mw.wordAt.data() + i * std::size_t(mw.spacers);
+    double motifPart = 0.0;
+    for (int k = 0; k < mw.spacers; ++k) {
+        const double v = b.spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : b.ratioOfWord[wordAt[k]]);
+        motifPart += v;
+        b.z[k] = v;
+    }
+    return (1.0 - m.share) + motifPart;
+}
+
+// One expectation-maximisation round; returns the log likelihood before it
+// when asked for, else 0.
+double EmRound(MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLikelihood) {
+    const int spacers = mw.spacers;
     std::vector<std::array<double, 4>> baseCounts(m.width, {BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT,
                                                             BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT});
     std::vector<double> spacerCounts(spacers, 1.0);
     double motifTotal = 0.0, logLikelihood = 0.0;
-    std::vector<double> z;
-    const RowRatios ratios = RatiosOf(m);
-    for (const IndexedWindow& u : seqs) {
-        const double ratio = MixtureRatio(m, u, ratios, &z);
-        logLikelihood += std::log(ratio);
+    WordRatios(m, mw, b.ratioOfWord);
+    b.spacerShare.resize(spacers);
+    b.z.resize(spacers);
+    for (int k = 0; k < spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
+    for (std::size_t i = 0; i < mw.count; ++i) {
+        const double ratio = WindowMixture(m, mw, i, b);
+        if (wantLikelihood) logLikelihood += std::log(ratio);
+        const int* wordAt = mw.wordAt.data() + i * std::size_t(spacers);
         for (int k = 0; k < spacers; ++k) {
-            const double w = z[k] / ratio;
+            const double w = b.z[k] / ratio;
             if (w <= 0) continue;
             motifTotal += w;
             spacerCounts[k] += w;
-            const int first = u.size - (m.minSpacer + k) - m.width;
-            for (int j = 0; j < m.width; ++j) baseCounts[j][u.base[first + j]] += w;
+            const MotifWord& word = mw.words[wordAt[k]];
+            for (int j = 0; j < m.width; ++j) baseCounts[j][word[j]] += w;
         }
     }
     for (int j = 0; j < m.width; ++j) {
@@ -152,23 +222,27 @@ double EmRound(MotifModel& m, const std::vector<IndexedWindow>& seqs) {
     }
     const double spacerTotal = std::accumulate(spacerCounts.begin(), spacerCounts.end(), 0.0);
     for (int k = 0; k < spacers; ++k) m.spacer[k] = spacerCounts[k] / spacerTotal;
-    m.share = std::clamp(motifTotal / double(seqs.size()), MIN_SHARE, MAX_SHARE);
+    m.share = std::clamp(motifTotal / double(mw.count), MIN_SHARE, MAX_SHARE);
     return logLikelihood;
 }
 
-double LogLikelihood(const MotifModel& m, const std::vector<IndexedWindow>& seqs) {
-    const RowRatios ratios = RatiosOf(m);
+double LogLikelihood(const MotifModel& m, const MotifWindows& mw, EmBuffers& b) {
+    WordRatios(m, mw, b.ratioOfWord);
+    b.spacerShare.resize(mw.spacers);
+    b.z.resize(mw.spacers);
+    for (int k = 0; k < mw.spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
     double total = 0.0;
-    for (const IndexedWindow& u : seqs) total += std::log(MixtureRatio(m, u, ratios, nullptr));
+    for (std::size_t i = 0; i < mw.count; ++i) total += std::log(WindowMixture(m, mw, i, b));
     return total;
 }
 
 // EM rounds until the likelihood gains less than CONVERGED per window.
-void Converge(MotifModel& m, const std::vector<IndexedWindow>& windows) {
+void Converge(MotifModel& m, const MotifWindows& mw) {
+    EmBuffers buffers;
     double last = -HUGE_VAL;
     for (int round = 0; round < EM_ROUNDS; ++round) {
-        const double likelihood = EmRound(m, windows);
-        if (likelihood - last < CONVERGED * double(windows.size())) break;
+        const double likelihood = EmRound(m, mw, buffers, true);
+        if (likelihood - last < CONVERGED * double(mw.count)) break;
         last = likelihood;
     }
 }
@@ -235,11 +309,13 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
     const std::vector<int> words = EnrichedWords(upstreams, shape);
     std::vector<MotifModel> trials(words.size());
     std::vector<double> likelihoods(words.size());
+    const MotifWindows motifWindows = WordsOfWindows(shape, windows);
     ParallelFor(words.size(), 1, threads, [&](std::size_t first, std::size_t last) {
+        EmBuffers buffers;
         for (std::size_t i = first; i < last; ++i) {
             trials[i] = StartingModel(shape, words[i]);
-            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], windows);
-            likelihoods[i] = LogLikelihood(trials[i], windows);
+            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], motifWindows, buffers, false);
+            likelihoods[i] = LogLikelihood(trials[i], motifWindows, buffers);
         }
     });
     MotifModel best;
@@ -250,13 +326,13 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
             best = trials[i];
         }
     if (best.pwm.empty()) return shape;
-    Converge(best, windows);
+    Converge(best, motifWindows);
     return best;
 }
 
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
     if (motif.pwm.empty()) return 0.0;
-    return std::log(MixtureRatio(motif, upstream, nullptr));
+    return std::log(MixtureRatio(motif, upstream));
 }
 
 std::string MotifConsensus(const MotifModel& motif) {
