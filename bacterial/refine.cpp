@@ -212,7 +212,8 @@ double BeyondEdgeTerm(const Scoring& sc, const OrfStarts& os, double edgeLength)
 // odds, the others less. A start also gains the passed-over ratios of the
 // starts before it, which a gene from it leaves in the stretch before the gene.
 std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
-                                          const StartModel& startModel, const OrfStarts& os) {
+                                          const StartModel& startModel, const MotifRatios& motifRatios,
+                                          const OrfStarts& os) {
     const GeneRecord& orf = sc.candidates[os.orf];
     const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
     const std::vector<double> sums = CodonPairSums(pairs, seq);
@@ -231,7 +232,7 @@ std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairMode
             edgeOdds = BeyondEdgeTerm(sc, os, double(seq.size()));
         } else {
             const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
-            terms[j] = StartTerms(startModel, site);
+            terms[j] = StartTerms(startModel, motifRatios, site);
             terms[j][CODON_TERMS] += passedOver;
             passedOver += PassedScore(startModel, site);
         }
@@ -246,8 +247,10 @@ using OrfTerms = std::vector<std::vector<StartTermParts>>;
 
 OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
     OrfTerms terms(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) terms[i] = TermsOfStarts(sc, pairs, startModel, sc.orfs[i]);
+        for (std::size_t i = first; i < last; ++i)
+            terms[i] = TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
     });
     return terms;
 }
@@ -516,6 +519,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
         if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
             first[alternatives[c].orf] = c;
     std::vector<double> scores(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const OrfStarts& os = sc.orfs[i];
@@ -525,7 +529,8 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
             const bool ranked = first[i] < alternatives.size();
             const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
             scores[i] = IsEdge(orf, k) ? WeighedTerms(startModel, startModel.meanTrueTerms)
-                                       : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+                                       : WeighedTerms(startModel, StartTerms(startModel, motifRatios,
+                                                                             SiteAt(sc.genome, sc.segments, orf, k)));
         }
     });
     return scores;

@@ -37,7 +37,7 @@ IndexedWindow Indexed(std::string_view u) {
 
 // Likelihood ratio of the motif against the background with its last base
 // spacer bases before the start; 0 when the motif does not fit or meets no base.
-using RowRatios = std::array<std::array<double, 4>, MAX_MOTIF_WIDTH>;
+using RowRatios = MotifRatios;
 
 double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios& ratios, int spacer) {
     const int first = u.size - spacer - m.width;
@@ -46,15 +46,16 @@ double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios
     for (int j = 0; j < m.width; ++j) {
         const int b = u.base[first + j];
         if (b < 0) return 0.0;
-        ratio *= ratios[j][b];
+        ratio *= ratios.row[j][b];
     }
     return ratio;
 }
 
+// All 0 for a model without motif rows.
 RowRatios RatiosOf(const MotifModel& m) {
     RowRatios ratios;
-    for (int j = 0; j < m.width; ++j)
-        for (int b = 0; b < 4; ++b) ratios[j][b] = m.pwm[j][b] / m.background[b];
+    for (int j = 0; j < std::min(m.width, int(m.pwm.size())); ++j)
+        for (int b = 0; b < 4; ++b) ratios.row[j][b] = m.pwm[j][b] / m.background[b];
     return ratios;
 }
 
@@ -119,9 +120,6 @@ MotifModel StartingModel(const MotifModel& shape, int word) {
     return m;
 }
 
-double MixtureRatio(const MotifModel& m, std::string_view u) {
-    return MixtureRatio(m, Indexed(u), RatiosOf(m));
-}
 
 // The windows as the EM sees them: at each spacer of each window, the word the
 // motif would cover (an index into words) or NO_WORD where it does not fit or
@@ -167,7 +165,7 @@ void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>
     ratioOfWord.resize(mw.words.size());
     for (std::size_t w = 0; w < mw.words.size(); ++w) {
         double ratio = 1.0;
-        for (int j = 0; j < m.width; ++j) ratio *= ratios[j][mw.words[w][j]];
+        for (int j = 0; j < m.width; ++j) ratio *= ratios.row[j][mw.words[w][j]];
         ratioOfWord[w] = ratio;
     }
 }
@@ -274,20 +272,30 @@ int DownstreamBase(const StartSite& s, int i) {
     return i < int(s.downstream.size()) ? BaseIndex(s.downstream[i]) : -1;
 }
 
+// Bases by position over the sites, each site read once.
+struct PositionCounts {
+    std::array<double, 4> base{};
+    double total = 0;
+};
+
+template <typename BaseAt>
+std::vector<PositionCounts> CountPositions(const std::vector<StartSite>& sites, int positions, BaseAt baseAt) {
+    std::vector<PositionCounts> counts(positions);
+    for (const auto& s : sites)
+        for (int p = 0; p < positions; ++p)
+            if (int b = baseAt(s, p); b >= 0) counts[p].base[b] += 1, counts[p].total += 1;
+    return counts;
+}
+
 template <typename BaseAt>
 std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& trueSites,
                                                   const std::vector<StartSite>& otherSites,
                                                   int positions, BaseAt baseAt) {
+    const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt);
+    const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt);
     std::vector<std::array<double, 4>> rows(positions);
-    for (int p = 0; p < positions; ++p) {
-        std::array<double, 4> t{}, o{};
-        double tt = 0, to = 0;
-        for (const auto& s : trueSites)
-            if (int b = baseAt(s, p); b >= 0) t[b] += 1, tt += 1;
-        for (const auto& s : otherSites)
-            if (int b = baseAt(s, p); b >= 0) o[b] += 1, to += 1;
-        for (int b = 0; b < 4; ++b) rows[p][b] = LogRatio(t[b], tt, o[b], to, 4);
-    }
+    for (int p = 0; p < positions; ++p)
+        for (int b = 0; b < 4; ++b) rows[p][b] = LogRatio(t[p].base[b], t[p].total, o[p].base[b], o[p].total, 4);
     return rows;
 }
 
@@ -330,9 +338,16 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
     return best;
 }
 
+MotifRatios RatiosOfMotif(const MotifModel& motif) { return RatiosOf(motif); }
+
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
     if (motif.pwm.empty()) return 0.0;
-    return std::log(MixtureRatio(motif, upstream));
+    return MotifLogOdds(motif, RatiosOf(motif), upstream);
+}
+
+double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::string_view upstream) {
+    if (motif.pwm.empty()) return 0.0;
+    return std::log(MixtureRatio(motif, Indexed(upstream), ratios));
 }
 
 std::string MotifConsensus(const MotifModel& motif) {
@@ -349,16 +364,17 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
     model.motif = FindMotif(upstreams, 6, 3, 15, threads);
+    const MotifRatios ratios = RatiosOf(model.motif);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
     double codonTotalTrue = 0, codonTotalOther = 0;
     for (const auto& s : trueSites) {
-        binTrue[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
+        binTrue[MotifBin(MotifLogOdds(model.motif, ratios, s.upstream))] += 1;
         codonTrue[CodonClass(s.codon)] += s.weight;
         codonTotalTrue += s.weight;
     }
     for (const auto& s : otherSites) {
-        binOther[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
+        binOther[MotifBin(MotifLogOdds(model.motif, ratios, s.upstream))] += 1;
         codonOther[CodonClass(s.codon)] += s.weight;
         codonTotalOther += s.weight;
     }
@@ -372,7 +388,7 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
     model.trained = true;
     for (const auto& s : trueSites) {
-        const StartTermParts terms = StartTerms(model, s);
+        const StartTermParts terms = StartTerms(model, ratios, s);
         for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
     }
     return model;
@@ -394,11 +410,16 @@ double PassedScore(const StartModel& model, const StartSite& site) {
 }
 
 StartTermParts StartTerms(const StartModel& model, const StartSite& site) {
+    if (!model.trained) return {};
+    return StartTerms(model, RatiosOf(model.motif), site);
+}
+
+StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSite& site) {
     StartTermParts terms{};
     if (!model.trained) return terms;
     terms[CODON_TERMS] = model.codon[CodonClass(site.codon)];
     double& score = terms[SITE_TERMS];
-    score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
+    score += model.motifBins[MotifBin(MotifLogOdds(model.motif, ratios, site.upstream))];
     // The bases the motif may cover are its part alone: counted twice, by the
     // motif and base by base, they would outweigh every other sign.
     for (int p = 0; p < std::min(model.motif.minSpacer, UPSTREAM_WINDOW); ++p)
