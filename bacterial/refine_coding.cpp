@@ -67,7 +67,10 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
 
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
                   const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
+    std::size_t rows = seeds.size() * (1 + READINGS_PER_SEED);
+    for (const auto& type : shadows) rows += type.size();
     std::vector<double> matrix;
+    matrix.reserve(rows * SVM_ROW);
     double features[XYZ189_VALUES];
     for (const auto& seed : seeds) {
         const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
