@@ -45,6 +45,19 @@ int CodonAt(std::string_view s, std::size_t p) {
     return b0 * 16 + b1 * 4 + b2;
 }
 
+// Calls f(i, v) for codons i = 2 .. codon count with v the log ratio of the
+// pair that ends by codon i - 1 (0 when a letter is no base).
+template <typename F>
+void ForEachPairValue(const CodonPairModel& model, std::string_view orf, F f) {
+    const std::size_t codons = orf.size() / 3;
+    int previous = codons > 0 ? CodonAt(orf, 0) : -1;
+    for (std::size_t i = 2; i <= codons; ++i) {
+        const int codon = CodonAt(orf, 3 * (i - 1));
+        f(i, previous >= 0 && codon >= 0 ? model.logRatio[previous * 64 + codon] : 0.0);
+        previous = codon;
+    }
+}
+
 }  // namespace
 
 std::vector<double> HexamerBackground(std::string_view watson, std::string_view crick) {
@@ -76,17 +89,14 @@ CodonPairModel TrainCodonPairs(const std::vector<std::string_view>& genes,
     return model;
 }
 
+double CodonPairTotal(const CodonPairModel& model, std::string_view orf) {
+    double total = 0.0;
+    ForEachPairValue(model, orf, [&](std::size_t, double v) { total += v; });
+    return total;
+}
+
 std::vector<double> CodonPairSums(const CodonPairModel& model, std::string_view orf) {
-    const std::size_t codons = orf.size() / 3;
-    std::vector<double> sums(codons + 1, 0.0);
-    // The pair ending at codon i - 1 is the codon before it and that one.
-    int previous = codons > 0 ? CodonAt(orf, 0) : -1;
-    for (std::size_t i = 2; i <= codons; ++i) {
-        const int codon = CodonAt(orf, 3 * (i - 1));
-        double v = 0.0;
-        if (previous >= 0 && codon >= 0) v = model.logRatio[previous * 64 + codon];
-        sums[i] = sums[i - 1] + v;
-        previous = codon;
-    }
+    std::vector<double> sums(orf.size() / 3 + 1, 0.0);
+    ForEachPairValue(model, orf, [&](std::size_t i, double v) { sums[i] = sums[i - 1] + v; });
     return sums;
 }

@@ -99,14 +99,12 @@ CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& see
 
 namespace {
 
-double PairTotal(const CodonPairModel& pairs, std::string_view seq) { return CodonPairSums(pairs, seq).back(); }
-
 // A window of one length cut from a reading, in frame, at an offset spread by n.
 CalibrationSample WindowSample(const CodingModel& m, const CodonPairModel& pairs, std::string_view seq,
                                std::size_t length, std::size_t n, bool coding, double* row) {
     const std::size_t places = (seq.size() - length) / 3 + 1;
     const std::string_view window = seq.substr(3 * ((n * 7919) % places), length);
-    return {DecisionOf(m, window, row), PairTotal(pairs, window), coding};
+    return {DecisionOf(m, window, row), CodonPairTotal(pairs, window), coding};
 }
 
 // Windows of the seeds (coding) and of their other readings (not coding).

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <numeric>
 
 namespace {
@@ -138,20 +138,22 @@ MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow
     mw.count = windows.size();
     mw.spacers = m.maxSpacer - m.minSpacer + 1;
     mw.wordAt.assign(mw.count * std::size_t(mw.spacers), NO_WORD);
-    std::map<MotifWord, int> index;
+    std::unordered_map<std::uint32_t, int> index;  // by the word's base indices read as base-4 digits
     for (std::size_t i = 0; i < windows.size(); ++i)
         for (int k = 0; k < mw.spacers; ++k) {
             const IndexedWindow& u = windows[i];
             const int first = u.size - (m.minSpacer + k) - m.width;
             if (first < 0) continue;
             MotifWord word{};
+            std::uint32_t code = 0;
             bool fits = true;
             for (int j = 0; j < m.width && fits; ++j) {
                 fits = u.base[first + j] >= 0;
                 word[j] = std::int8_t(u.base[first + j]);
+                code = code * 4 + std::uint32_t(std::max(0, u.base[first + j]));
             }
             if (!fits) continue;
-            const auto [at, added] = index.try_emplace(word, int(mw.words.size()));
+            const auto [at, added] = index.try_emplace(code, int(mw.words.size()));
             if (added) mw.words.push_back(word);
             mw.wordAt[i * std::size_t(mw.spacers) + std::size_t(k)] = at->second;
         }
