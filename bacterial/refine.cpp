@@ -255,6 +255,34 @@ OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const Start
     return terms;
 }
 
+// The candidate index of every ORF of the list.
+std::vector<std::size_t> CandidatesOf(const std::vector<OrfStarts>& orfs) {
+    std::vector<std::size_t> candidates;
+    for (const OrfStarts& os : orfs) candidates.push_back(os.orf);
+    return candidates;
+}
+
+// The terms of every ORF of sc under the given models: moved from known (the
+// terms of the ORFs of candidates knownOrfs under the same models, both lists
+// in candidate order) where it has them, worked out anew elsewhere.
+OrfTerms TermsReusing(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                      const std::vector<std::size_t>& knownOrfs, OrfTerms known) {
+    const std::size_t none = knownOrfs.size();
+    std::vector<std::size_t> from(sc.orfs.size(), none);
+    for (std::size_t i = 0, j = 0; i < sc.orfs.size(); ++i) {
+        while (j < knownOrfs.size() && knownOrfs[j] < sc.orfs[i].orf) ++j;
+        if (j < knownOrfs.size() && knownOrfs[j] == sc.orfs[i].orf) from[i] = j;
+    }
+    OrfTerms terms(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            terms[i] = from[i] != none ? std::move(known[from[i]])
+                                       : TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
+    });
+    return terms;
+}
+
 // The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
 void OrfChoices(const Scoring& sc, const std::vector<StartTermParts>& terms, const StartModel& startModel,
                 std::size_t i, std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
@@ -541,15 +569,18 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // coding posteriors, added to its coding log odds. A true gene has a start
 // that looks like one, most stretches between two stops have none: this is
 // what calls the short genes whose codons alone leave them in doubt.
-void AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                      std::vector<OrfStarts>& orfs) {
+// Returns the terms of every ORF of orfs.
+OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                          std::vector<OrfStarts>& orfs) {
     const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
-    const std::vector<double> ranked = RankedStartScores(all, TermsOfOrfs(all, pairs, startModel), startModel);
+    OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
+    const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
     std::vector<EvidenceSample> samples;
     for (std::size_t i = 0; i < orfs.size(); ++i)
         samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
     const EvidenceRatio ratio = FitEvidenceRatio(samples);
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
+    return terms;
 }
 
 std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
@@ -587,11 +618,13 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
-    std::vector<Alternative> chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores);
+    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
+    const std::vector<std::size_t> firstHopeful = CandidatesOf(hopeful);
     hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
-    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
@@ -608,9 +641,10 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     }
     // The last gene set: ORFs kept on their coding odds and start evidence,
     // starts ranked in full.
-    AddStartEvidence(sc, pairs, startModel, orfs);
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
     hopeful = Hopeful(orfs);
-    chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores, START_KEEP_WEIGHT);
+    terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
+    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
