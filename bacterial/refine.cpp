@@ -37,9 +37,24 @@ constexpr double START_KEEP_WEIGHT = 0.25;
 // a short reading in another frame of a gene's bases often scores as coding.
 constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
 
-bool IsStart(const char* p, const std::vector<std::string>& codons) {
+// Three letters packed into one number, the first lowest.
+std::uint32_t Packed(const char* p) {
+    return std::uint32_t(static_cast<unsigned char>(p[0])) | std::uint32_t(static_cast<unsigned char>(p[1])) << 8 |
+           std::uint32_t(static_cast<unsigned char>(p[2])) << 16;
+}
+
+// The start codons of three letters, packed: the others never match.
+std::vector<std::uint32_t> PackedStarts(const std::vector<std::string>& codons) {
+    std::vector<std::uint32_t> packed;
     for (const auto& c : codons)
-        if (c.size() == 3 && p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) return true;
+        if (c.size() == 3) packed.push_back(Packed(c.data()));
+    return packed;
+}
+
+bool IsStart(const char* p, const std::vector<std::uint32_t>& packedStarts) {
+    const std::uint32_t codon = Packed(p);
+    for (std::uint32_t c : packedStarts)
+        if (c == codon) return true;
     return false;
 }
 
@@ -55,12 +70,12 @@ struct OrfStarts {
 };
 
 OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
-                     const CodingModel& m, double* row) {
+                     const std::vector<std::uint32_t>& packedStarts, const CodingModel& m, double* row) {
     OrfStarts s;
     const std::size_t codons = seq.size() / 3;
     for (std::size_t k = 0; k < codons; ++k) {
         if (seq.size() - 3 * k < settings.geneMinLen) break;
-        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, packedStarts))
             s.starts.push_back(std::uint32_t(k));
     }
     PhaseWordCounts counts;
@@ -399,11 +414,12 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
 StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments,
                            const std::vector<GeneRecord>& seeds, const VaskelSettings& settings) {
     std::vector<StartSite> trueSites, otherSites;
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(settings.seedDoubleStrand.starts);
     for (const GeneRecord& seed : seeds) {
         const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
         trueSites.push_back(SiteAt(g, segments, seed, 0));
         for (std::size_t k = 1; 3 * k + settings.geneMinLen <= seq.size(); ++k)
-            if (IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+            if (IsStart(seq.data() + 3 * k, packedStarts))
                 otherSites.push_back(SiteAt(g, segments, seed, std::uint32_t(k)));
     }
     return TrainStartModel(trueSites, otherSites);
@@ -501,11 +517,12 @@ std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<Ge
 std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                   const VaskelSettings& settings, const CodingModel& model) {
     std::vector<OrfStarts> slots(candidates.size());
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(settings.seedDoubleStrand.starts);
     ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
         std::vector<double> row(SVM_ROW);
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-            slots[i] = FindStarts(candidates[i], seq, settings, model, row.data());
+            slots[i] = FindStarts(candidates[i], seq, settings, packedStarts, model, row.data());
             slots[i].orf = i;
         }
     });
