@@ -109,17 +109,27 @@ StrandPlace PlaceOf(const Genome& g, const std::vector<Segment>& segments, const
     return {std::size_t(total - orf.end) + 3 * k, total - seg.end, total - seg.begin};
 }
 
-StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
-                 std::uint32_t k) {
+StartSiteView SiteViewAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                         std::uint32_t k) {
     const StrandPlace p = PlaceOf(g, segments, orf, k);
     const std::string_view s = StrandOf(g, orf.strand);
-    StartSite site;
+    StartSiteView site;
     const std::size_t from = std::max<std::size_t>(p.segmentBegin, p.codon >= UPSTREAM_WINDOW ? p.codon - UPSTREAM_WINDOW : 0);
-    site.upstream = std::string(s.substr(from, p.codon - from));
-    site.codon = std::string(s.substr(p.codon, 3));
+    site.upstream = s.substr(from, p.codon - from);
+    site.codon = s.substr(p.codon, 3);
     const std::size_t after = p.codon + 3;
     const std::size_t to = std::min<std::size_t>(p.segmentEnd, after + DOWNSTREAM_WINDOW);
-    if (to > after) site.downstream = std::string(s.substr(after, to - after));
+    if (to > after) site.downstream = s.substr(after, to - after);
+    return site;
+}
+
+StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                 std::uint32_t k) {
+    const StartSiteView view = SiteViewAt(g, segments, orf, k);
+    StartSite site;
+    site.upstream = std::string(view.upstream);
+    site.downstream = std::string(view.downstream);
+    site.codon = std::string(view.codon);
     return site;
 }
 
@@ -246,7 +256,7 @@ std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairMode
             terms[j] = startModel.meanTrueTerms;
             edgeOdds = BeyondEdgeTerm(sc, os, double(seq.size()));
         } else {
-            const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
+            const StartSiteView site = SiteViewAt(sc.genome, sc.segments, orf, k);
             terms[j] = StartTerms(startModel, motifRatios, site);
             terms[j][CODON_TERMS] += passedOver;
             passedOver += PassedScore(startModel, site);
@@ -575,7 +585,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
             const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
             scores[i] = IsEdge(orf, k) ? WeighedTerms(startModel, startModel.meanTrueTerms)
                                        : WeighedTerms(startModel, StartTerms(startModel, motifRatios,
-                                                                             SiteAt(sc.genome, sc.segments, orf, k)));
+                                                                             SiteViewAt(sc.genome, sc.segments, orf, k)));
         }
     });
     return scores;

@@ -252,7 +252,7 @@ int MotifBin(double logOdds) {
     return std::min(MOTIF_SCORE_BINS - 1, 1 + int(logOdds));
 }
 
-int CodonClass(const std::string& codon) {
+int CodonClass(std::string_view codon) {
     if (codon == "atg") return 0;
     if (codon == "gtg") return 1;
     if (codon == "ttg") return 2;
@@ -265,14 +265,16 @@ double LogRatio(double a, double totalA, double b, double totalB, int classes) {
 }
 
 // Base at distance d (1: nearest) before the codon, -1 when none.
-int UpstreamBase(const StartSite& s, int d) {
-    const int n = int(s.upstream.size());
-    return d <= n ? BaseIndex(s.upstream[n - d]) : -1;
+int UpstreamBase(std::string_view upstream, int d) {
+    const int n = int(upstream.size());
+    return d <= n ? BaseIndex(upstream[n - d]) : -1;
 }
 
-int DownstreamBase(const StartSite& s, int i) {
-    return i < int(s.downstream.size()) ? BaseIndex(s.downstream[i]) : -1;
+int DownstreamBase(std::string_view downstream, int i) {
+    return i < int(downstream.size()) ? BaseIndex(downstream[i]) : -1;
 }
+
+StartSiteView ViewOf(const StartSite& s) { return {s.upstream, s.downstream, s.codon}; }
 
 // Bases by position over the sites, each site read once.
 struct PositionCounts {
@@ -386,11 +388,12 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     for (int c = 0; c < 4; ++c)
         model.codon[c] = LogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
-                                         [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
-    model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
+                                         [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); });
+    model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
+                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); });
     model.trained = true;
     for (const auto& s : trueSites) {
-        const StartTermParts terms = StartTerms(model, ratios, s);
+        const StartTermParts terms = StartTerms(model, ratios, ViewOf(s));
         for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
     }
     return model;
@@ -407,16 +410,18 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
         model.passedCodon[c] = LogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
 }
 
-double PassedScore(const StartModel& model, const StartSite& site) {
+double PassedScore(const StartModel& model, const StartSite& site) { return PassedScore(model, ViewOf(site)); }
+
+double PassedScore(const StartModel& model, const StartSiteView& site) {
     return model.passedCodon[CodonClass(site.codon)];
 }
 
 StartTermParts StartTerms(const StartModel& model, const StartSite& site) {
     if (!model.trained) return {};
-    return StartTerms(model, RatiosOf(model.motif), site);
+    return StartTerms(model, RatiosOf(model.motif), ViewOf(site));
 }
 
-StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSite& site) {
+StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSiteView& site) {
     StartTermParts terms{};
     if (!model.trained) return terms;
     terms[CODON_TERMS] = model.codon[CodonClass(site.codon)];
@@ -425,9 +430,9 @@ StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, co
     // The bases the motif may cover are its part alone: counted twice, by the
     // motif and base by base, they would outweigh every other sign.
     for (int p = 0; p < std::min(model.motif.minSpacer, UPSTREAM_WINDOW); ++p)
-        if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
+        if (int b = UpstreamBase(site.upstream, p + 1); b >= 0) score += model.upstreamBases[p][b];
     for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
-        if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
+        if (int b = DownstreamBase(site.downstream, i); b >= 0) score += model.downstreamBases[i][b];
     return terms;
 }
 

@@ -60,6 +60,13 @@ struct StartSite {
     double weight = 1.0;     // how much the site counts in the start-codon usage
 };
 
+// A start site's bases seen where they lie, as those of a StartSite.
+struct StartSiteView {
+    std::string_view upstream;
+    std::string_view downstream;
+    std::string_view codon;
+};
+
 inline constexpr int MOTIF_SCORE_BINS = 8;
 
 // The groups of terms that rank the starts of an ORF, each weighed on its own:
@@ -98,11 +105,12 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
 
 // The passed-over log ratio of a site's codon (0 for a model without one).
 double PassedScore(const StartModel& model, const StartSite& site);
+double PassedScore(const StartModel& model, const StartSiteView& site);
 
 // A site's terms, unweighted, its reach 0 (all 0 untrained).
 StartTermParts StartTerms(const StartModel& model, const StartSite& site);
 // The same with the ratios of model.motif worked out beforehand.
-StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSite& site);
+StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSiteView& site);
 
 // The sum of the terms, each group weighed by the model's weight.
 double WeighedTerms(const StartModel& model, const StartTermParts& terms);
