@@ -411,8 +411,13 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
                 otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
             }
     }
+    // The passed-over ratios count the codons of each side alone.
     std::vector<StartSite> before, after;
-    for (const StartSite& s : otherSites) (s.weight < 0 ? before : after).push_back(s);
+    for (const StartSite& s : otherSites) {
+        StartSite codonOnly;
+        codonOnly.codon = s.codon;
+        (s.weight < 0 ? before : after).push_back(std::move(codonOnly));
+    }
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
     LearnPassedCodons(model, before, after);
