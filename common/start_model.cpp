@@ -1,5 +1,6 @@
 #include "start_model.h"
 
+#include "byte_table.h"
 #include "parallel_for.h"
 
 #include <algorithm>
@@ -27,11 +28,13 @@ struct IndexedWindow {
     int base[MAX_WINDOW];
 };
 
+const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
+
 IndexedWindow Indexed(std::string_view u) {
     IndexedWindow w;
     w.size = int(std::min<std::size_t>(u.size(), MAX_WINDOW));
     const std::size_t skip = u.size() - std::size_t(w.size);  // the nearest bases are kept
-    for (int i = 0; i < w.size; ++i) w.base[i] = BaseIndex(u[skip + i]);
+    for (int i = 0; i < w.size; ++i) w.base[i] = BASE_OF_BYTE[static_cast<unsigned char>(u[skip + i])];
     return w;
 }
 
@@ -470,11 +473,11 @@ LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts&
     std::vector<double> p;
     for (const StartChoice& c : choices) {
         if (c.starts.size() < 2) continue;
-        double top = -HUGE_VAL;
-        for (const StartTermParts& t : c.starts) top = std::max(top, Dot(w, t));
         p.resize(c.starts.size());
+        double top = -HUGE_VAL;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) top = std::max(top, p[j] = Dot(w, c.starts[j]));
         double total = 0.0;
-        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(Dot(w, c.starts[j]) - top);
+        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(p[j] - top);
         StartTermParts mean{};
         for (std::size_t j = 0; j < c.starts.size(); ++j) {
             p[j] /= total;
