@@ -197,10 +197,11 @@ double WindowMixture(const MotifModel& m, const MotifWindows& mw, std::size_t i,
 // One expectation-maximisation round; returns the log likelihood before it
 // when asked for, else 0.
 double EmRound(MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLikelihood) {
-    const int spacers = mw.spacers;
-    std::vector<std::array<double, 4>> baseCounts(m.width, {BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT,
-                                                            BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT});
+    const int spacers = mw.spacers, width = m.width;
+    std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts;
+    for (auto& row : baseCounts) row.fill(BASE_PSEUDOCOUNT);
     std::vector<double> spacerCounts(spacers, 1.0);
+    const MotifWord* words = mw.words.data();
     double motifTotal = 0.0, logLikelihood = 0.0;
     WordRatios(m, mw, b.ratioOfWord);
     b.spacerShare.resize(spacers);
@@ -215,8 +216,8 @@ double EmRound(MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLik
             if (w <= 0) continue;
             motifTotal += w;
             spacerCounts[k] += w;
-            const MotifWord& word = mw.words[wordAt[k]];
-            for (int j = 0; j < m.width; ++j) baseCounts[j][word[j]] += w;
+            const MotifWord& word = words[wordAt[k]];
+            for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
         }
     }
     for (int j = 0; j < m.width; ++j) {
