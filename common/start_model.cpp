@@ -136,22 +136,6 @@ struct MotifWindows {
     std::vector<MotifWord> words;
 };
 
-// The words in order, so that each shares the longest first rows with the one before.
-void SortWords(MotifWindows& mw) {
-    std::vector<int> order(mw.words.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return mw.words[a] < mw.words[b]; });
-    std::vector<int> rank(order.size());
-    std::vector<MotifWord> sorted(order.size());
-    for (std::size_t r = 0; r < order.size(); ++r) {
-        rank[order[r]] = int(r);
-        sorted[r] = mw.words[order[r]];
-    }
-    mw.words.swap(sorted);
-    for (int& w : mw.wordAt)
-        if (w != NO_WORD) w = rank[w];
-}
-
 MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows) {
     MotifWindows mw;
     mw.count = windows.size();
@@ -176,7 +160,6 @@ MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow
             if (added) mw.words.push_back(word);
             mw.wordAt[i * std::size_t(mw.spacers) + std::size_t(k)] = at->second;
         }
-    SortWords(mw);
     return mw;
 }
 
@@ -185,16 +168,10 @@ MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow
 void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord) {
     const RowRatios ratios = RatiosOf(m);
     ratioOfWord.resize(mw.words.size());
-    // prefix[j]: the product of the current word's first j rows, kept for
-    // the rows it shares with the next word (the words are sorted).
-    std::array<double, MAX_MOTIF_WIDTH + 1> prefix;
-    prefix[0] = 1.0;
     for (std::size_t w = 0; w < mw.words.size(); ++w) {
-        int shared = 0;
-        if (w > 0)
-            while (shared < m.width && mw.words[w - 1][shared] == mw.words[w][shared]) ++shared;
-        for (int j = shared; j < m.width; ++j) prefix[j + 1] = prefix[j] * ratios.row[j][mw.words[w][j]];
-        ratioOfWord[w] = prefix[m.width];
+        double ratio = 1.0;
+        for (int j = 0; j < m.width; ++j) ratio *= ratios.row[j][mw.words[w][j]];
+        ratioOfWord[w] = ratio;
     }
 }
 
