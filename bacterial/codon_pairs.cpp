@@ -9,17 +9,6 @@
 
 namespace {
 
-// Hexamer code at p, -1 when a letter is no base.
-int HexamerAt(std::string_view s, std::size_t p) {
-    int code = 0;
-    for (std::size_t j = 0; j < 6; ++j) {
-        const int b = BaseIndex(s[p + j]);
-        if (b < 0) return -1;
-        code = code * 4 + b;
-    }
-    return code;
-}
-
 const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
 
 // Every hexamer of s, the code rolled along base by base.
@@ -56,6 +45,12 @@ void ForEachPairValue(const CodonPairModel& model, std::string_view orf, F f) {
         f(i, previous >= 0 && codon >= 0 ? model.logRatio[previous * 64 + codon] : 0.0);
         previous = codon;
     }
+}
+
+// Hexamer code at p, -1 when a letter is no base.
+int HexamerAt(std::string_view s, std::size_t p) {
+    const int first = CodonAt(s, p), second = CodonAt(s, p + 3);
+    return first < 0 || second < 0 ? -1 : first * 64 + second;
 }
 
 }  // namespace
