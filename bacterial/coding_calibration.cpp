@@ -11,31 +11,40 @@ constexpr int PRIOR_ROUNDS = 50;
 constexpr double PRIOR_FLOOR = 1e-4;
 constexpr double PRIOR_CONVERGED = 1e-6;  // largest change of a class's share that ends the rounds
 
-// The two classes around a length and the weight of the upper one.
-void Bracket(double length, int& lower, double& weight) {
-    const double x = std::log(std::max(length, 1.0));
-    if (x <= std::log(CALIBRATION_LENGTHS[0])) {
-        lower = 0;
-        weight = 0.0;
-        return;
-    }
-    for (int k = 0; k + 1 < CALIBRATION_CLASSES; ++k) {
-        const double a = std::log(CALIBRATION_LENGTHS[k]), b = std::log(CALIBRATION_LENGTHS[k + 1]);
-        if (x <= b) {
-            lower = k;
-            weight = (x - a) / (b - a);
-            return;
-        }
-    }
-    lower = CALIBRATION_CLASSES - 2;
-    weight = 1.0;
+struct LogLengths {
+    double of[CALIBRATION_CLASSES];
+};
+
+LogLengths LogOfLengths() {
+    LogLengths l;
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) l.of[k] = std::log(CALIBRATION_LENGTHS[k]);
+    return l;
 }
 
-double Interpolate(const double* values, double length) {
-    int k = 0;
-    double w = 0.0;
-    Bracket(length, k, w);
-    return (1 - w) * values[k] + w * values[k + 1];
+const LogLengths LOG_LENGTHS = LogOfLengths();
+
+// The two classes around a length and the weight of the upper one.
+struct Place {
+    int lower = 0;
+    double weight = 0.0;
+};
+
+Place Bracket(double length) {
+    const double x = std::log(std::max(length, 1.0));
+    if (x <= LOG_LENGTHS.of[0]) return {0, 0.0};
+    for (int k = 0; k + 1 < CALIBRATION_CLASSES; ++k) {
+        const double a = LOG_LENGTHS.of[k], b = LOG_LENGTHS.of[k + 1];
+        if (x <= b) return {k, (x - a) / (b - a)};
+    }
+    return {CALIBRATION_CLASSES - 2, 1.0};
+}
+
+double Interpolate(const double* values, const Place& p) {
+    return (1 - p.weight) * values[p.lower] + p.weight * values[p.lower + 1];
+}
+
+double LogRatioAt(const LengthCalibration& c, const Place& p, double decision, double pairs) {
+    return Interpolate(c.intercept, p) + Interpolate(c.slope, p) * decision + Interpolate(c.pairSlope, p) * pairs;
 }
 
 double Sigmoid(double x) { return 1.0 / (1.0 + std::exp(-x)); }
@@ -119,7 +128,9 @@ void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates
     members.reserve(candidates.size());
     for (const auto& s : candidates) {
         Member m{};
-        Bracket(s.length, m.lower, m.weight);
+        const Place place = Bracket(s.length);
+        m.lower = place.lower;
+        m.weight = place.weight;
         m.logRatio = CodingLogRatio(c, s.length, s.decision, s.pairs);
         members.push_back(m);
     }
@@ -150,12 +161,12 @@ void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates
 }
 
 double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs) {
-    return Interpolate(c.intercept, length) + Interpolate(c.slope, length) * decision +
-           Interpolate(c.pairSlope, length) * pairs;
+    return LogRatioAt(c, Bracket(length), decision, pairs);
 }
 
 double CodingLogOdds(const LengthCalibration& c, double length, double decision, double pairs) {
-    return Interpolate(c.priorLogOdds, length) + CodingLogRatio(c, length, decision, pairs);
+    const Place place = Bracket(length);
+    return Interpolate(c.priorLogOdds, place) + LogRatioAt(c, place, decision, pairs);
 }
 
 namespace {

@@ -1,25 +1,56 @@
 #include "codon_pairs.h"
 
+#include <array>
 #include <cmath>
+
+#include "byte_table.h"
 
 #include "start_model.h"
 
 namespace {
 
-// Hexamer code at p, -1 when a letter is no base.
-int HexamerAt(std::string_view s, std::size_t p) {
-    int code = 0;
-    for (std::size_t j = 0; j < 6; ++j) {
-        const int b = BaseIndex(s[p + j]);
-        if (b < 0) return -1;
-        code = code * 4 + b;
+const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
+
+// Every hexamer of s, the code rolled along base by base.
+void CountAll(std::string_view s, std::vector<double>& counts) {
+    int code = 0, run = 0;  // run: bases in a row up to here
+    for (char c : s) {
+        const int b = BASE_OF_BYTE[static_cast<unsigned char>(c)];
+        if (b < 0) {
+            run = 0;
+            continue;
+        }
+        code = ((code << 2) | b) & 4095;
+        if (++run >= 6) counts[code] += 1;
     }
-    return code;
 }
 
-void CountAll(std::string_view s, std::vector<double>& counts) {
-    for (std::size_t p = 0; p + 6 <= s.size(); ++p)
-        if (int h = HexamerAt(s, p); h >= 0) counts[h] += 1;
+// Codon code at p, -1 when a letter is no base.
+int CodonAt(std::string_view s, std::size_t p) {
+    const int b0 = BASE_OF_BYTE[static_cast<unsigned char>(s[p])];
+    const int b1 = BASE_OF_BYTE[static_cast<unsigned char>(s[p + 1])];
+    const int b2 = BASE_OF_BYTE[static_cast<unsigned char>(s[p + 2])];
+    if (b0 < 0 || b1 < 0 || b2 < 0) return -1;
+    return b0 * 16 + b1 * 4 + b2;
+}
+
+// Calls f(i, v) for codons i = 2 .. codon count with v the log ratio of the
+// pair that ends by codon i - 1 (0 when a letter is no base).
+template <typename F>
+void ForEachPairValue(const CodonPairModel& model, std::string_view orf, F f) {
+    const std::size_t codons = orf.size() / 3;
+    int previous = codons > 0 ? CodonAt(orf, 0) : -1;
+    for (std::size_t i = 2; i <= codons; ++i) {
+        const int codon = CodonAt(orf, 3 * (i - 1));
+        f(i, previous >= 0 && codon >= 0 ? model.logRatio[previous * 64 + codon] : 0.0);
+        previous = codon;
+    }
+}
+
+// Hexamer code at p, -1 when a letter is no base.
+int HexamerAt(std::string_view s, std::size_t p) {
+    const int first = CodonAt(s, p), second = CodonAt(s, p + 3);
+    return first < 0 || second < 0 ? -1 : first * 64 + second;
 }
 
 }  // namespace
@@ -53,16 +84,14 @@ CodonPairModel TrainCodonPairs(const std::vector<std::string_view>& genes,
     return model;
 }
 
+double CodonPairTotal(const CodonPairModel& model, std::string_view orf) {
+    double total = 0.0;
+    ForEachPairValue(model, orf, [&](std::size_t, double v) { total += v; });
+    return total;
+}
+
 std::vector<double> CodonPairSums(const CodonPairModel& model, std::string_view orf) {
-    const std::size_t codons = orf.size() / 3;
-    std::vector<double> sums(codons + 1, 0.0);
-    for (std::size_t i = 1; i <= codons; ++i) {
-        double v = 0.0;
-        if (i >= 2) {
-            const int h = HexamerAt(orf, 3 * (i - 2));
-            if (h >= 0) v = model.logRatio[h];
-        }
-        sums[i] = sums[i - 1] + v;
-    }
+    std::vector<double> sums(orf.size() / 3 + 1, 0.0);
+    ForEachPairValue(model, orf, [&](std::size_t i, double v) { sums[i] = sums[i - 1] + v; });
     return sums;
 }

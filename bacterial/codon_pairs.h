@@ -25,3 +25,6 @@ CodonPairModel TrainCodonPairs(const std::vector<std::string_view>& genes,
 // Running sums along a 5'-3' ORF: sums[i] is the total of the pairs of codons
 // 0..i-1 that end by codon i-1 (codon 0 counts 0), i from 0 to the codon count.
 std::vector<double> CodonPairSums(const CodonPairModel& model, std::string_view orf);
+
+// The last of those sums, the pairs of the whole ORF.
+double CodonPairTotal(const CodonPairModel& model, std::string_view orf);

@@ -37,9 +37,24 @@ constexpr double START_KEEP_WEIGHT = 0.25;
 // a short reading in another frame of a gene's bases often scores as coding.
 constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
 
-bool IsStart(const char* p, const std::vector<std::string>& codons) {
+// Three letters packed into one number, the first lowest.
+std::uint32_t Packed(const char* p) {
+    return std::uint32_t(static_cast<unsigned char>(p[0])) | std::uint32_t(static_cast<unsigned char>(p[1])) << 8 |
+           std::uint32_t(static_cast<unsigned char>(p[2])) << 16;
+}
+
+// The start codons of three letters, packed: the others never match.
+std::vector<std::uint32_t> PackedStarts(const std::vector<std::string>& codons) {
+    std::vector<std::uint32_t> packed;
     for (const auto& c : codons)
-        if (c.size() == 3 && p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) return true;
+        if (c.size() == 3) packed.push_back(Packed(c.data()));
+    return packed;
+}
+
+bool IsStart(const char* p, const std::vector<std::uint32_t>& packedStarts) {
+    const std::uint32_t codon = Packed(p);
+    for (std::uint32_t c : packedStarts)
+        if (c == codon) return true;
     return false;
 }
 
@@ -55,12 +70,12 @@ struct OrfStarts {
 };
 
 OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
-                     const CodingModel& m, double* row) {
+                     const std::vector<std::uint32_t>& packedStarts, const CodingModel& m, double* row) {
     OrfStarts s;
     const std::size_t codons = seq.size() / 3;
     for (std::size_t k = 0; k < codons; ++k) {
         if (seq.size() - 3 * k < settings.geneMinLen) break;
-        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, packedStarts))
             s.starts.push_back(std::uint32_t(k));
     }
     PhaseWordCounts counts;
@@ -94,17 +109,27 @@ StrandPlace PlaceOf(const Genome& g, const std::vector<Segment>& segments, const
     return {std::size_t(total - orf.end) + 3 * k, total - seg.end, total - seg.begin};
 }
 
-StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
-                 std::uint32_t k) {
+StartSiteView SiteViewAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                         std::uint32_t k) {
     const StrandPlace p = PlaceOf(g, segments, orf, k);
     const std::string_view s = StrandOf(g, orf.strand);
-    StartSite site;
+    StartSiteView site;
     const std::size_t from = std::max<std::size_t>(p.segmentBegin, p.codon >= UPSTREAM_WINDOW ? p.codon - UPSTREAM_WINDOW : 0);
-    site.upstream = std::string(s.substr(from, p.codon - from));
-    site.codon = std::string(s.substr(p.codon, 3));
+    site.upstream = s.substr(from, p.codon - from);
+    site.codon = s.substr(p.codon, 3);
     const std::size_t after = p.codon + 3;
     const std::size_t to = std::min<std::size_t>(p.segmentEnd, after + DOWNSTREAM_WINDOW);
-    if (to > after) site.downstream = std::string(s.substr(after, to - after));
+    if (to > after) site.downstream = s.substr(after, to - after);
+    return site;
+}
+
+StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                 std::uint32_t k) {
+    const StartSiteView view = SiteViewAt(g, segments, orf, k);
+    StartSite site;
+    site.upstream = std::string(view.upstream);
+    site.downstream = std::string(view.downstream);
+    site.codon = std::string(view.codon);
     return site;
 }
 
@@ -212,7 +237,8 @@ double BeyondEdgeTerm(const Scoring& sc, const OrfStarts& os, double edgeLength)
 // odds, the others less. A start also gains the passed-over ratios of the
 // starts before it, which a gene from it leaves in the stretch before the gene.
 std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
-                                          const StartModel& startModel, const OrfStarts& os) {
+                                          const StartModel& startModel, const MotifRatios& motifRatios,
+                                          const OrfStarts& os) {
     const GeneRecord& orf = sc.candidates[os.orf];
     const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
     const std::vector<double> sums = CodonPairSums(pairs, seq);
@@ -230,8 +256,8 @@ std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairMode
             terms[j] = startModel.meanTrueTerms;
             edgeOdds = BeyondEdgeTerm(sc, os, double(seq.size()));
         } else {
-            const StartSite site = SiteAt(sc.genome, sc.segments, orf, k);
-            terms[j] = StartTerms(startModel, site);
+            const StartSiteView site = SiteViewAt(sc.genome, sc.segments, orf, k);
+            terms[j] = StartTerms(startModel, motifRatios, site);
             terms[j][CODON_TERMS] += passedOver;
             passedOver += PassedScore(startModel, site);
         }
@@ -246,8 +272,38 @@ using OrfTerms = std::vector<std::vector<StartTermParts>>;
 
 OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
     OrfTerms terms(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) terms[i] = TermsOfStarts(sc, pairs, startModel, sc.orfs[i]);
+        for (std::size_t i = first; i < last; ++i)
+            terms[i] = TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
+    });
+    return terms;
+}
+
+// The candidate index of every ORF of the list.
+std::vector<std::size_t> CandidatesOf(const std::vector<OrfStarts>& orfs) {
+    std::vector<std::size_t> candidates;
+    for (const OrfStarts& os : orfs) candidates.push_back(os.orf);
+    return candidates;
+}
+
+// The terms of every ORF of sc under the given models: moved from known (the
+// terms of the ORFs of candidates knownOrfs under the same models, both lists
+// in candidate order) where it has them, worked out anew elsewhere.
+OrfTerms TermsReusing(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                      const std::vector<std::size_t>& knownOrfs, OrfTerms known) {
+    const std::size_t none = knownOrfs.size();
+    std::vector<std::size_t> from(sc.orfs.size(), none);
+    for (std::size_t i = 0, j = 0; i < sc.orfs.size(); ++i) {
+        while (j < knownOrfs.size() && knownOrfs[j] < sc.orfs[i].orf) ++j;
+        if (j < knownOrfs.size() && knownOrfs[j] == sc.orfs[i].orf) from[i] = j;
+    }
+    OrfTerms terms(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            terms[i] = from[i] != none ? std::move(known[from[i]])
+                                       : TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
     });
     return terms;
 }
@@ -355,8 +411,13 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
                 otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
             }
     }
+    // The passed-over ratios count the codons of each side alone.
     std::vector<StartSite> before, after;
-    for (const StartSite& s : otherSites) (s.weight < 0 ? before : after).push_back(s);
+    for (const StartSite& s : otherSites) {
+        StartSite codonOnly;
+        codonOnly.codon = s.codon;
+        (s.weight < 0 ? before : after).push_back(std::move(codonOnly));
+    }
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
     LearnPassedCodons(model, before, after);
@@ -368,11 +429,12 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
 StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments,
                            const std::vector<GeneRecord>& seeds, const VaskelSettings& settings) {
     std::vector<StartSite> trueSites, otherSites;
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(settings.seedDoubleStrand.starts);
     for (const GeneRecord& seed : seeds) {
         const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
         trueSites.push_back(SiteAt(g, segments, seed, 0));
         for (std::size_t k = 1; 3 * k + settings.geneMinLen <= seq.size(); ++k)
-            if (IsStart(seq.data() + 3 * k, settings.seedDoubleStrand.starts))
+            if (IsStart(seq.data() + 3 * k, packedStarts))
                 otherSites.push_back(SiteAt(g, segments, seed, std::uint32_t(k)));
     }
     return TrainStartModel(trueSites, otherSites);
@@ -470,11 +532,12 @@ std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<Ge
 std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                   const VaskelSettings& settings, const CodingModel& model) {
     std::vector<OrfStarts> slots(candidates.size());
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(settings.seedDoubleStrand.starts);
     ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
         std::vector<double> row(SVM_ROW);
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-            slots[i] = FindStarts(candidates[i], seq, settings, model, row.data());
+            slots[i] = FindStarts(candidates[i], seq, settings, packedStarts, model, row.data());
             slots[i].orf = i;
         }
     });
@@ -516,6 +579,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
         if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
             first[alternatives[c].orf] = c;
     std::vector<double> scores(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const OrfStarts& os = sc.orfs[i];
@@ -525,7 +589,8 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
             const bool ranked = first[i] < alternatives.size();
             const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
             scores[i] = IsEdge(orf, k) ? WeighedTerms(startModel, startModel.meanTrueTerms)
-                                       : StartScore(startModel, SiteAt(sc.genome, sc.segments, orf, k));
+                                       : WeighedTerms(startModel, StartTerms(startModel, motifRatios,
+                                                                             SiteViewAt(sc.genome, sc.segments, orf, k)));
         }
     });
     return scores;
@@ -536,15 +601,18 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // coding posteriors, added to its coding log odds. A true gene has a start
 // that looks like one, most stretches between two stops have none: this is
 // what calls the short genes whose codons alone leave them in doubt.
-void AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                      std::vector<OrfStarts>& orfs) {
+// Returns the terms of every ORF of orfs.
+OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                          std::vector<OrfStarts>& orfs) {
     const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
-    const std::vector<double> ranked = RankedStartScores(all, TermsOfOrfs(all, pairs, startModel), startModel);
+    OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
+    const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
     std::vector<EvidenceSample> samples;
     for (std::size_t i = 0; i < orfs.size(); ++i)
         samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
     const EvidenceRatio ratio = FitEvidenceRatio(samples);
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
+    return terms;
 }
 
 std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
@@ -582,11 +650,13 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
     StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
     std::vector<double> scores;
-    std::vector<Alternative> chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores);
+    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
+    const std::vector<std::size_t> firstHopeful = CandidatesOf(hopeful);
     hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
-    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
         startModel = LearnStarts(sc, chosen);
@@ -603,9 +673,10 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     }
     // The last gene set: ORFs kept on their coding odds and start evidence,
     // starts ranked in full.
-    AddStartEvidence(sc, pairs, startModel, orfs);
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
     hopeful = Hopeful(orfs);
-    chosen = Pick(sc, TermsOfOrfs(sc, pairs, startModel), startModel, &scores, START_KEEP_WEIGHT);
+    terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
+    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);
     std::stable_sort(result.genes.begin(), result.genes.end(),
                      [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });

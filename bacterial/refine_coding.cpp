@@ -67,7 +67,10 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
 
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
                   const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
+    std::size_t rows = seeds.size() * (1 + READINGS_PER_SEED);
+    for (const auto& type : shadows) rows += type.size();
     std::vector<double> matrix;
+    matrix.reserve(rows * SVM_ROW);
     double features[XYZ189_VALUES];
     for (const auto& seed : seeds) {
         const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
@@ -96,14 +99,12 @@ CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& see
 
 namespace {
 
-double PairTotal(const CodonPairModel& pairs, std::string_view seq) { return CodonPairSums(pairs, seq).back(); }
-
 // A window of one length cut from a reading, in frame, at an offset spread by n.
 CalibrationSample WindowSample(const CodingModel& m, const CodonPairModel& pairs, std::string_view seq,
                                std::size_t length, std::size_t n, bool coding, double* row) {
     const std::size_t places = (seq.size() - length) / 3 + 1;
     const std::string_view window = seq.substr(3 * ((n * 7919) % places), length);
-    return {DecisionOf(m, window, row), PairTotal(pairs, window), coding};
+    return {DecisionOf(m, window, row), CodonPairTotal(pairs, window), coding};
 }
 
 // Windows of the seeds (coding) and of their other readings (not coding).

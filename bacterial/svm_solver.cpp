@@ -296,11 +296,13 @@ void RemoveMembers(const std::vector<char>& keep, WorkingSet& ws, int threads) {
     const auto slot = [](std::size_t member, std::size_t t) {
         return (member / PANEL) * PANEL_SIZE + t * PANEL + member % PANEL;
     };
+    // Panel by panel, where the chunk's features of the panel's members lie
+    // together; each feature still meets its members in ascending order.
     ParallelFor(SVM_FEATURES, FEATURE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t t = first; t < last; ++t) {
-            for (std::size_t n = 0; n < size; ++n) ws.packed[slot(n, t)] = ws.packed[slot(kept[n], t)];
-            for (std::size_t n = size; n < panels * PANEL; ++n) ws.packed[slot(n, t)] = 0.0;
-        }
+        for (std::size_t p = 0; p < panels; ++p)
+            for (std::size_t t = first; t < last; ++t)
+                for (std::size_t n = p * PANEL; n < (p + 1) * PANEL; ++n)
+                    ws.packed[slot(n, t)] = n < size ? ws.packed[slot(kept[n], t)] : 0.0;
     });
     ws.packed.resize(panels * PANEL_SIZE);
     Compact(ws.row, kept);

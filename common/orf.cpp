@@ -2,14 +2,19 @@
 
 #include <array>
 
+#include "byte_table.h"
 #include "strands.h"
 
 namespace {
 
 enum CodonKind : unsigned char { OTHER = 0, START = 1, STOP = 2 };
 
+const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
+
+int BaseOf(char c) { return BASE_OF_BYTE[static_cast<unsigned char>(c)]; }
+
 int CodonCode(const char* p) {
-    int a = BaseIndex(p[0]), b = BaseIndex(p[1]), c = BaseIndex(p[2]);
+    int a = BaseOf(p[0]), b = BaseOf(p[1]), c = BaseOf(p[2]);
     if (a < 0 || b < 0 || c < 0) return -1;
     return a * 16 + b * 4 + c;
 }

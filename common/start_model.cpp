@@ -1,9 +1,12 @@
 #include "start_model.h"
 
+#include "byte_table.h"
 #include "parallel_for.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <numeric>
 
 namespace {
@@ -25,17 +28,19 @@ struct IndexedWindow {
     int base[MAX_WINDOW];
 };
 
+const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
+
 IndexedWindow Indexed(std::string_view u) {
     IndexedWindow w;
     w.size = int(std::min<std::size_t>(u.size(), MAX_WINDOW));
     const std::size_t skip = u.size() - std::size_t(w.size);  // the nearest bases are kept
-    for (int i = 0; i < w.size; ++i) w.base[i] = BaseIndex(u[skip + i]);
+    for (int i = 0; i < w.size; ++i) w.base[i] = BASE_OF_BYTE[static_cast<unsigned char>(u[skip + i])];
     return w;
 }
 
 // Likelihood ratio of the motif against the background with its last base
 // spacer bases before the start; 0 when the motif does not fit or meets no base.
-using RowRatios = std::array<std::array<double, 4>, MAX_MOTIF_WIDTH>;
+using RowRatios = MotifRatios;
 
 double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios& ratios, int spacer) {
     const int first = u.size - spacer - m.width;
@@ -44,28 +49,25 @@ double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios
     for (int j = 0; j < m.width; ++j) {
         const int b = u.base[first + j];
         if (b < 0) return 0.0;
-        ratio *= ratios[j][b];
+        ratio *= ratios.row[j][b];
     }
     return ratio;
 }
 
+// All 0 for a model without motif rows.
 RowRatios RatiosOf(const MotifModel& m) {
     RowRatios ratios;
-    for (int j = 0; j < m.width; ++j)
-        for (int b = 0; b < 4; ++b) ratios[j][b] = m.pwm[j][b] / m.background[b];
+    for (int j = 0; j < std::min(m.width, int(m.pwm.size())); ++j)
+        for (int b = 0; b < 4; ++b) ratios.row[j][b] = m.pwm[j][b] / m.background[b];
     return ratios;
 }
 
-// The mixture's ratio to the background and, in z, each spacer's share of it.
-double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios, std::vector<double>* z) {
+// The mixture's ratio to the background.
+double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios) {
     double motifPart = 0.0;
     const int spacers = m.maxSpacer - m.minSpacer + 1;
-    if (z) z->assign(spacers, 0.0);
-    for (int k = 0; k < spacers; ++k) {
-        const double v = m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
-        motifPart += v;
-        if (z) (*z)[k] = v;
-    }
+    for (int k = 0; k < spacers; ++k)
+        motifPart += m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
     return (1.0 - m.share) + motifPart;
 }
 
@@ -121,29 +123,101 @@ MotifModel StartingModel(const MotifModel& shape, int word) {
     return m;
 }
 
-double MixtureRatio(const MotifModel& m, std::string_view u, std::vector<double>* z) {
-    return MixtureRatio(m, Indexed(u), RatiosOf(m), z);
+
+// The windows as the EM sees them: at each spacer of each window, the word the
+// motif would cover (an index into words) or NO_WORD where it does not fit or
+// meets no base. A round then works out each distinct word's ratio once.
+constexpr int NO_WORD = -1;
+using MotifWord = std::array<std::int8_t, MAX_MOTIF_WIDTH>;  // base indices, first row first
+struct MotifWindows {
+    std::size_t count = 0;
+    int spacers = 0;
+    std::vector<int> wordAt;  // count x spacers, window by window
+    std::vector<MotifWord> words;
+};
+
+MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows) {
+    MotifWindows mw;
+    mw.count = windows.size();
+    mw.spacers = m.maxSpacer - m.minSpacer + 1;
+    mw.wordAt.assign(mw.count * std::size_t(mw.spacers), NO_WORD);
+    std::unordered_map<std::uint32_t, int> index;  // by the word's base indices read as base-4 digits
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (int k = 0; k < mw.spacers; ++k) {
+            const IndexedWindow& u = windows[i];
+            const int first = u.size - (m.minSpacer + k) - m.width;
+            if (first < 0) continue;
+            MotifWord word{};
+            std::uint32_t code = 0;
+            bool fits = true;
+            for (int j = 0; j < m.width && fits; ++j) {
+                fits = u.base[first + j] >= 0;
+                word[j] = std::int8_t(u.base[first + j]);
+                code = code * 4 + std::uint32_t(std::max(0, u.base[first + j]));
+            }
+            if (!fits) continue;
+            const auto [at, added] = index.try_emplace(code, int(mw.words.size()));
+            if (added) mw.words.push_back(word);
+            mw.wordAt[i * std::size_t(mw.spacers) + std::size_t(k)] = at->second;
+        }
+    return mw;
 }
 
-// One expectation-maximisation round; returns the log likelihood before it.
-double EmRound(MotifModel& m, const std::vector<IndexedWindow>& seqs) {
-    const int spacers = m.maxSpacer - m.minSpacer + 1;
-    std::vector<std::array<double, 4>> baseCounts(m.width, {BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT,
-                                                            BASE_PSEUDOCOUNT, BASE_PSEUDOCOUNT});
-    std::vector<double> spacerCounts(spacers, 1.0);
-    double motifTotal = 0.0, logLikelihood = 0.0;
-    std::vector<double> z;
+// Each word's likelihood ratio of the motif against the background, its rows
+// multiplied in order as MotifRatioAt does.
+void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord) {
     const RowRatios ratios = RatiosOf(m);
-    for (const IndexedWindow& u : seqs) {
-        const double ratio = MixtureRatio(m, u, ratios, &z);
-        logLikelihood += std::log(ratio);
+    ratioOfWord.resize(mw.words.size());
+    for (std::size_t w = 0; w < mw.words.size(); ++w) {
+        double ratio = 1.0;
+        for (int j = 0; j < m.width; ++j) ratio *= ratios.row[j][mw.words[w][j]];
+        ratioOfWord[w] = ratio;
+    }
+}
+
+// Reused between the rounds of one EM run.
+struct EmBuffers {
+    std::vector<double> ratioOfWord;
+    std::vector<double> spacerShare;  // share x spacer probability
+    std::vector<double> z;
+};
+
+// The mixture's ratio to the background of window i and, in z, each spacer's share of it.
+double WindowMixture(const MotifModel& m, const MotifWindows& mw, std::size_t i, EmBuffers& b) {
+    const int* wordAt = mw.wordAt.data() + i * std::size_t(mw.spacers);
+    double motifPart = 0.0;
+    for (int k = 0; k < mw.spacers; ++k) {
+        const double v = b.spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : b.ratioOfWord[wordAt[k]]);
+        motifPart += v;
+        b.z[k] = v;
+    }
+    return (1.0 - m.share) + motifPart;
+}
+
+// One expectation-maximisation round; returns the log likelihood before it
+// when asked for, else 0.
+double EmRound(MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLikelihood) {
+    const int spacers = mw.spacers, width = m.width;
+    std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts;
+    for (auto& row : baseCounts) row.fill(BASE_PSEUDOCOUNT);
+    std::vector<double> spacerCounts(spacers, 1.0);
+    const MotifWord* words = mw.words.data();
+    double motifTotal = 0.0, logLikelihood = 0.0;
+    WordRatios(m, mw, b.ratioOfWord);
+    b.spacerShare.resize(spacers);
+    b.z.resize(spacers);
+    for (int k = 0; k < spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
+    for (std::size_t i = 0; i < mw.count; ++i) {
+        const double ratio = WindowMixture(m, mw, i, b);
+        if (wantLikelihood) logLikelihood += std::log(ratio);
+        const int* wordAt = mw.wordAt.data() + i * std::size_t(spacers);
         for (int k = 0; k < spacers; ++k) {
-            const double w = z[k] / ratio;
+            const double w = b.z[k] / ratio;
             if (w <= 0) continue;
             motifTotal += w;
             spacerCounts[k] += w;
-            const int first = u.size - (m.minSpacer + k) - m.width;
-            for (int j = 0; j < m.width; ++j) baseCounts[j][u.base[first + j]] += w;
+            const MotifWord& word = words[wordAt[k]];
+            for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
         }
     }
     for (int j = 0; j < m.width; ++j) {
@@ -152,23 +226,27 @@ double EmRound(MotifModel& m, const std::vector<IndexedWindow>& seqs) {
     }
     const double spacerTotal = std::accumulate(spacerCounts.begin(), spacerCounts.end(), 0.0);
     for (int k = 0; k < spacers; ++k) m.spacer[k] = spacerCounts[k] / spacerTotal;
-    m.share = std::clamp(motifTotal / double(seqs.size()), MIN_SHARE, MAX_SHARE);
+    m.share = std::clamp(motifTotal / double(mw.count), MIN_SHARE, MAX_SHARE);
     return logLikelihood;
 }
 
-double LogLikelihood(const MotifModel& m, const std::vector<IndexedWindow>& seqs) {
-    const RowRatios ratios = RatiosOf(m);
+double LogLikelihood(const MotifModel& m, const MotifWindows& mw, EmBuffers& b) {
+    WordRatios(m, mw, b.ratioOfWord);
+    b.spacerShare.resize(mw.spacers);
+    b.z.resize(mw.spacers);
+    for (int k = 0; k < mw.spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
     double total = 0.0;
-    for (const IndexedWindow& u : seqs) total += std::log(MixtureRatio(m, u, ratios, nullptr));
+    for (std::size_t i = 0; i < mw.count; ++i) total += std::log(WindowMixture(m, mw, i, b));
     return total;
 }
 
 // EM rounds until the likelihood gains less than CONVERGED per window.
-void Converge(MotifModel& m, const std::vector<IndexedWindow>& windows) {
+void Converge(MotifModel& m, const MotifWindows& mw) {
+    EmBuffers buffers;
     double last = -HUGE_VAL;
     for (int round = 0; round < EM_ROUNDS; ++round) {
-        const double likelihood = EmRound(m, windows);
-        if (likelihood - last < CONVERGED * double(windows.size())) break;
+        const double likelihood = EmRound(m, mw, buffers, true);
+        if (likelihood - last < CONVERGED * double(mw.count)) break;
         last = likelihood;
     }
 }
@@ -178,7 +256,7 @@ int MotifBin(double logOdds) {
     return std::min(MOTIF_SCORE_BINS - 1, 1 + int(logOdds));
 }
 
-int CodonClass(const std::string& codon) {
+int CodonClass(std::string_view codon) {
     if (codon == "atg") return 0;
     if (codon == "gtg") return 1;
     if (codon == "ttg") return 2;
@@ -191,29 +269,41 @@ double LogRatio(double a, double totalA, double b, double totalB, int classes) {
 }
 
 // Base at distance d (1: nearest) before the codon, -1 when none.
-int UpstreamBase(const StartSite& s, int d) {
-    const int n = int(s.upstream.size());
-    return d <= n ? BaseIndex(s.upstream[n - d]) : -1;
+int UpstreamBase(std::string_view upstream, int d) {
+    const int n = int(upstream.size());
+    return d <= n ? BaseIndex(upstream[n - d]) : -1;
 }
 
-int DownstreamBase(const StartSite& s, int i) {
-    return i < int(s.downstream.size()) ? BaseIndex(s.downstream[i]) : -1;
+int DownstreamBase(std::string_view downstream, int i) {
+    return i < int(downstream.size()) ? BaseIndex(downstream[i]) : -1;
+}
+
+StartSiteView ViewOf(const StartSite& s) { return {s.upstream, s.downstream, s.codon}; }
+
+// Bases by position over the sites, each site read once.
+struct PositionCounts {
+    std::array<double, 4> base{};
+    double total = 0;
+};
+
+template <typename BaseAt>
+std::vector<PositionCounts> CountPositions(const std::vector<StartSite>& sites, int positions, BaseAt baseAt) {
+    std::vector<PositionCounts> counts(positions);
+    for (const auto& s : sites)
+        for (int p = 0; p < positions; ++p)
+            if (int b = baseAt(s, p); b >= 0) counts[p].base[b] += 1, counts[p].total += 1;
+    return counts;
 }
 
 template <typename BaseAt>
 std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& trueSites,
                                                   const std::vector<StartSite>& otherSites,
                                                   int positions, BaseAt baseAt) {
+    const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt);
+    const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt);
     std::vector<std::array<double, 4>> rows(positions);
-    for (int p = 0; p < positions; ++p) {
-        std::array<double, 4> t{}, o{};
-        double tt = 0, to = 0;
-        for (const auto& s : trueSites)
-            if (int b = baseAt(s, p); b >= 0) t[b] += 1, tt += 1;
-        for (const auto& s : otherSites)
-            if (int b = baseAt(s, p); b >= 0) o[b] += 1, to += 1;
-        for (int b = 0; b < 4; ++b) rows[p][b] = LogRatio(t[b], tt, o[b], to, 4);
-    }
+    for (int p = 0; p < positions; ++p)
+        for (int b = 0; b < 4; ++b) rows[p][b] = LogRatio(t[p].base[b], t[p].total, o[p].base[b], o[p].total, 4);
     return rows;
 }
 
@@ -235,11 +325,13 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
     const std::vector<int> words = EnrichedWords(upstreams, shape);
     std::vector<MotifModel> trials(words.size());
     std::vector<double> likelihoods(words.size());
+    const MotifWindows motifWindows = WordsOfWindows(shape, windows);
     ParallelFor(words.size(), 1, threads, [&](std::size_t first, std::size_t last) {
+        EmBuffers buffers;
         for (std::size_t i = first; i < last; ++i) {
             trials[i] = StartingModel(shape, words[i]);
-            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], windows);
-            likelihoods[i] = LogLikelihood(trials[i], windows);
+            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], motifWindows, buffers, false);
+            likelihoods[i] = LogLikelihood(trials[i], motifWindows, buffers);
         }
     });
     MotifModel best;
@@ -250,13 +342,20 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
             best = trials[i];
         }
     if (best.pwm.empty()) return shape;
-    Converge(best, windows);
+    Converge(best, motifWindows);
     return best;
 }
 
+MotifRatios RatiosOfMotif(const MotifModel& motif) { return RatiosOf(motif); }
+
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
     if (motif.pwm.empty()) return 0.0;
-    return std::log(MixtureRatio(motif, upstream, nullptr));
+    return MotifLogOdds(motif, RatiosOf(motif), upstream);
+}
+
+double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::string_view upstream) {
+    if (motif.pwm.empty()) return 0.0;
+    return std::log(MixtureRatio(motif, Indexed(upstream), ratios));
 }
 
 std::string MotifConsensus(const MotifModel& motif) {
@@ -273,16 +372,17 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
     model.motif = FindMotif(upstreams, 6, 3, 15, threads);
+    const MotifRatios ratios = RatiosOf(model.motif);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
     double codonTotalTrue = 0, codonTotalOther = 0;
     for (const auto& s : trueSites) {
-        binTrue[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
+        binTrue[MotifBin(MotifLogOdds(model.motif, ratios, s.upstream))] += 1;
         codonTrue[CodonClass(s.codon)] += s.weight;
         codonTotalTrue += s.weight;
     }
     for (const auto& s : otherSites) {
-        binOther[MotifBin(MotifLogOdds(model.motif, s.upstream))] += 1;
+        binOther[MotifBin(MotifLogOdds(model.motif, ratios, s.upstream))] += 1;
         codonOther[CodonClass(s.codon)] += s.weight;
         codonTotalOther += s.weight;
     }
@@ -292,11 +392,12 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     for (int c = 0; c < 4; ++c)
         model.codon[c] = LogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
-                                         [](const StartSite& s, int p) { return UpstreamBase(s, p + 1); });
-    model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW, DownstreamBase);
+                                         [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); });
+    model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
+                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); });
     model.trained = true;
     for (const auto& s : trueSites) {
-        const StartTermParts terms = StartTerms(model, s);
+        const StartTermParts terms = StartTerms(model, ratios, ViewOf(s));
         for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
     }
     return model;
@@ -313,22 +414,29 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
         model.passedCodon[c] = LogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
 }
 
-double PassedScore(const StartModel& model, const StartSite& site) {
+double PassedScore(const StartModel& model, const StartSite& site) { return PassedScore(model, ViewOf(site)); }
+
+double PassedScore(const StartModel& model, const StartSiteView& site) {
     return model.passedCodon[CodonClass(site.codon)];
 }
 
 StartTermParts StartTerms(const StartModel& model, const StartSite& site) {
+    if (!model.trained) return {};
+    return StartTerms(model, RatiosOf(model.motif), ViewOf(site));
+}
+
+StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSiteView& site) {
     StartTermParts terms{};
     if (!model.trained) return terms;
     terms[CODON_TERMS] = model.codon[CodonClass(site.codon)];
     double& score = terms[SITE_TERMS];
-    score += model.motifBins[MotifBin(MotifLogOdds(model.motif, site.upstream))];
+    score += model.motifBins[MotifBin(MotifLogOdds(model.motif, ratios, site.upstream))];
     // The bases the motif may cover are its part alone: counted twice, by the
     // motif and base by base, they would outweigh every other sign.
     for (int p = 0; p < std::min(model.motif.minSpacer, UPSTREAM_WINDOW); ++p)
-        if (int b = UpstreamBase(site, p + 1); b >= 0) score += model.upstreamBases[p][b];
+        if (int b = UpstreamBase(site.upstream, p + 1); b >= 0) score += model.upstreamBases[p][b];
     for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
-        if (int b = DownstreamBase(site, i); b >= 0) score += model.downstreamBases[i][b];
+        if (int b = DownstreamBase(site.downstream, i); b >= 0) score += model.downstreamBases[i][b];
     return terms;
 }
 
@@ -375,11 +483,11 @@ LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts&
     std::vector<double> p;
     for (const StartChoice& c : choices) {
         if (c.starts.size() < 2) continue;
-        double top = -HUGE_VAL;
-        for (const StartTermParts& t : c.starts) top = std::max(top, Dot(w, t));
         p.resize(c.starts.size());
+        double top = -HUGE_VAL;
+        for (std::size_t j = 0; j < c.starts.size(); ++j) top = std::max(top, p[j] = Dot(w, c.starts[j]));
         double total = 0.0;
-        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(Dot(w, c.starts[j]) - top);
+        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(p[j] - top);
         StartTermParts mean{};
         for (std::size_t j = 0; j < c.starts.size(); ++j) {
             p[j] /= total;

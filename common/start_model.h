@@ -31,6 +31,13 @@ struct MotifModel {
 // The widest motif looked for.
 inline constexpr int MAX_MOTIF_WIDTH = 16;
 
+// A motif's ratio to the background of each base of each row, worked out once
+// to score many windows.
+struct MotifRatios {
+    std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> row{};
+};
+MotifRatios RatiosOfMotif(const MotifModel& motif);
+
 // The motif of the upstream windows (each the bases just before a start,
 // UPSTREAM_WINDOW long or shorter at a sequence edge, lower case a c g t;
 // any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
@@ -40,6 +47,7 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, i
 
 // log P(window | motif mixture) - log P(window | background), 0 for a model without motif rows.
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream);
+double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::string_view upstream);
 
 // The motif's most likely bases, e.g. "aggagg".
 std::string MotifConsensus(const MotifModel& motif);
@@ -50,6 +58,13 @@ struct StartSite {
     std::string downstream;  // bases after the codon (at most DOWNSTREAM_WINDOW)
     std::string codon;       // lower case
     double weight = 1.0;     // how much the site counts in the start-codon usage
+};
+
+// A start site's bases seen where they lie, as those of a StartSite.
+struct StartSiteView {
+    std::string_view upstream;
+    std::string_view downstream;
+    std::string_view codon;
 };
 
 inline constexpr int MOTIF_SCORE_BINS = 8;
@@ -90,9 +105,12 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
 
 // The passed-over log ratio of a site's codon (0 for a model without one).
 double PassedScore(const StartModel& model, const StartSite& site);
+double PassedScore(const StartModel& model, const StartSiteView& site);
 
 // A site's terms, unweighted, its reach 0 (all 0 untrained).
 StartTermParts StartTerms(const StartModel& model, const StartSite& site);
+// The same with the ratios of model.motif worked out beforehand.
+StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSiteView& site);
 
 // The sum of the terms, each group weighed by the model's weight.
 double WeighedTerms(const StartModel& model, const StartTermParts& terms);
