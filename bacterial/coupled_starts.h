@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gene_set_dp.h"
@@ -21,3 +23,12 @@ StopEnds StopEndsOf(const std::vector<GeneChoice>& genes);
 // Whether a gene from this choice's start would overlap the stop of a gene of
 // the set just before it, on its strand, by 4 bases or by 1.
 bool IsCoupledStart(const StopEnds& ends, const GeneChoice& choice);
+
+// The share of the coupled starts of a gene set not met by chance, from the
+// genome itself. Where no gene of the set follows a stop in the frame of a
+// coupling, a start codon sits where the coupling would put one only by
+// chance; at the stops a gene does follow, open in that frame from there to
+// its start, it sits there more often by the true couplings, their share of
+// those stops (seen - chance) / (1 - chance). 1 when nothing tells.
+double CoupledTrueShare(std::string_view watson, std::string_view crick, const std::vector<GeneChoice>& genes,
+                        const std::vector<std::string>& startCodons, int geneticCode);

@@ -262,6 +262,10 @@ std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairMode
             passedOver += PassedScore(startModel, site);
         }
         terms[j][REACH_TERMS] = reach(k) + edgeOdds;
+        // Beyond an open end the odds from the genes' lengths stand for the
+        // length, which the edge start then does not add to the first start's.
+        const std::uint32_t counted = IsEdge(orf, k) && os.starts.size() > 1 ? os.starts[1] : k;
+        terms[j][LENGTH_TERMS] = double(codons - counted);
     }
     return terms;
 }
@@ -323,14 +327,19 @@ void OrfChoices(const Scoring& sc, const std::vector<StartTermParts>& terms, con
     }
 }
 
+// The genes of the chosen starts.
+std::vector<GeneChoice> GenesOf(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<GeneChoice> genes;
+    for (const Alternative& a : chosen)
+        genes.push_back(ChoiceOf(sc.candidates[sc.orfs[a.orf].orf], sc.orfs[a.orf].starts[a.start], 0.0));
+    return genes;
+}
+
 // The ORFs of the gene set with exactly one start coupled to the stop of the
 // gene before it, that start taken as theirs: labels the start model did not pick.
 std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
                                         const std::vector<StartChoice>& choices) {
-    std::vector<GeneChoice> genes;
-    for (const Alternative& a : chosen)
-        genes.push_back(ChoiceOf(sc.candidates[sc.orfs[a.orf].orf], sc.orfs[a.orf].starts[a.start], 0.0));
-    const StopEnds ends = StopEndsOf(genes);
+    const StopEnds ends = StopEndsOf(GenesOf(sc, chosen));
     std::vector<StartChoice> coupled;
     for (std::size_t c = 0; c < chosen.size(); ++c) {
         const OrfStarts& os = sc.orfs[chosen[c].orf];
@@ -343,15 +352,41 @@ std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alt
     return coupled;
 }
 
+// The choices with no length terms, fitted as if the group were not there.
+std::vector<StartChoice> WithoutLength(std::vector<StartChoice> choices) {
+    for (StartChoice& c : choices)
+        for (StartTermParts& t : c.starts) t[LENGTH_TERMS] = 0.0;
+    return choices;
+}
+
 // The weights of the groups of start terms. Those fitted on the gene set's own
-// starts lean to the weights that chose them; the coupled starts, chosen on
+// starts lean to the weights that chose them, and have no say on the length,
+// which the set's starts were chosen without; the coupled starts, chosen on
 // other grounds, override them where they show clearly that a group is worth
-// more or less than the reach. Some couplings are met by chance, and fitted as such.
-StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen) {
+// more or less than the reach, the length counting only where they show it
+// clearly too. Some couplings are met by chance, and fitted as such.
+StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen,
+                                const VaskelSettings& settings) {
     std::vector<StartChoice> choices;
     for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
-    const StartTermParts own = FitTermWeights(choices).weights;
-    return SettledWeights(FitTermWeightsOnNoisyLabels(CoupledChoices(sc, chosen, choices)), own);
+    const StartTermParts own = FitTermWeights(WithoutLength(choices)).weights;
+    const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, choices);
+    TermWeightFit anchored = FitTermWeightsOnNoisyLabels(coupled);
+    // The learnt share of chance labels falls to nothing as a length bonus
+    // takes them in: the length stands only if it shows the same way with the
+    // share of chance labels held at the one the genome gives.
+    const auto clearLength = [](const TermWeightFit& f) {
+        return std::abs(f.weights[LENGTH_TERMS]) > CLEAR_DEPARTURE * f.standardErrors[LENGTH_TERMS];
+    };
+    if (clearLength(anchored)) {
+        const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, GenesOf(sc, chosen),
+                                              settings.seedDoubleStrand.starts, settings.geneticCode);
+        const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
+        if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0))
+            anchored.standardErrors[LENGTH_TERMS] = HUGE_VAL;
+    }
+    if (!clearLength(anchored)) anchored = FitTermWeightsOnNoisyLabels(WithoutLength(coupled));
+    return SettledWeights(anchored, own);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.
@@ -667,7 +702,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         chosen = Pick(sc, terms, startModel, &scores);
         // The starts the new models pick tell how much each group of their
         // terms is worth against the others in this genome.
-        startModel.weights = LearnTermWeights(sc, terms, chosen);
+        startModel.weights = LearnTermWeights(sc, terms, chosen, settings);
         chosen = Pick(sc, terms, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }

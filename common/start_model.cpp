@@ -540,10 +540,10 @@ bool SolveActive(const Matrix& hessian, const Active& active, std::array<std::ar
 constexpr int NEWTON_ROUNDS = 30;
 constexpr int STEP_HALVINGS = 20;
 
-// The weights of the largest conditional likelihood, from `from` (all 1 by
-// default), by Newton steps halved until the likelihood does not fall.
+// The weights of the largest conditional likelihood, from `from` (the neutral
+// weights by default), by Newton steps halved until the likelihood does not fall.
 StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit,
-                        const StartTermParts& from = {1.0, 1.0, 1.0}) {
+                        const StartTermParts& from = NEUTRAL_TERM_WEIGHTS) {
     StartTermParts w = from;
     fit = Evaluate(choices, w);
     for (int round = 0; round < NEWTON_ROUNDS; ++round) {
@@ -600,21 +600,21 @@ constexpr double SETTLED_TRUE_SHARE = 1e-3;  // a tenth of a percent of the labe
 
 }  // namespace
 
-TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices) {
+TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std::optional<double> heldShare) {
     std::erase_if(choices, [](const StartChoice& c) { return c.starts.size() < 2; });
     // Which groups vary within some ORF does not hang on the labels.
-    LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
+    LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
     Active active{};
     for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
     if (!active[REACH_TERMS]) return FitTermWeights(choices);
     // From an even share, which lets either side show: all labels true is a
     // fixed point the rounds never leave.
     double trueShare = 0.5;
-    StartTermParts w{1.0, 1.0, 1.0};
+    StartTermParts w = NEUTRAL_TERM_WEIGHTS;
     for (int round = 0; round < NOISY_LABEL_ROUNDS; ++round) {
         w = Maximise(choices, active, fit, w);  // from the last round's weights: the labels move little
         double total = 0.0;
-        for (StartChoice& c : choices) total += ShareLabel(c, w, trueShare);
+        for (StartChoice& c : choices) total += ShareLabel(c, w, heldShare.value_or(trueShare));
         const double next = total / double(choices.size());
         const bool settled = std::abs(next - trueShare) < SETTLED_TRUE_SHARE;
         trueShare = next;
@@ -625,7 +625,7 @@ TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices) {
 
 TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
     TermWeightFit result;
-    LogitFit fit = Evaluate(choices, {1.0, 1.0, 1.0});
+    LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
     Active active{};
     for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
     if (!active[REACH_TERMS]) return result;
@@ -639,7 +639,7 @@ TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
     for (int g = 0; g < G; ++g) {
         if (g == REACH_TERMS || !active[g] || !std::isfinite(w[g])) continue;
         const double ratio = w0 > 0 ? w[g] / w0 : (w[g] > 0 ? MAX_TERM_WEIGHT : 0.0);
-        result.weights[g] = std::clamp(ratio, 1.0 / MAX_TERM_WEIGHT, MAX_TERM_WEIGHT);
+        result.weights[g] = g == LENGTH_TERMS ? ratio : std::clamp(ratio, 1.0 / MAX_TERM_WEIGHT, MAX_TERM_WEIGHT);
         if (haveCovariance && w0 > 0) {
             const double variance = (cov[g][g] - 2 * ratio * cov[g][REACH_TERMS] +
                                      ratio * ratio * cov[REACH_TERMS][REACH_TERMS]) / (w0 * w0);
@@ -654,7 +654,8 @@ StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermPart
     StartTermParts w = fallback;
     if (!anchored.fitted) return w;
     for (int g = 0; g < G; ++g)
-        if (g != REACH_TERMS && std::abs(anchored.weights[g] - 1.0) > CLEAR_DEPARTURE * anchored.standardErrors[g])
+        if (g != REACH_TERMS &&
+            std::abs(anchored.weights[g] - NEUTRAL_TERM_WEIGHTS[g]) > CLEAR_DEPARTURE * anchored.standardErrors[g])
             w[g] = anchored.weights[g];
     return w;
 }

@@ -7,6 +7,7 @@
 #include "strands.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,8 +74,12 @@ inline constexpr int MOTIF_SCORE_BINS = 8;
 // how far coding reaches from the start (worked out by the caller), the bases
 // around the site (motif, composition), and start-codon identity (its own
 // codon and, for a start of an ORF, the codons passed over before it).
-enum StartTermGroup { REACH_TERMS, SITE_TERMS, CODON_TERMS, START_TERM_GROUPS };
+// The length group (worked out by the caller too) is the codons from the start
+// to the stop: a weight per codon on the gene's length, 0 unless learnt.
+enum StartTermGroup { REACH_TERMS, SITE_TERMS, CODON_TERMS, LENGTH_TERMS, START_TERM_GROUPS };
 using StartTermParts = std::array<double, START_TERM_GROUPS>;
+// The weights that leave every group as it is: the length counts for nothing.
+inline constexpr StartTermParts NEUTRAL_TERM_WEIGHTS{1.0, 1.0, 1.0, 0.0};
 
 // Log ratios of true starts against the other start codons of the same genes.
 struct StartModel {
@@ -89,7 +94,7 @@ struct StartModel {
     StartTermParts meanTrueTerms{};  // the mean terms of the true starts it learnt from
     // How much each group of terms weighs against how far coding reaches,
     // fitted on the genome's gene set (the reach's own weight stays 1).
-    StartTermParts weights{1.0, 1.0, 1.0};
+    StartTermParts weights = NEUTRAL_TERM_WEIGHTS;
     bool trained = false;
 };
 
@@ -135,7 +140,7 @@ struct StartChoice {
 // starts of an ORF apart keeps 1, and all keep 1 unfitted when the reach does not.
 inline constexpr double MAX_TERM_WEIGHT = 4.0;
 struct TermWeightFit {
-    StartTermParts weights{1.0, 1.0, 1.0};
+    StartTermParts weights = NEUTRAL_TERM_WEIGHTS;
     StartTermParts standardErrors{};
     bool fitted = false;
 };
@@ -145,7 +150,8 @@ TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices);
 // been met by chance, the true start then lying after the label: each label
 // is shared between itself and the starts after it by the odds of the two
 // under the weights, the share of true labels and the weights fitted in turn.
-TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices);
+// A trueShare given (in [0, 1]) holds the share of true labels there instead.
+TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std::optional<double> trueShare = {});
 
 // The weights fitted on a few ORFs whose starts are known on other grounds
 // where they depart from 1 by more than CLEAR_DEPARTURE standard errors, and

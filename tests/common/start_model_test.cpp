@@ -247,7 +247,7 @@ std::vector<StartChoice> ChanceMovedChoices(double movedShare, unsigned seed) {
         double total = 0;
         for (std::size_t j = 0; j < c.starts.size(); ++j) {
             StartTermParts& t = c.starts[j];
-            for (double& v : t) v = term(rng);
+            for (int g : {REACH_TERMS, SITE_TERMS, CODON_TERMS}) t[g] = term(rng);
             t[SITE_TERMS] -= double(j);
             total += p.emplace_back(std::exp(1.5 * (t[0] + t[1] + t[2])));
         }
@@ -274,6 +274,49 @@ TEST(FitTermWeightsOnNoisyLabels, MatchesThePlainFitOnCleanLabels) {
     const TermWeightFit noisy = FitTermWeightsOnNoisyLabels(clean);
     for (int g : {SITE_TERMS, CODON_TERMS})
         EXPECT_NEAR(noisy.weights[g], plain.weights[g], 2 * plain.standardErrors[g]) << g;
+}
+
+// Drawn choices with no length preference, their length terms the codons to
+// the stop; a share of the labels moved to an earlier start, as chance
+// couplings upstream of the true start are. Sets trueShare to the share of
+// the labels left in place.
+std::vector<StartChoice> LengthlessMovedChoices(double movedShare, unsigned seed, double& trueShare) {
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> term(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<StartChoice> choices(3000);
+    double moved = 0;
+    for (StartChoice& c : choices) {
+        c.starts.resize(2 + rng() % 4);
+        std::vector<double> p;
+        double total = 0, codons = 0;
+        for (std::size_t j = c.starts.size(); j-- > 0;) codons += 1 + rng() % 20, c.starts[j][LENGTH_TERMS] = codons;
+        for (StartTermParts& t : c.starts) {
+            for (int g : {REACH_TERMS, SITE_TERMS, CODON_TERMS}) t[g] = term(rng);
+            total += p.emplace_back(std::exp(1.5 * (t[0] + t[1] + t[2])));
+        }
+        double u = unit(rng) * total;
+        while (c.chosen + 1 < c.starts.size() && u > p[c.chosen]) u -= p[c.chosen++];
+        if (c.chosen > 0 && unit(rng) < movedShare) c.chosen = rng() % c.chosen, ++moved;
+    }
+    trueShare = 1.0 - moved / double(choices.size());
+    return choices;
+}
+
+TEST(FitTermWeightsOnNoisyLabels, HeldAtTheTrueShareTellsChanceLabelsFromALengthBonus) {
+    double trueShare = 0;
+    const std::vector<StartChoice> moved = LengthlessMovedChoices(0.4, 41, trueShare);
+    const TermWeightFit allTrue = FitTermWeightsOnNoisyLabels(moved, 1.0);
+    const TermWeightFit held = FitTermWeightsOnNoisyLabels(moved, trueShare);
+    ASSERT_TRUE(allTrue.fitted && held.fitted);
+    const TermWeightFit plain = FitTermWeights(moved);
+    EXPECT_NEAR(allTrue.weights[LENGTH_TERMS], plain.weights[LENGTH_TERMS], 1e-6);  // no label is shared out
+    // All labels taken as true, the moved ones pass for a clear length bonus;
+    // held at the share left in place, most of it goes.
+    EXPECT_GT(allTrue.weights[LENGTH_TERMS], 4 * allTrue.standardErrors[LENGTH_TERMS]);
+    EXPECT_LT(std::abs(held.weights[LENGTH_TERMS]), 0.35 * allTrue.weights[LENGTH_TERMS]);
+    EXPECT_NEAR(held.weights[SITE_TERMS], 1.0, 0.15);
+    EXPECT_NEAR(held.weights[CODON_TERMS], 1.0, 0.15);
 }
 
 TEST(SettledWeights, TakesTheAnchoredWeightsOnlyWhereTheyDepartClearly) {
