@@ -3,19 +3,15 @@
 #include <array>
 #include <cmath>
 
-#include "byte_table.h"
-
 #include "start_model.h"
 
 namespace {
-
-const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
 
 // Every hexamer of s, the code rolled along base by base.
 void CountAll(std::string_view s, std::vector<double>& counts) {
     int code = 0, run = 0;  // run: bases in a row up to here
     for (char c : s) {
-        const int b = BASE_OF_BYTE[static_cast<unsigned char>(c)];
+        const int b = BaseCode(c);
         if (b < 0) {
             run = 0;
             continue;
@@ -25,14 +21,7 @@ void CountAll(std::string_view s, std::vector<double>& counts) {
     }
 }
 
-// Codon code at p, -1 when a letter is no base.
-int CodonAt(std::string_view s, std::size_t p) {
-    const int b0 = BASE_OF_BYTE[static_cast<unsigned char>(s[p])];
-    const int b1 = BASE_OF_BYTE[static_cast<unsigned char>(s[p + 1])];
-    const int b2 = BASE_OF_BYTE[static_cast<unsigned char>(s[p + 2])];
-    if (b0 < 0 || b1 < 0 || b2 < 0) return -1;
-    return b0 * 16 + b1 * 4 + b2;
-}
+int CodonAt(std::string_view s, std::size_t p) { return CodonCode(s.data() + p); }
 
 // Calls f(i, v) for codons i = 2 .. codon count with v the log ratio of the
 // pair that ends by codon i - 1 (0 when a letter is no base).

@@ -338,8 +338,8 @@ std::vector<GeneChoice> GenesOf(const Scoring& sc, const std::vector<Alternative
 // The ORFs of the gene set with exactly one start coupled to the stop of the
 // gene before it, that start taken as theirs: labels the start model did not pick.
 std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
-                                        const std::vector<StartChoice>& choices) {
-    const StopEnds ends = StopEndsOf(GenesOf(sc, chosen));
+                                        const std::vector<GeneChoice>& genes, const std::vector<StartChoice>& choices) {
+    const StopEnds ends = StopEndsOf(genes);
     std::vector<StartChoice> coupled;
     for (std::size_t c = 0; c < chosen.size(); ++c) {
         const OrfStarts& os = sc.orfs[chosen[c].orf];
@@ -370,7 +370,8 @@ StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const 
     std::vector<StartChoice> choices;
     for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
     const StartTermParts own = FitTermWeights(WithoutLength(choices)).weights;
-    const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, choices);
+    const std::vector<GeneChoice> genes = GenesOf(sc, chosen);
+    const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, genes, choices);
     TermWeightFit anchored = FitTermWeightsOnNoisyLabels(coupled);
     // The learnt share of chance labels falls to nothing as a length bonus
     // takes them in: the length stands only if it shows the same way with the
@@ -379,7 +380,7 @@ StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const 
         return std::abs(f.weights[LENGTH_TERMS]) > CLEAR_DEPARTURE * f.standardErrors[LENGTH_TERMS];
     };
     if (clearLength(anchored)) {
-        const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, GenesOf(sc, chosen),
+        const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, genes,
                                               settings.seedDoubleStrand.starts, settings.geneticCode);
         const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
         if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0))

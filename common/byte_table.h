@@ -5,7 +5,7 @@
 
 // The table of map(c) for every byte c.
 template <typename T, typename Map>
-std::array<T, 256> ByteTable(Map map) {
+constexpr std::array<T, 256> ByteTable(Map map) {
     std::array<T, 256> table{};
     for (int c = 0; c < 256; ++c) table[c] = map(static_cast<char>(c));
     return table;

@@ -2,22 +2,11 @@
 
 #include <array>
 
-#include "byte_table.h"
 #include "strands.h"
 
 namespace {
 
 enum CodonKind : unsigned char { OTHER = 0, START = 1, STOP = 2 };
-
-const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
-
-int BaseOf(char c) { return BASE_OF_BYTE[static_cast<unsigned char>(c)]; }
-
-int CodonCode(const char* p) {
-    int a = BaseOf(p[0]), b = BaseOf(p[1]), c = BaseOf(p[2]);
-    if (a < 0 || b < 0 || c < 0) return -1;
-    return a * 16 + b * 4 + c;
-}
 
 // Kind of each of the 64 codons; codon sets with other letters add nothing.
 std::array<CodonKind, 64> CodonKinds(const CodonSet& codons) {

@@ -1,6 +1,5 @@
 #include "start_model.h"
 
-#include "byte_table.h"
 #include "parallel_for.h"
 
 #include <algorithm>
@@ -28,13 +27,11 @@ struct IndexedWindow {
     int base[MAX_WINDOW];
 };
 
-const std::array<int, 256> BASE_OF_BYTE = ByteTable<int>(BaseIndex);
-
 IndexedWindow Indexed(std::string_view u) {
     IndexedWindow w;
     w.size = int(std::min<std::size_t>(u.size(), MAX_WINDOW));
     const std::size_t skip = u.size() - std::size_t(w.size);  // the nearest bases are kept
-    for (int i = 0; i < w.size; ++i) w.base[i] = BASE_OF_BYTE[static_cast<unsigned char>(u[skip + i])];
+    for (int i = 0; i < w.size; ++i) w.base[i] = BaseCode(u[skip + i]);
     return w;
 }
 
@@ -478,27 +475,36 @@ StartTermParts LabelTerms(const StartChoice& c) {
     return mean;
 }
 
+// The probability under weights w of each start of an ORF, in p; returns the
+// normaliser as its largest exponent and the sum of the shifted exponentials.
+struct Normaliser {
+    double top = -HUGE_VAL, total = 0.0;
+};
+
+Normaliser StartProbabilities(const StartChoice& c, const StartTermParts& w, std::vector<double>& p) {
+    Normaliser n;
+    p.resize(c.starts.size());
+    for (std::size_t j = 0; j < p.size(); ++j) n.top = std::max(n.top, p[j] = Dot(w, c.starts[j]));
+    for (double& v : p) n.total += v = std::exp(v - n.top);
+    for (double& v : p) v /= n.total;
+    return n;
+}
+
 LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts& w) {
     LogitFit fit;
     std::vector<double> p;
     for (const StartChoice& c : choices) {
         if (c.starts.size() < 2) continue;
-        p.resize(c.starts.size());
-        double top = -HUGE_VAL;
-        for (std::size_t j = 0; j < c.starts.size(); ++j) top = std::max(top, p[j] = Dot(w, c.starts[j]));
-        double total = 0.0;
-        for (std::size_t j = 0; j < c.starts.size(); ++j) total += p[j] = std::exp(p[j] - top);
+        const Normaliser n = StartProbabilities(c, w, p);
         StartTermParts mean{};
-        for (std::size_t j = 0; j < c.starts.size(); ++j) {
-            p[j] /= total;
+        for (std::size_t j = 0; j < c.starts.size(); ++j)
             for (int g = 0; g < G; ++g) mean[g] += p[j] * c.starts[j][g];
-        }
         for (std::size_t j = 0; j < c.starts.size(); ++j)
             for (int a = 0; a < G; ++a)
                 for (int b = 0; b < G; ++b)
                     fit.hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
         const StartTermParts chosen = LabelTerms(c);
-        fit.logLikelihood += Dot(w, chosen) - top - std::log(total);
+        fit.logLikelihood += Dot(w, chosen) - n.top - std::log(n.total);
         for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - mean[g];
     }
     return fit;
@@ -506,6 +512,12 @@ LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts&
 
 // The groups of terms that vary within some ORF: the others have nothing to learn from.
 using Active = std::array<bool, G>;
+
+Active ActiveGroups(const LogitFit& neutralFit) {
+    Active active{};
+    for (int g = 0; g < G; ++g) active[g] = neutralFit.hessian[g][g] < -1e-12;
+    return active;
+}
 
 // Solves (-H) x = rhs on the active groups, in place of rhs's columns; false when singular.
 template <int Columns>
@@ -567,23 +579,13 @@ StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& a
     return w;
 }
 
-// The probability under weights w of each start of an ORF.
-std::vector<double> StartProbabilities(const StartChoice& c, const StartTermParts& w) {
-    std::vector<double> p(c.starts.size());
-    double top = -HUGE_VAL;
-    for (std::size_t j = 0; j < p.size(); ++j) top = std::max(top, p[j] = Dot(w, c.starts[j]));
-    double total = 0.0;
-    for (double& v : p) total += v = std::exp(v - top);
-    for (double& v : p) v /= total;
-    return p;
-}
-
 // The label of an ORF known on other grounds is true (share `trueShare` of
 // them) or met by chance, its true start then one after it, drawn by the
 // weights. Sets its shares by the odds of the two under w; returns the
 // share on the label itself.
 double ShareLabel(StartChoice& c, const StartTermParts& w, double trueShare) {
-    const std::vector<double> p = StartProbabilities(c, w);
+    std::vector<double> p;
+    StartProbabilities(c, w, p);
     double later = 0.0;
     for (std::size_t j = c.chosen + 1; j < p.size(); ++j) later += p[j];
     const double own = trueShare * p[c.chosen], chance = (1.0 - trueShare) * later;
@@ -604,8 +606,7 @@ TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std:
     std::erase_if(choices, [](const StartChoice& c) { return c.starts.size() < 2; });
     // Which groups vary within some ORF does not hang on the labels.
     LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
-    Active active{};
-    for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
+    const Active active = ActiveGroups(fit);
     if (!active[REACH_TERMS]) return FitTermWeights(choices);
     // From an even share, which lets either side show: all labels true is a
     // fixed point the rounds never leave.
@@ -626,8 +627,7 @@ TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std:
 TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
     TermWeightFit result;
     LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
-    Active active{};
-    for (int g = 0; g < G; ++g) active[g] = fit.hessian[g][g] < -1e-12;
+    const Active active = ActiveGroups(fit);
     if (!active[REACH_TERMS]) return result;
     const StartTermParts w = Maximise(choices, active, fit);
     // The covariance of the weights, the inverse of -H, gives the standard

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "byte_table.h"
+
 // Lower-case complement of a nucleotide code; 'n' for anything that is none.
 char Complement(char c);
 
 // Index 0..3 of a lower-case base (a, c, g, t), -1 for any other letter.
-inline int BaseIndex(char c) {
+constexpr int BaseIndex(char c) {
     switch (c) {
         case 'a': return 0;
         case 'c': return 1;
@@ -16,6 +18,17 @@ inline int BaseIndex(char c) {
         case 't': return 3;
         default: return -1;
     }
+}
+
+// BaseIndex by table lookup, for the per-base loops.
+inline constexpr std::array<int, 256> BASE_INDEX_OF_BYTE = ByteTable<int>(BaseIndex);
+inline int BaseCode(char c) { return BASE_INDEX_OF_BYTE[static_cast<unsigned char>(c)]; }
+
+// Code 0..63 of the three bases at p (first base highest), -1 when one is no base.
+inline int CodonCode(const char* p) {
+    const int a = BaseCode(p[0]), b = BaseCode(p[1]), c = BaseCode(p[2]);
+    if (a < 0 || b < 0 || c < 0) return -1;
+    return a * 16 + b * 4 + c;
 }
 
 // Reverse complement of a strand (codes complemented, then the string reversed).
