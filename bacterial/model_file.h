@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "coding_passes.h"
+#include "model_text.h"
 #include "start_relocation.h"
 
 inline constexpr int MODEL_FORMAT_VERSION = 1;
@@ -53,9 +54,6 @@ struct VaskelModel {
 
 // The file's text.
 std::string ModelText(const VaskelModel& model);
-
-// text with its checksum line appended (text ends with a newline).
-std::string WithChecksum(const std::string& text);
 
 // Reads a model from the file's text. "" when it is whole and valid, else what
 // is wrong ("is truncated", "was written by format version 2", ...), to follow

@@ -591,15 +591,17 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 
 // The codon pairs of the genes' bodies, the sums of every ORF, the curves from
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
+// The body pairs and the calibration go to learnt when it is given.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                       const CodingModel& model, const std::vector<GeneRecord>& genes,
                                       const std::vector<double>& background, std::vector<OrfStarts>& orfs,
-                                      int threads) {
+                                      int threads, RefineModel* learnt = nullptr) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
     SetCodingOdds(genome, candidates, calibration, orfs);
+    if (learnt) learnt->bodyPairs = bodyPairs, learnt->calibration = calibration;
     return Hopeful(orfs);
 }
 
@@ -638,16 +640,25 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // that looks like one, most stretches between two stops have none: this is
 // what calls the short genes whose codons alone leave them in doubt.
 // Returns the terms of every ORF of orfs.
+// The ratio is fitted unless known is given (a model learnt before); it goes
+// to learnt when that is given.
 OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                          std::vector<OrfStarts>& orfs) {
+                          std::vector<OrfStarts>& orfs, const EvidenceRatio* known = nullptr,
+                          RefineModel* learnt = nullptr) {
     const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
     OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
     const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
-    std::vector<EvidenceSample> samples;
-    for (std::size_t i = 0; i < orfs.size(); ++i)
-        samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
-    const EvidenceRatio ratio = FitEvidenceRatio(samples);
+    EvidenceRatio ratio;
+    if (known) {
+        ratio = *known;
+    } else {
+        std::vector<EvidenceSample> samples;
+        for (std::size_t i = 0; i < orfs.size(); ++i)
+            samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+        ratio = FitEvidenceRatio(samples);
+    }
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
+    if (learnt) learnt->startEvidence = ratio;
     return terms;
 }
 
@@ -655,6 +666,23 @@ std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>&
                               const std::vector<double>& scores) {
     std::vector<GeneRecord> genes;
     for (std::size_t i = 0; i < chosen.size(); ++i) genes.push_back(GeneOf(sc, chosen[i], scores[i]));
+    return genes;
+}
+
+// The last gene set: ORFs kept on their coding odds and start evidence,
+// starts ranked in full; sorted by start and numbered. sc reads hopeful,
+// which becomes the ORFs of orfs whose odds with the evidence lie above 0.
+std::vector<GeneRecord> LastGeneSet(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                                    std::vector<OrfStarts>& orfs, std::vector<OrfStarts>& hopeful,
+                                    const EvidenceRatio* knownEvidence, RefineModel* learnt) {
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt);
+    hopeful = Hopeful(orfs);
+    const OrfTerms terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
+    std::vector<double> scores;
+    const std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
+    std::vector<GeneRecord> genes = Genes(sc, chosen, scores);
+    std::stable_sort(genes.begin(), genes.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < genes.size(); ++i) genes[i].id = i + 1;
     return genes;
 }
 
@@ -691,7 +719,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
     const std::vector<std::size_t> firstHopeful = CandidatesOf(hopeful);
-    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
+    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads,
+                             &result.learnt);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
@@ -707,17 +736,39 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         chosen = Pick(sc, terms, startModel, &scores);
         if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
     }
-    // The last gene set: ORFs kept on their coding odds and start evidence,
-    // starts ranked in full.
-    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
-    hopeful = Hopeful(orfs);
-    terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
-    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
-    result.genes = Genes(sc, chosen, scores);
-    std::stable_sort(result.genes.begin(), result.genes.end(),
-                     [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
-    for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;
+    result.genes = LastGeneSet(sc, pairs, startModel, orfs, hopeful, nullptr, &result.learnt);
     result.startModel = startModel;
+    if (result.genes.empty()) result.status = RefineStatus::NoGene;
+    result.learnt.geneticCode = settings.geneticCode;
+    result.learnt.geneMinLen = settings.geneMinLen;
+    result.learnt.gc = genome.gc;
+    result.learnt.codingWeight = model.weight;
+    result.learnt.codingConstant = model.constant;
+    result.learnt.headPairs = pairs;
+    result.learnt.starts = startModel;
+    result.learnt.geneLengths = sc.geneLengths;
+    result.learnt.codonUsage = GeneCodonUsage(genome, result.genes);
+    return result;
+}
+
+RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model) {
+    RefineResult result;
+    CodingModel coding;
+    coding.weight = model.codingWeight;
+    coding.constant = model.codingConstant;
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings).orfs;
+    std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, coding);
+    if (orfs.empty()) {
+        result.status = RefineStatus::NoCandidate;
+        return result;
+    }
+    SetPairSums(genome, candidates, model.bodyPairs, orfs, settings.extras.threads);
+    SetCodingOdds(genome, candidates, model.calibration, orfs);
+    std::vector<OrfStarts> hopeful = Hopeful(orfs);
+    const std::vector<Segment> segments = Segments(genome);
+    Scoring sc{genome, segments, candidates, hopeful, settings.extras.threads, model.geneLengths};
+    result.genes = LastGeneSet(sc, model.headPairs, model.starts, orfs, hopeful, &model.startEvidence, nullptr);
+    result.startModel = model.starts;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     return result;
 }

@@ -1,9 +1,12 @@
 #include "refine_stage.h"
 
+#include <cmath>
+
 #include "console.h"
 #include "essential_step.h"
 #include "gene_output.h"
 #include "refine.h"
+#include "refine_model_file.h"
 #include "record_order.h"
 #include "result_table.h"
 #include "seed_selection.h"
@@ -29,6 +32,17 @@ void PrintStartModel(const StartModel& m) {
     PrintLine(Format("Ribosome-binding motif of the starts: %s, in %.0f%% of the genes", 
                      MotifConsensus(m.motif).c_str(), 100 * m.motif.share));
 }
+
+// The model's name: the genome's first record name, as one word.
+std::string ModelName(const Genome& genome) {
+    std::string name = genome.records.empty() ? "" : genome.records[0].name;
+    for (char& c : name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = '_';
+    return name.empty() ? "saved" : name;
+}
+
+// GC contents further apart than this get a note that the model may not fit the genome.
+constexpr double MODEL_GC_DISTANCE = 0.05;
 
 }  // namespace
 
@@ -69,13 +83,43 @@ int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::
     }
     PrintStartModel(refined.startModel);
     refined.genes = GenesInInputOrder(refined.genes, reordered, genome);
-    if (const int status = WriteResultTable(refined.genes, genome.firstLine, outputFile, settings.geneMinLen);
-        status != 0)
+    int status = WriteRefinedOutputs(genome, refined.genes, settings, genomeFile, outputFile,
+                                     {{"seed ORFs", std::to_string(selection.seeds.size())}, {"refined", "yes"}});
+    if (status == 0 && !settings.extras.saveModelFile.empty()) {
+        refined.learnt.name = ModelName(genome);
+        if (const std::string error = WriteRefineModelFile(settings.extras.saveModelFile, refined.learnt);
+            !error.empty()) {
+            PrintError(error);
+            status = FAILURE;
+        }
+    }
+    return status;
+}
+
+int WriteRefinedOutputs(const Genome& genome, const std::vector<GeneRecord>& genes, const VaskelSettings& settings,
+                        const std::string& genomeFile, const std::string& outputFile,
+                        std::vector<std::pair<std::string, std::string>> trainingSummary) {
+    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen); status != 0)
         return status;
-    bool written = WriteRequestedFiles(refined.genes, genome, outputFile, settings);
+    bool written = WriteRequestedFiles(genes, genome, outputFile, settings);
     OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeFile, {}};
-    style.trainingSummary = {{"seed ORFs", std::to_string(selection.seeds.size())},
-                             {"refined", "yes"}};
-    written = WriteExtraOutputs(genome, refined.genes, style, settings.extras) && written;
+    style.trainingSummary = std::move(trainingSummary);
+    written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
     return written ? 0 : FAILURE;
+}
+
+int RunRefinedWithModel(const Genome& genome, const VaskelSettings& settings, const RefineModel& model,
+                        const std::string& genomeFile, const std::string& outputFile) {
+    PrintLine(Format("Predicting with the saved --refine model of %s (training genome GC %.2f%%)   .....",
+                     model.name.c_str(), 100 * model.gc));
+    if (std::abs(genome.gc - model.gc) > MODEL_GC_DISTANCE)
+        PrintLine(Format("Note: the model comes from a genome of another GC content (%.2f%%, not %.2f%%).",
+                         100 * model.gc, 100 * genome.gc));
+    const ReorderedGenome reordered = CanonicalOrder(genome);
+    RefineResult predicted = PredictRefinedGenes(reordered.genome, settings, model);
+    if (predicted.status == RefineStatus::NoCandidate) return Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+    if (predicted.status == RefineStatus::NoGene) return Fail("Fail to recognize genes.");
+    predicted.genes = GenesInInputOrder(predicted.genes, reordered, genome);
+    return WriteRefinedOutputs(genome, predicted.genes, settings, genomeFile, outputFile,
+                               {{"model", settings.extras.modelFile}, {"refined", "yes"}});
 }

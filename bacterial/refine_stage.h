@@ -5,9 +5,13 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "genome.h"
 #include "options.h"
+#include "orf.h"
+#include "refine_model.h"
 
 // Bases below which a genome holds too few genes to learn the refined models.
 inline constexpr std::uint64_t REFINE_MIN_BASES = 100000;
@@ -16,6 +20,18 @@ inline constexpr std::uint64_t REFINE_MIN_BASES = 100000;
 // default stages are used instead.
 bool RefineApplies(const Genome& genome);
 
-// Runs the refined stages and writes every output; the run's exit status.
+// Runs the refined stages and writes every output (with --save-model also
+// what they learnt); the run's exit status.
 int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::string& genomeFile,
                const std::string& outputFile);
+
+// --refine --model: the genes predicted with a model learnt before, no
+// training, and every output; the run's exit status.
+int RunRefinedWithModel(const Genome& genome, const VaskelSettings& settings, const RefineModel& model,
+                        const std::string& genomeFile, const std::string& outputFile);
+
+// The result table and the files the options ask for, of genes in the
+// input genome's coordinates, with the picture's training lines; the status.
+int WriteRefinedOutputs(const Genome& genome, const std::vector<GeneRecord>& genes, const VaskelSettings& settings,
+                        const std::string& genomeFile, const std::string& outputFile,
+                        std::vector<std::pair<std::string, std::string>> trainingSummary);

@@ -23,7 +23,10 @@
 #include "options.h"
 #include "orf.h"
 #include "overlap.h"
+#include "meta_stage.h"
+#include "refine_model_file.h"
 #include "refine_stage.h"
+#include "shipped_refine_models.h"
 #include "result_table.h"
 #include "seed_selection.h"
 #include "start_relocation.h"
@@ -196,6 +199,19 @@ int LoadSavedModel(VaskelSettings& settings, VaskelModel& model) {
     return 0;
 }
 
+// The models of --refine --model (one) or --meta --model (a set) in place of
+// training: the error line's status, or 0.
+int LoadRefineModels(VaskelSettings& settings, std::vector<RefineModel>& models) {
+    const std::string error =
+        ReadRefineModelFile(settings.extras.modelFile, settings.geneticCode, !settings.extras.meta, models);
+    if (!error.empty()) {
+        PrintError(error);
+        return FAILURE;
+    }
+    if (!settings.geneMinLenGiven && !settings.extras.meta) settings.geneMinLen = models[0].geneMinLen;
+    return 0;
+}
+
 // GC contents further apart than this get a note that the model may not fit the genome.
 constexpr double MODEL_GC_DISTANCE = 0.05;
 
@@ -269,9 +285,13 @@ int Run(int argc, char** argv) {
     if (!OutputsApart(genomeFile, "genome", outputFile, settings)) return FAILURE;
     const bool usesSavedModel = !settings.extras.modelFile.empty();
     VaskelModel model;
+    const bool refineEngine = settings.extras.refine || settings.extras.meta;
+    std::vector<RefineModel> refineModels;
     if (usesSavedModel) {
         if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return FAILURE;
-        if (const int status = LoadSavedModel(settings, model); status != 0) return status;
+        if (const int status = refineEngine ? LoadRefineModels(settings, refineModels) : LoadSavedModel(settings, model);
+            status != 0)
+            return status;
     }
     if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
     const long startClock = ClockHundredths(settings.extras.threads);
@@ -281,6 +301,10 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return FAILURE;
     PrintGenomeSummary(genome);
+    if (settings.extras.meta)
+        return RunMeta(genome, settings, usesSavedModel ? refineModels : ShippedRefineModels(), genomeFile, outputFile);
+    if (settings.extras.refine && usesSavedModel)
+        return RunRefinedWithModel(genome, settings, refineModels[0], genomeFile, outputFile);
     if (settings.extras.refine && RefineApplies(genome))
         return RunRefined(genome, settings, genomeFile, outputFile);
 

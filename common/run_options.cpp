@@ -26,8 +26,8 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
                                 std::string& error) {
     const std::string name = argv[i];
     if (name.rfind("--", 0) != 0) return LongOptionStatus::NotLong;
-    if (name == "--partial" || name == "--refine") {
-        (name == "--partial" ? options.partial : options.refine) = true;
+    if (name == "--partial" || name == "--refine" || name == "--meta") {
+        (name == "--partial" ? options.partial : name == "--refine" ? options.refine : options.meta) = true;
         return LongOptionStatus::Taken;
     }
     std::string* file = name == "--gff"          ? &options.gffFile
@@ -127,7 +127,8 @@ std::vector<std::string> ExtraUsageLines(bool withSavedModels) {
         "  The genome file may be gzip-compressed; '-' reads it from standard input.",
     };
     if (withSavedModels)
-        lines.insert(lines.end() - 3, {"    --save-model F Write what the run learnt to the model file F.",
+        lines.insert(lines.end() - 3, {"    --meta         Each record on its own with the shipped models (contigs, plasmids).",
+                                       "    --save-model F Write what the run learnt to the model file F.",
                                        "    --model F      Predict with the saved model F instead of training."});
     return lines;
 }

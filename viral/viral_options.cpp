@@ -125,6 +125,8 @@ bool SettleExtraOptions(RunSettings& settings) {
     // Saved models are vaskel's; vaskel_v --refine chooses among the models it ships.
     if (error.empty() && (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
         error = "ERROR!!! --model and --save-model are options of vaskel; vaskel_v --refine picks its own models.";
+    if (error.empty() && settings.extras.meta)
+        error = "ERROR!!! --meta is an option of vaskel; vaskel_v --refine reads every record on its own already.";
     if (!error.empty()) PrintLine(error);
     return error.empty();
 }

@@ -1,0 +1,16 @@
+#include "shipped_refine_models.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "refine_model_file.h"
+
+const std::vector<RefineModel>& ShippedRefineModels() {
+    static const std::vector<RefineModel> models = [] {
+        std::vector<RefineModel> read;
+        const std::string error = ParseRefineModels(SHIPPED_REFINE_MODELS_TEXT, read);
+        if (!error.empty()) throw std::logic_error("the shipped model set " + error);
+        return read;
+    }();
+    return models;
+}
