@@ -1,11 +1,11 @@
-// Writes viral/shipped_model_tables.cpp: the models vaskel_v --refine ships,
+// Writes viral/refine/shipped_model_tables.cpp: the models vaskel_v --refine ships,
 // each learnt from one genome's sequence by the program's own unsupervised
 // training (TrainOwnModel on the genome's first record), in order of GC.
 // usage: make_phage_models OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]
 // The shipped tables were written from the bundled lambda genome and four
 // shared phage sequences (their sequences only), spanning GC 0.30 to 0.62:
 // D=../shared/data, then on one line: build/viral/make_phage_models
-//   viral/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
+//   viral/refine/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
 //   phage_t7=$D/phage_t7.fna phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
 #include <algorithm>
 #include <cstdio>
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "genome_reader.h"
-#include "refine.h"
+#include "seq/genome_reader.h"
+#include "viral/refine/refine.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     std::stable_sort(models.begin(), models.end(), [](const Learnt& a, const Learnt& b) { return a.gc < b.gc; });
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) return 1;
-    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"shipped_models.h\"\n\nnamespace {\n\n");
+    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"viral/refine/shipped_models.h\"\n\nnamespace {\n\n");
     for (std::size_t k = 0; k < models.size(); ++k) {
         std::fprintf(out, "// %s\nconstexpr float LOG_RATIO_%zu[HEXAMER_COUNT] = {\n", models[k].name.c_str(), k);
         WriteNumbers(out, models[k].model.coding.logRatio.data(), HEXAMER_COUNT);

@@ -1,0 +1,78 @@
+// Constants, codon tables, discriminant coefficients and run settings of vaskel_v.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "scan/orf.h"
+#include "io/run_options.h"
+
+// Start-site prediction: most candidates per gene, and the share of the ORF they may lie in.
+inline constexpr int NUM_START_MAX = 50;
+inline constexpr double StART_DOWN_PERCENT = 0.7;
+
+// Prior probability of a start codon, in the order of startCodon.
+inline constexpr double START_CODON_PROBABILITY[3] = {0.78, 0.14, 0.07};
+
+// Curve windows around a candidate start codon, in bases from its first base:
+// z from Z_UP before to Z_DOWN after, x and y from XY_UP to XY_UP2 before.
+inline constexpr int Z_UP = 36;
+inline constexpr int Z_DOWN = 20;
+inline constexpr int XY_UP = 13;
+inline constexpr int XY_UP2 = 7;
+
+// Bases of each coding-score window on either side of a candidate start codon.
+inline constexpr int CODING_WINDOW = 90;
+
+// Number of phase-specific composition variables of a sequence.
+inline constexpr int VARIABLE_NUMBER = 45;
+
+// Size of the header-line buffer of the original reader; the reader used here
+// skips header lines of any length, so nothing is limited by it.
+inline constexpr int MAX_CHARACTERS_LINE = 1000;
+
+// Most non-standard letters a genome may hold; one more ends the run.
+inline constexpr std::uint64_t MAX_NONSTANDARD_CHARACTERS = 10000;
+
+// Above this many sequence letters the reader warns that the genome is too large.
+inline constexpr std::uint64_t MAX_SEQUENCE_LETTERS = 9999998;
+
+// The start codons and the stop codons; the first startType / stopType are in use.
+inline constexpr const auto& startCodon = START_CODONS;
+inline constexpr const auto& stopCodon = STOP_CODONS;
+
+// Coding-zone discriminant: weights of the nine XyzValue9 variables, then a constant.
+inline constexpr int COEFFICIENT_CODING_NUMBER = 10;
+inline constexpr double Fisher_Coefficient_Coding[COEFFICIENT_CODING_NUMBER] = {
+    0.5574653,  0.06223442, -0.3839648, -0.1412055, -0.01868142,
+    0.5791809, -0.1238151,  -0.3687029, -0.07857072, -0.1573105};
+
+// Start discriminant: weights of the six start features, then an unused constant.
+inline constexpr int COEFFICIENT_START_NUMBER = 7;
+inline constexpr double Fisher_Coefficient_Start[COEFFICIENT_START_NUMBER] = {
+    0.2897141, 0.1604145, -0.03454613, 0.09136675, 0.6168442, 0.4658166, -0.5322685};
+
+// Exit status of every error and of a genome without genes.
+inline constexpr int EXIT_STATUS_ERROR = 255;
+
+// The run settings; check_options changes them, every stage only reads them.
+struct RunSettings {
+    std::uint32_t geneMinLen = 90;
+    double maximumED = 6.9;
+    double minimumVZ = 0.0;
+    int startType = 1;
+    int stopType = 3;
+    bool seedYesNot = false;
+    std::string seedFile = " ";
+    bool singleStrand = false;
+    int geneticCode = 11;  // translation table: 4 with -m, or --code N
+    bool keepOverlappingGene = false;
+    bool relocateStart = false;
+    bool outNaSequence = false;
+    bool outAaSequence = false;
+    ExtraOptions extras;  // the long options
+};
+
+// The codons in use: the first startType start codons and the first stopType
+// stop codons, less those the translation table reads as amino acids.
+CodonSet ViralCodonSet(const RunSettings& settings);
