@@ -18,13 +18,6 @@ unsigned long long ReadUnsigned(const char* text) {
     return std::strtoull(text, nullptr, 10);
 }
 
-// Blanks the stop codons that the translation table reads as amino acids.
-void ApplyGeneticCode(VaskelSettings& settings) {
-    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
-        for (std::string& stop : set->stops)
-            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
-}
-
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(VaskelSettings& settings) {
     std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
@@ -41,6 +34,12 @@ bool SettleExtraOptions(VaskelSettings& settings) {
 }
 
 }  // namespace
+
+void ApplyGeneticCode(VaskelSettings& settings) {
+    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
+        for (std::string& stop : set->stops)
+            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
+}
 
 int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
     bool accepted = true;
@@ -113,6 +112,16 @@ void PrintUsage(const char* programName) {
 }
 
 void PrintHelp(const char* programName) {
-    PrintUsage(programName);
+    PrintLine(std::string("USAGE: ") + programName + " <genome-file> <output-file> [options]");
+    PrintLine("  Finds the protein-coding genes of a bacterial or archaeal genome and appends");
+    PrintLine("  their table to the output file.");
+    PrintLine("  Options:");
+    PrintLine("    -g n   Minimum gene length in bp, 30 to 1000 (default 90).");
+    PrintLine("    -m     Mycoplasma code: TGA is read as tryptophan, not as a stop codon.");
+    PrintLine("    -n     Write the nucleotide sequences of the genes (FASTA) to gene_<output-file>.");
+    PrintLine("    -p     Write the protein sequences of the genes (FASTA) to protein_<output-file>.");
+    PrintLine("    -e     Predict essential genes with the outside tools kolbar.py and essential.");
     for (const std::string& line : ExtraUsageLines(true)) PrintLine(line);
 }
+
+void PrintVersion() { PrintLine(std::string("vaskel ") + VASKEL_VERSION + " (gene-finding method VASKEL 3.0)"); }

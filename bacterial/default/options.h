@@ -19,6 +19,9 @@ struct VaskelSettings {
     ExtraOptions extras;            // the long options
 };
 
+// Blanks the stop codons of the codon sets that settings.geneticCode reads as amino acids.
+void ApplyGeneticCode(VaskelSettings& settings);
+
 // Reads the options from argv[3] on into settings, writing its messages to
 // standard error. Returns 0 when the options are acceptable, -1 otherwise.
 int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings);
@@ -26,5 +29,8 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings);
 // The seven lines of the usage text.
 void PrintUsage(const char* programName);
 
-// The usage text with the long options, for --help, on standard output.
+// The help text of --help, every option with its range, on standard output.
 void PrintHelp(const char* programName);
+
+// The line of --version: the program's version and that of its method, as the banner names it.
+void PrintVersion();
