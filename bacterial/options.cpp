@@ -18,13 +18,6 @@ unsigned long long ReadUnsigned(const char* text) {
     return std::strtoull(text, nullptr, 10);
 }
 
-// Blanks the stop codons that the translation table reads as amino acids.
-void ApplyGeneticCode(VaskelSettings& settings) {
-    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
-        for (std::string& stop : set->stops)
-            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
-}
-
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(VaskelSettings& settings) {
     std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
@@ -41,6 +34,12 @@ bool SettleExtraOptions(VaskelSettings& settings) {
 }
 
 }  // namespace
+
+void ApplyGeneticCode(VaskelSettings& settings) {
+    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
+        for (std::string& stop : set->stops)
+            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
+}
 
 int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
     bool accepted = true;

@@ -19,6 +19,9 @@ struct VaskelSettings {
     ExtraOptions extras;            // the long options
 };
 
+// Blanks the stop codons of the codon sets that settings.geneticCode reads as amino acids.
+void ApplyGeneticCode(VaskelSettings& settings);
+
 // Reads the options from argv[3] on into settings, writing its messages to
 // standard error. Returns 0 when the options are acceptable, -1 otherwise.
 int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings);
