@@ -211,7 +211,30 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
 }
 
 void PrintHelp(const std::string& invocationName) {
-    PrintUsage(invocationName);
+    PrintLine("USAGE: " + invocationName + " <genome-file> <output-file> [options]");
+    for (const char* line : {
+             "  Finds the protein-coding genes of a viral or phage genome and appends their",
+             "  table to the output file.",
+             "  Options:",
+             "    -s     Single-stranded genome: only the given strand is scanned.",
+             "    -m     Mycoplasma code: TGA is read as tryptophan, not as a stop codon.",
+             "    -l n   Minimum gene length in bp, 30 to 10000 (default 90).",
+             "    -e ed  Maximum squared Euclidean distance, 1.0 to 10.0 (default 6.9).",
+             "    -c vz  Minimum VZ score, 0.0 to 0.5 (default 0.0).",
+             "    -i it  Start codons: 1 ATG; 2 ATG and GTG; 3 ATG, GTG and TTG (default 1).",
+             "    -t sf  Seed sequence file (FASTA) in place of the longest ORF.",
+             "    -r     Relocate the start sites with the built-in discriminant (not fully tested).",
+             "    -o     Keep overlapping genes (for some single-stranded viruses, such as",
+             "           hepatitis B virus).",
+             "    -n     Write the nucleotide sequences of the genes (FASTA) to gene_<output-file>.",
+             "    -p     Write the protein sequences of the genes (FASTA) to protein_<output-file>.",
+             "  With --refine, -t, -e, -c, -r and -o (the seed method's) are ignored.",
+         })
+        PrintLine(line);
     for (const std::string& line : ExtraUsageLines(false)) PrintLine(line);
     PrintLine("    --phage-models F  With --refine: the phage models of the set file F in place of the shipped ones.");
+}
+
+void PrintVersion() {
+    PrintLine(std::string("vaskel_v ") + VASKEL_VERSION + " (gene-finding method VASKEL_V 1.0)");
 }
