@@ -29,6 +29,9 @@ PY
 [ $? = 0 ] || fail "short record: status"
 grep -q '^Refined record piece: model mine,' out.txt || fail "short record: not read with the model of the set"
 grep -q $'\tCDS\t' short.gff || fail "short record: no gene"
+# The option and its file before the two file names.
+"$VASKEL_V" --refine --phage-models one.txt short.fna res2.txt --gff before.gff >/dev/null
+cmp -s short.gff before.gff || fail "short record: --phage-models before the file names"
 
 # The shipped models as a set file: the same genes as without it.
 "$GENERATOR" --model-set shipped.txt --shipped || fail "generator --shipped: status"
