@@ -14,7 +14,7 @@
 #include "viral/refine/refine.h"
 #include "viral/seed/start_sites.h"
 #include "viral/seed/viral_genome.h"
-#include "viral/seed/viral_options.h"
+#include "viral/viral_options.h"
 #include "viral/viral_outputs.h"
 #include "viral/seed/viral_orfs.h"
 #include "viral/seed/vz_score.h"
