@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console.h"
-#include "strands.h"
 
 namespace {
 
@@ -16,13 +15,6 @@ void Unrecognized(const char* argument) { PrintError(std::string("Unrecognized o
 unsigned long long ReadUnsigned(const char* text) {
     errno = 0;
     return std::strtoull(text, nullptr, 10);
-}
-
-// Blanks the stop codons that the translation table reads as amino acids.
-void ApplyGeneticCode(VaskelSettings& settings) {
-    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
-        for (std::string& stop : set->stops)
-            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
 }
 
 // The long options' checks and their genetic code; false after a message.
@@ -36,7 +28,6 @@ bool SettleExtraOptions(VaskelSettings& settings) {
         PrintError(error);
         return false;
     }
-    ApplyGeneticCode(settings);
     return true;
 }
 
@@ -87,11 +78,7 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
                 if (arg[1] == 'e') settings.outEssential = true;
                 if (arg[1] == 'n') settings.outNaSequence = true;
                 if (arg[1] == 'p') settings.outAaSequence = true;
-                if (arg[1] == 'm') {
-                    settings.geneticCode = MYCOPLASMA_GENETIC_CODE;
-                    settings.seedDoubleStrand.stops[2] = "   ";
-                    settings.specialDoubleStrand.stops[2] = "   ";
-                }
+                if (arg[1] == 'm') settings.geneticCode = MycoplasmaCode();
                 break;
             default:
                 Unrecognized(arg);

@@ -43,7 +43,7 @@ bool RefineApplies(const Genome& genome) {
 int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::string& genomeFile,
                const std::string& outputFile) {
     const ReorderedGenome reordered = CanonicalOrder(genome);
-    OrfScan scan = ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false,
+    OrfScan scan = ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, ScanCodons(settings.geneticCode), false,
                                    settings.extras.threads);
     PrintScanWarnings(scan);
     std::vector<GeneRecord> longOrfs = std::move(scan.orfs);
@@ -73,9 +73,9 @@ int RunRefined(const Genome& genome, const VaskelSettings& settings, const std::
         status != 0)
         return status;
     bool written = WriteRequestedFiles(refined.genes, genome, outputFile, settings);
-    OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeFile, {}};
+    OutputStyle style{"vaskel", ScoreKind::ZIndex, true, genomeFile, {}};
     style.trainingSummary = {{"seed ORFs", std::to_string(selection.seeds.size())},
                              {"refined", "yes"}};
-    written = WriteExtraOutputs(genome, refined.genes, style, settings.extras) && written;
+    written = WriteExtraOutputs(genome, refined.genes, style, settings.geneticCode, settings.extras) && written;
     return written ? 0 : FAILURE;
 }

@@ -72,7 +72,7 @@ std::vector<std::string> AllOutputFiles(const std::string& outputFile, const Vas
 
 OutputStyle BacterialOutputStyle(const VaskelSettings& settings, const std::string& genomeFile,
                                  std::size_t seedCount) {
-    OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeFile, {}};
+    OutputStyle style{"vaskel", ScoreKind::ZIndex, true, genomeFile, {}};
     style.trainingSummary = {{"seed ORFs", std::to_string(seedCount)},
                              {"re-training passes", std::to_string(RETRAINING_PASSES)}};
     if (!settings.extras.modelFile.empty()) style.trainingSummary.push_back({"model", settings.extras.modelFile});
@@ -133,7 +133,7 @@ struct Training {
 int SeedMaterial(const Genome& genome, const VaskelSettings& settings, SeedSelection& selection,
                  SeedFeatureMatrices& seedFeatures) {
     // 3. Long ORFs.
-    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
+    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, ScanCodons(settings.geneticCode), false, settings.extras.threads);
     PrintScanWarnings(scan);
     std::vector<GeneRecord> longOrfs = std::move(scan.orfs);
     PrintLine(Format("The number of all the ORFs longer than  500 bp:%21zu", longOrfs.size()));
@@ -158,7 +158,7 @@ int SeedMaterial(const Genome& genome, const VaskelSettings& settings, SeedSelec
 // status after the error line.
 int TrainFirstModel(const Genome& genome, Training& training, VaskelModel& model,
                     const VaskelSettings& settings) {
-    model.geneticCode = settings.geneticCode;
+    model.geneticCode = settings.geneticCode.number;
     model.geneMinLen = settings.geneMinLen;
     model.gc = genome.gc;
     SeedSelection selection;
@@ -228,12 +228,12 @@ void RelocateStarts(const Genome& genome, const std::vector<GeneRecord>& seeds, 
     const double* coding = model.codingZone.data();
     if (settings.extras.modelFile.empty()) {
         model.startTrained = model.codingZoneTrained &&
-                             TrainStartCodons(seeds, genome, coding, settings.specialDoubleStrand, model.start,
+                             TrainStartCodons(seeds, genome, coding, ScanCodons(settings.geneticCode), model.start,
                                               settings.extras.threads);
     }
     if (model.codingZoneTrained && model.startTrained) {
         PrintLine(RELOCATING_LINE);
-        RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start,
+        RelocateWithDiscriminant(genes, genome, coding, ScanCodons(settings.geneticCode), model.start,
                                  settings.extras.threads);
     }
     if (!model.codingZoneTrained || !model.startTrained)
@@ -332,7 +332,7 @@ int Run(int argc, char** argv) {
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
     filesWritten = WriteExtraOutputs(genome, genes, BacterialOutputStyle(settings, genomeFile, model.seedCount),
-                                     settings.extras) &&
+                                     settings.geneticCode, settings.extras) &&
                    filesWritten;
     filesWritten = SaveModel(model, settings) && filesWritten;
 
