@@ -287,14 +287,21 @@ std::string ParseModel(const std::string& text, VaskelModel& model) {
     return reader.error;
 }
 
-std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCode, VaskelModel& model) {
+std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* cannotRead) {
+    if (cannotRead) *cannotRead = true;
     std::ifstream in(path, std::ios::binary);
     if (!in) return "ERROR!!! Can't open the model file '" + path + "'.";
     std::ostringstream text;
     text << in.rdbuf();
     if (!in.good() && !in.eof()) return "ERROR!!! Can't read the model file '" + path + "'.";
+    if (cannotRead) *cannotRead = false;
     if (const std::string error = ParseModel(text.str(), model); !error.empty())
         return "ERROR!!! The model file '" + path + "' " + error + ".";
+    return "";
+}
+
+std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCode, VaskelModel& model) {
+    if (std::string error = ReadAnyModelFile(path, model, nullptr); !error.empty()) return error;
     if (model.geneticCode != geneticCode.number)
         return "ERROR!!! The model file '" + path + "' was trained with translation table " +
                std::to_string(model.geneticCode) + ", not with " + std::to_string(geneticCode.number) +

@@ -63,6 +63,11 @@ std::string WithChecksum(const std::string& text);
 // the file name in a message.
 std::string ParseModel(const std::string& text, VaskelModel& model);
 
+// The error line for the model file path, or "" when the model loaded,
+// whatever its genetic code. cannotRead, when given, tells a file that could
+// not be opened or read (true) from a damaged one.
+std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* cannotRead);
+
 // The error line for the model file path, or "" when the model loaded and
 // fits a run with this genetic code.
 std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCode, VaskelModel& model);

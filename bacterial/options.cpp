@@ -100,6 +100,16 @@ void PrintUsage(const char* programName) {
 }
 
 void PrintHelp(const char* programName) {
-    PrintUsage(programName);
+    PrintLine(std::string("USAGE: ") + programName + " <genome-file> <output-file> [options]");
+    PrintLine("  Finds the protein-coding genes of a bacterial or archaeal genome and appends");
+    PrintLine("  their table to the output file.");
+    PrintLine("  Options:");
+    PrintLine("    -g n   Minimum gene length in bp, 30 to 1000 (default 90).");
+    PrintLine("    -m     Mycoplasma code: TGA is read as tryptophan, not as a stop codon.");
+    PrintLine("    -n     Write the nucleotide sequences of the genes (FASTA) to gene_<output-file>.");
+    PrintLine("    -p     Write the protein sequences of the genes (FASTA) to protein_<output-file>.");
+    PrintLine("    -e     Predict essential genes with the outside tools kolbar.py and essential.");
     for (const std::string& line : ExtraUsageLines(true)) PrintLine(line);
 }
+
+void PrintVersion() { PrintLine(std::string("vaskel ") + VASKEL_VERSION + " (gene-finding method VASKEL 3.0)"); }

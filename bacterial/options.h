@@ -23,5 +23,8 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings);
 // The seven lines of the usage text.
 void PrintUsage(const char* programName);
 
-// The usage text with the long options, for --help, on standard output.
+// The help text of --help, every option with its range, on standard output.
 void PrintHelp(const char* programName);
+
+// The line of --version: the program's version and that of its method, as the banner names it.
+void PrintVersion();

@@ -19,7 +19,11 @@ struct ExtraOptions {
     int threads = 1;       // --threads N: worker threads; the output never depends on it
     std::string saveModelFile;  // --save-model FILE: what the run learnt
     std::string modelFile;      // --model FILE: predict with a saved model, no training
+    bool quiet = false;         // --quiet: no console lines but errors, on standard error
 };
+
+// True for the long options that take the next argument as their value.
+bool LongOptionTakesValue(const std::string& name);
 
 enum class LongOptionStatus { NotLong, Taken, Refused };
 
@@ -49,6 +53,9 @@ bool WritesToStandardOutput(const ExtraOptions& options);
 
 // The usage lines of the shared long options; the saved-model options are vaskel's.
 std::vector<std::string> ExtraUsageLines(bool withSavedModels);
+
+// The line after a refused command line, pointing to --help.
+std::string HelpHint(const std::string& programName);
 
 // The version of both programs.
 inline constexpr const char* VASKEL_VERSION = "3.1.0";
