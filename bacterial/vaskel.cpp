@@ -140,7 +140,8 @@ int Run(int argc, char** argv) {
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
     filesWritten =
-        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.extras) &&
+        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.geneticCode,
+                          settings.extras) &&
         filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 

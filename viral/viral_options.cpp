@@ -5,7 +5,6 @@
 
 #include "io/console.h"
 #include "viral/refine/phage_model_set_file.h"
-#include "seq/strands.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ bool IsValueOption(char letter) {
 bool SetFlag(char letter, RunSettings& s) {
     switch (letter) {
         case 's': s.singleStrand = true; return true;
-        case 'm': s.geneticCode = MYCOPLASMA_GENETIC_CODE; s.stopType = 2; return true;
+        case 'm': s.geneticCode = MycoplasmaCode(); return true;
         case 'r': s.relocateStart = true; return true;
         case 'o': s.keepOverlappingGene = true; return true;
         case 'n': s.outNaSequence = true; return true;

@@ -126,3 +126,7 @@ std::vector<GeneRecord> OrfRecords(const std::vector<ScannedOrf>& watson,
         }
     return records;
 }
+
+CodonSet ScanCodons(const GeneticCode& code, int startCount) {
+    return {ScanStartCodons(code, startCount), StopCodons(code)};
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "seq/gene_record.h"
+#include "seq/genetic_code.h"
 #include "seq/genome.h"
 
 // One ORF as the scanner finds it. Coordinates are 1-based Watson positions,
@@ -21,17 +22,15 @@ struct ScannedOrf {
     bool open3 = false;       // runs off the segment at its 3' end: no stop codon
 };
 
-// The start codons of prokaryotes and phages in order of their use, and the
-// stop codons of the standard table; both programs' codon sets come from these.
-inline constexpr std::array<const char*, 3> START_CODONS = {"atg", "gtg", "ttg"};
-inline constexpr std::array<const char*, 3> STOP_CODONS = {"taa", "tag", "tga"};
-
-// The start and stop codons a scan looks for, three lower-case letters each.
-// An entry that is not made of a, c, g, t (such as three blanks) matches nothing.
+// The start and stop codons a scan looks for, three lower-case letters each
+// (ScanCodons below). An entry that is not made of a, c, g, t matches nothing.
 struct CodonSet {
     std::vector<std::string> starts;
     std::vector<std::string> stops;
 };
+
+// The codon set of the ORF scans under a genetic code: ScanStartCodons and StopCodons.
+CodonSet ScanCodons(const GeneticCode& code, int startCount = 3);
 
 // Above this many ORFs of one scan the driver warns that the genome may be too large.
 inline constexpr std::size_t ORF_WARNING_COUNT = 199998;
