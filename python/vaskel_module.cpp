@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "gene_finder.h"
@@ -62,6 +63,8 @@ constexpr const char* REFINE_TRAIN_MISSING =
     "itself, and mode='default' trains once for many records";
 
 // The bases of a str or bytes argument.
+using SequenceArg = std::variant<py::str, py::bytes>;
+
 std::string SequenceText(const py::handle& sequence) {
     if (py::isinstance<py::str>(sequence)) return sequence.cast<std::string>();
     if (py::isinstance<py::bytes>(sequence)) return std::string(sequence.cast<py::bytes>());
@@ -197,8 +200,8 @@ public:
         model_ = std::make_shared<VaskelModel>(std::move(result.model));
     }
 
-    Genes Find(const py::handle& sequence) {
-        std::vector<std::string> texts{SequenceText(sequence)};
+    Genes Find(const SequenceArg& sequence) {
+        std::vector<std::string> texts{std::visit([](const auto& s) { return SequenceText(s); }, sequence)};
         auto record = std::make_shared<FoundRecord>();
         FinderResult result;
         std::string error;
@@ -258,6 +261,10 @@ private:
 }  // namespace
 
 PYBIND11_MODULE(_vaskel, m) {
+    // The classes belong to the package, which re-exports them: their names
+    // and the signatures in help() say vaskel.GeneFinder, not vaskel._vaskel.GeneFinder.
+    const py::object moduleName = m.attr("__name__");
+    m.attr("__name__") = "vaskel";
     m.doc() = "vaskel's gene finder for sequences held in memory (see the vaskel package).";
     m.attr("__version__") = VASKEL_VERSION;
     m.def("_set_data_dir", [](const std::string& dir) { PackageDataDir() = dir; },
@@ -359,4 +366,5 @@ PYBIND11_MODULE(_vaskel, m) {
         .def("__repr__", [](const GeneFinder& f) {
             return Format("GeneFinder(mode='%s', code=%d, threads=%d)", f.mode().c_str(), f.code(), f.threads());
         });
+    m.attr("__name__") = moduleName;
 }

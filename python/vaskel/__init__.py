@@ -18,7 +18,4 @@ from ._vaskel import Gene, GeneFinder, Genes, __version__, _set_data_dir
 # after the working folder's, as the program uses the copy installed with it.
 _set_data_dir(_os.path.dirname(_os.path.abspath(__file__)))
 
-for _type in (Gene, Genes, GeneFinder):
-    _type.__module__ = __name__
-
 __all__ = ["Gene", "GeneFinder", "Genes", "__version__"]
