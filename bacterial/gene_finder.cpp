@@ -49,7 +49,7 @@ struct Run {
 
 // The long ORFs of the seed search and their count line; empty after the error line.
 std::vector<GeneRecord> LongOrfs(Run& run, const Genome& genome, const VaskelSettings& settings) {
-    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
+    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, ScanCodons(settings.geneticCode), false, settings.extras.threads);
     NoteScanWarnings(scan, run.result.log);
     run.Note(Format("The number of all the ORFs longer than  500 bp:%21zu", scan.orfs.size()));
     if (scan.orfs.empty()) run.Fail("ERROR!!! No proper 'long' ORF can be extracted.");
@@ -91,7 +91,7 @@ struct Training {
 // discriminant. False after the error line.
 bool TrainFirstModel(Run& run, const Genome& genome, const VaskelSettings& settings, const std::string& dataDir,
                      Training& training, VaskelModel& model) {
-    model.geneticCode = settings.geneticCode;
+    model.geneticCode = settings.geneticCode.number;
     model.geneMinLen = settings.geneMinLen;
     model.gc = genome.gc;
     SeedSelection selection;
@@ -161,11 +161,11 @@ void RelocateStarts(Run& run, const Genome& genome, const std::vector<GeneRecord
     const double* coding = model.codingZone.data();
     if (!saved)
         model.startTrained = model.codingZoneTrained &&
-                             TrainStartCodons(seeds, genome, coding, settings.specialDoubleStrand, model.start,
+                             TrainStartCodons(seeds, genome, coding, ScanCodons(settings.geneticCode), model.start,
                                               settings.extras.threads);
     if (model.codingZoneTrained && model.startTrained) {
         run.Note(RELOCATING_LINE);
-        RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start,
+        RelocateWithDiscriminant(genes, genome, coding, ScanCodons(settings.geneticCode), model.start,
                                  settings.extras.threads);
     }
     if (!model.codingZoneTrained || !model.startTrained) run.Note("Fail to relocat start codons for predicted genes.");
@@ -284,7 +284,7 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
 
 OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& settings,
                               const std::string& genomeName) {
-    OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeName, {}};
+    OutputStyle style{"vaskel", ScoreKind::ZIndex, true, genomeName, {}};
     style.trainingSummary.push_back({"seed ORFs", std::to_string(result.seedCount)});
     if (result.refined) {
         style.trainingSummary.push_back({"refined", "yes"});
@@ -315,9 +315,7 @@ std::string SettingsFromOptions(const FinderOptions& options, VaskelSettings& se
         settings.geneMinLen = options.minGeneLength;
         settings.geneMinLenGiven = true;
     }
-    if (std::string error = SettleLongOptions(settings.extras, settings.geneticCode); !error.empty()) return error;
-    ApplyGeneticCode(settings);
-    return "";
+    return SettleLongOptions(settings.extras, settings.geneticCode);
 }
 
 std::string GenomeFromSequences(const std::vector<std::string>& sequences, const std::vector<std::string>& names,

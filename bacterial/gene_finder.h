@@ -56,7 +56,7 @@ OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& 
 
 // What a caller of the engine without a command line sets.
 struct FinderOptions {
-    int geneticCode = 11;         // --code: 11, 1, 4, 15 or 25
+    int geneticCode = 11;         // --code: an NCBI translation table number
     int threads = 1;              // --threads, 1 to 1024
     bool refine = false;          // --refine
     bool partial = false;         // --partial

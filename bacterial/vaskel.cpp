@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "console.h"
 #include "essential_step.h"
 #include "file_checks.h"
@@ -20,6 +21,7 @@
 #include "model_file.h"
 #include "options.h"
 #include "result_table.h"
+#include "vaskel_outputs.h"
 
 #ifndef VASKEL_DATA_DIR
 #define VASKEL_DATA_DIR ""
@@ -49,21 +51,12 @@ void PrintGenomeSummary(const Genome& genome) {
     PrintLine(Format("The GC content of the genome:%38.2f%%", 100 * genome.gc));
 }
 
-// Every file the run may write: the result file, its sequence files and the long options' outputs.
-std::vector<std::string> AllOutputFiles(const std::string& outputFile, const VaskelSettings& settings) {
-    std::vector<std::string> files = ExtraOutputFiles(settings.extras);
-    files.push_back(outputFile);
-    if (settings.outNaSequence) files.push_back(PrefixedName("gene_", outputFile));
-    if (settings.outAaSequence || settings.outEssential) files.push_back(PrefixedName("protein_", outputFile));
-    return files;
-}
-
 // False, after the error line, when an output file is the input file itself.
 bool OutputsApart(const std::string& inputFile, const char* what, const std::string& outputFile,
                   const VaskelSettings& settings) {
-    for (const std::string& output : AllOutputFiles(outputFile, settings))
-        if (IsSameFile(inputFile, output)) {
-            PrintError("ERROR!!! The output file '" + output + "' is the " + what + " file itself.");
+    for (const PlannedOutput& output : VaskelOutputs(outputFile, settings))
+        if (IsSameFile(inputFile, output.path)) {
+            PrintError("ERROR!!! The output file '" + output.path + "' is the " + what + " file itself.");
             return false;
         }
     return true;
@@ -89,31 +82,41 @@ bool SaveModel(const VaskelModel& model, const VaskelSettings& settings) {
 }
 
 int Run(int argc, char** argv) {
-    // 1. Options.
+    // 1. Options, before, between or after the two file names.
     if (WantsHelp(argc, argv)) {
         PrintHelp(argv[0]);
         return 0;
     }
     if (WantsVersion(argc, argv)) {
-        PrintLine(std::string("vaskel ") + VASKEL_VERSION);
+        PrintVersion();
         return 0;
     }
-    if (argc < 3) {
+    const ArrangedArguments arguments = FileNamesFirst(argc, argv, "g");
+    if (arguments.fileNames < 2) {
         PrintUsage(argv[0]);
         return FAILURE;
     }
     VaskelSettings settings;
-    if (CheckOptions(argc, argv, settings) < 0) return FAILURE;
-    const std::string genomeFile = argv[1];
-    const std::string outputFile = argv[2];
+    if (CheckOptions(arguments.argc(), arguments.argv.data(), settings) < 0) {
+        PrintError(HelpHint(argv[0]));
+        return FAILURE;
+    }
+    if (settings.extras.quiet) QuietConsole();
+    const std::string genomeFile = arguments.argv[1];
+    const std::string outputFile = arguments.argv[2];
     if (!OutputsApart(genomeFile, "genome", outputFile, settings)) return FAILURE;
+    // Every output can be written, and each is a file of its own, before any work.
+    if (const std::string error = CheckVaskelOutputs(outputFile, settings); !error.empty()) {
+        PrintError(error);
+        return FAILURE;
+    }
     const bool usesSavedModel = !settings.extras.modelFile.empty();
     VaskelModel model;
     if (usesSavedModel) {
         if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return FAILURE;
         if (const int status = LoadSavedModel(settings, model); status != 0) return status;
     }
-    if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
+    if (WritesToStandardOutput(settings.extras) || outputFile == "-") SendConsoleToStandardError();
     const long startClock = ClockHundredths(settings.extras.threads);
     PrintBanner();
 
@@ -139,7 +142,8 @@ int Run(int argc, char** argv) {
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
     filesWritten =
-        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.extras) &&
+        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.geneticCode,
+                          settings.extras) &&
         filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 
