@@ -78,6 +78,7 @@ struct FoundRecord {
     std::vector<GeneRecord> genes;
     std::vector<GeneAnnotation> annotations;  // under the placeholder record name
     OutputStyle style;
+    GeneticCode code;
 };
 
 using RecordPtr = std::shared_ptr<FoundRecord>;
@@ -145,7 +146,7 @@ struct Genes {
     }
     std::string Proteins(const std::string& id) const {
         return UnderName(*record, id, [&](const std::vector<GeneAnnotation>& a) {
-            return ProteinFasta(record->genome, record->genes, a, record->style);
+            return ProteinFasta(record->genome, record->genes, a, record->style, record->code);
         });
     }
     std::string Bases(const std::string& id) const {
@@ -213,6 +214,7 @@ public:
             if (error.empty()) {
                 result = FindGenes(record->genome, settings_, model.get(), PackageDataDir());
                 record->style = FinderOutputStyle(result, settings_, "");
+                record->code = settings_.geneticCode;
                 // A record without genes, predicted with a trained model, is no error:
                 // in a file of many records, it would simply have none.
                 if (result.status == FinderStatus::NoGenes && model) result.status = FinderStatus::Ok;
@@ -245,7 +247,7 @@ public:
     }
 
     std::string mode() const { return ModeName(mode_); }
-    int code() const { return settings_.geneticCode; }
+    int code() const { return settings_.geneticCode.number; }
     int threads() const { return settings_.extras.threads; }
     bool partial() const { return settings_.extras.partial; }
     std::uint64_t minGeneLength() const { return settings_.geneMinLen; }
@@ -289,7 +291,7 @@ PYBIND11_MODULE(_vaskel, m) {
              "The gene's bases 5' to 3', lower case as the program writes them (n for any other base).")
         .def("translate",
              [](const Gene& g) {
-                 return AnnotatedProtein(g.Bases(), g.annotation(), g.record->style.geneticCode);
+                 return AnnotatedProtein(g.Bases(), g.annotation(), g.record->code);
              },
              "The protein: M first at a complete start, X for a codon with an unknown base, no final *.")
         .def("__repr__", [](const Gene& g) {

@@ -62,9 +62,8 @@ class GeneFinder:
     mode='default' is the program's default method, mode='refine' its
     --refine (a sequence under 100 kb gets the default stages, as in the
     program); mode='meta' raises NotImplementedError in a build without
-    `vaskel --meta`. code is the translation table (--code: 11, 1, 4, 15 or
-    25), threads the program's --threads (the genes never depend on it),
-    partial its --partial (genes may run off the ends and up to gaps) and
+    `vaskel --meta`. code is the NCBI translation table (--code), threads
+    the program's --threads (the genes never depend on it), partial its --partial (genes may run off the ends and up to gaps) and
     min_gene_length its -g (30 to 1000; None: 90, or a loaded model's).
     """
 

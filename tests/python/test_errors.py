@@ -18,7 +18,7 @@ REFUSED = [
     ("too_short_to_train", lambda: vaskel.GeneFinder().find_genes("ATGAAACCCGGGTTTTAA" * 20), RuntimeError,
      "No proper 'long' ORF"),
     ("unknown_mode", lambda: vaskel.GeneFinder(mode="fast"), ValueError, "mode must be"),
-    ("unknown_code", lambda: vaskel.GeneFinder(code=2), ValueError, "--code"),
+    ("unknown_code", lambda: vaskel.GeneFinder(code=7), ValueError, "--code"),
     ("threads_zero", lambda: vaskel.GeneFinder(threads=0), ValueError, "--threads takes a number from 1 to 1024"),
     ("gene_length", lambda: vaskel.GeneFinder(min_gene_length=20), ValueError, "between 30 and 1000"),
     ("refine_training", lambda: vaskel.GeneFinder(mode="refine").train("ACGT" * 100), NotImplementedError,
