@@ -17,7 +17,7 @@ import sys
 
 root = os.path.abspath(sys.argv[1])
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-SOURCE_DIRS = ["common", "bacterial", "viral", "tools", "bench", "tests"]
+SOURCE_DIRS = ["common", "bacterial", "viral", "tools", "bench", "tests", "python"]
 
 faults = []
 edges = {}  # folder -> {folder: an example "file includes header"}
