@@ -43,6 +43,7 @@ struct Run {
         Report();
         return false;
     }
+    bool NoGenes() { return Fail("Fail to recognize genes.", FinderStatus::NoGenes); }
     bool TrainingFailed() { return Fail("Fail to train the model.", FinderStatus::TrainFailed, false); }
 };
 
@@ -68,9 +69,10 @@ bool Seeds(Run& run, const Genome& genome, const VaskelSettings& settings, SeedS
 bool ReadRandomTable(Run& run, RandomTable& table, const std::string& dataDir) {
     switch (RanNumGenerator(table, RANDOM_PAIRS, dataDir)) {
         case RandomFileStatus::CannotOpen:
-            return run.Fail("ERROR!!! Can't open the random numbers file 'random.dat'.");
+            return run.Fail("ERROR!!! Can't open the random numbers file 'random.dat'.", FinderStatus::NoDataFile);
         case RandomFileStatus::Invalid:
-            return run.Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.");
+            return run.Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.",
+                            FinderStatus::NoDataFile);
         case RandomFileStatus::Ok:
             break;
     }
@@ -134,7 +136,7 @@ std::vector<GeneRecord> Candidates(Run& run, const Genome& genome, const VaskelS
                         longCandidates));
         if (longCandidates == 0) candidates.clear();
     }
-    if (candidates.empty()) run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+    if (candidates.empty()) run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.", FinderStatus::NoGenes);
     return candidates;
 }
 
@@ -191,12 +193,12 @@ bool DefaultGenes(Run& run, const Genome& genome, const VaskelSettings& settings
     run.Report();
     std::vector<GeneRecord> genes = PutativeGenes(candidates, scores);
     candidates = {};
-    if (genes.empty()) return run.Fail("Fail to recognize genes.");
+    if (genes.empty()) return run.NoGenes();
     switch (CodingPasses(run, genome, training, model, savedModel != nullptr, genes, settings)) {
         case PassStatus::TrainFailed:
             return run.TrainingFailed();
         case PassStatus::NoGene:
-            return run.Fail("Fail to recognize genes.");
+            return run.NoGenes();
         case PassStatus::Ok:
             break;
     }
@@ -206,11 +208,11 @@ bool DefaultGenes(Run& run, const Genome& genome, const VaskelSettings& settings
     // 8. Overlapping genes.
     run.Note("Checking putative genes for overlap   ..............................");
     ResolveOverlapsBacterial(genes, genome.gc);
-    if (genes.empty()) return run.Fail("Fail to recognize genes.");
+    if (genes.empty()) return run.NoGenes();
 
     // 9. The Z index and the final genes.
     genes = ZIndexDecision(std::move(genes), settings.geneMinLen);
-    if (genes.empty()) return run.Fail("Fail to recognize genes.");
+    if (genes.empty()) return run.NoGenes();
 
     // 10. Start codons.
     RelocateStarts(run, genome, training.selection.seeds, model, savedModel != nullptr, genes, settings);
@@ -253,9 +255,9 @@ bool RefinedGenes(Run& run, const Genome& genome, const VaskelSettings& settings
         case RefineStatus::TrainFailed:
             return run.TrainingFailed();
         case RefineStatus::NoCandidate:
-            return run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+            return run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.", FinderStatus::NoGenes);
         case RefineStatus::NoGene:
-            return run.Fail("Fail to recognize genes.");
+            return run.NoGenes();
         case RefineStatus::Ok:
             break;
     }

@@ -25,6 +25,8 @@
 enum class FinderStatus {
     Ok,
     Failed,       // an error in the input or a stage: the program ends with status 255
+    NoDataFile,   // random.dat cannot be read or is not valid: status 255
+    NoGenes,      // no candidate ORF or no gene found (after training): status 255
     TrainFailed,  // a model could not be trained: status 1
 };
 

@@ -128,7 +128,9 @@ int Run(int argc, char** argv) {
     // 3. to 10. The genes: trained on the genome or with the saved model, or --refine's.
     FinderResult found = FindGenes(genome, settings, usesSavedModel ? &model : nullptr, VASKEL_DATA_DIR, PrintLog);
     switch (found.status) {
-        case FinderStatus::Failed: return FAILURE;
+        case FinderStatus::Failed:
+        case FinderStatus::NoDataFile:
+        case FinderStatus::NoGenes: return FAILURE;
         case FinderStatus::TrainFailed: return FATAL_FAILURE;
         case FinderStatus::Ok: break;
     }
