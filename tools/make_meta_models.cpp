@@ -1,7 +1,6 @@
 // Writes the --refine models vaskel --meta ships, each learnt from one
-// genome's sequence by vaskel --refine's own unsupervised training (its
-// records in canonical order, the long ORFs, seeds and refined stages of a
-// default --refine run), in order of GC: as the C++ source of the shipped
+// genome's sequence by vaskel --refine's own unsupervised training (the
+// model a --refine --save-model run writes), in order of GC: as the C++ source of the shipped
 // text (--cpp) or as a model-set file for --meta --model (--set).
 // usage: make_meta_models (--cpp OUT.cpp | --set OUT.models) NAME=GENOME.fna [NAME=GENOME.fna ...]
 // The build target meta_models regenerates bacterial/meta/shipped_refine_model_text.cpp
@@ -13,17 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "genome_reader.h"
-#include "options.h"
-#include "record_order.h"
-#include "refine.h"
-#include "refine_model_file.h"
-#include "seed_selection.h"
-#include "strand_scan.h"
+#include "bacterial/gene_finder.h"
+#include "bacterial/refine/refine_model_file.h"
+#include "seq/genome_reader.h"
 
 namespace {
-
-constexpr std::uint64_t LONG_ORF_LENGTH = 500;
 
 bool Learn(const std::string& argument, RefineModel& model) {
     const std::size_t eq = argument.find('=');
@@ -40,23 +33,18 @@ bool Learn(const std::string& argument, RefineModel& model) {
     }
     const Genome genome = BuildGenome(ReadSeq(text.str(), 0), FirstLine(text.str()));
     if (genome.records.empty()) return false;
-    const VaskelSettings settings;
-    const ReorderedGenome reordered = CanonicalOrder(genome);
-    std::vector<GeneRecord> longOrfs =
-        ScanBothStrands(reordered.genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, 1).orfs;
-    const SeedSelection selection =
-        SelectSeeds(longOrfs, reordered.genome.watson, reordered.genome.crick, reordered.genome.gc, 1);
-    if (selection.seeds.empty()) return false;
-    RefineResult refined = RefineGenes(reordered.genome, settings, selection.seeds, selection.shadows);
-    if (refined.status != RefineStatus::Ok) return false;
-    model = std::move(refined.learnt);
+    VaskelSettings settings;
+    settings.extras.refine = true;
+    FinderResult found = FindGenes(genome, settings, nullptr, "");
+    if (found.status != FinderStatus::Ok || !found.refined) return false;
+    model = std::move(found.refineModel);
     model.name = argument.substr(0, eq);
     return true;
 }
 
 // The set's text as a C++ string literal, one source line per line of text.
 std::string CppSource(const std::string& text) {
-    std::string out = "// Written by tools/make_meta_models.cpp; do not edit.\n#include \"shipped_refine_models.h\"\n\n"
+    std::string out = "// Written by tools/make_meta_models.cpp; do not edit.\n#include \"bacterial/meta/shipped_refine_models.h\"\n\n"
                       "const char SHIPPED_REFINE_MODELS_TEXT[] =\n";
     std::size_t i = 0;
     while (i < text.size()) {

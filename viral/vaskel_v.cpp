@@ -3,19 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "console.h"
-#include "gene_files.h"
-#include "gene_output.h"
-#include "gene_report.h"
-#include "genome_reader.h"
-#include "overlap.h"
-#include "refine.h"
-#include "start_sites.h"
-#include "viral_genome.h"
-#include "viral_options.h"
-#include "viral_orfs.h"
-#include "vz_score.h"
+#include "viral/seed/VASKEL_V.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "io/gene_files.h"
+#include "io/gene_output.h"
+#include "viral/seed/gene_report.h"
+#include "seq/genome_reader.h"
+#include "scan/overlap.h"
+#include "viral/refine/refine.h"
+#include "viral/seed/start_sites.h"
+#include "viral/seed/viral_genome.h"
+#include "viral/viral_options.h"
+#include "viral/viral_outputs.h"
+#include "viral/seed/viral_orfs.h"
+#include "viral/seed/vz_score.h"
 
 namespace {
 
@@ -26,22 +28,34 @@ int RunVaskelV(int argc, const char* const* argv) {
         return 0;
     }
     if (WantsVersion(argc, argv)) {
-        PrintLine(std::string("vaskel_v ") + VASKEL_VERSION);
+        PrintVersion();
         return 0;
     }
-    if (UsageNeeded(argc, argv)) {
+    // Options may stand before, between or after the two file names.
+    const ArrangedArguments arguments = FileNamesFirst(argc, argv, "lecit");
+    if (arguments.fileNames < 2 || UsageNeeded(arguments.argc(), arguments.argv.data())) {
         PrintUsage(argc > 0 ? argv[0] : "vaskel_v");
         return EXIT_STATUS_ERROR;
     }
     RunSettings settings;
-    if (check_options(argc, argv, settings) != 0) return EXIT_STATUS_ERROR;
-    const std::string genomeName = argv[1];
-    const std::string outputName = argv[2];
-    if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
+    if (CheckViralOptions(arguments.argc(), arguments.argv.data(), settings) != 0) {
+        PrintLine(HelpHint(argv[0]));
+        return EXIT_STATUS_ERROR;
+    }
+    if (settings.extras.quiet) QuietConsole();
+    const std::string genomeName = arguments.argv[1];
+    const std::string outputName = arguments.argv[2];
+    if (WritesToStandardOutput(settings.extras) || outputName == "-") SendConsoleToStandardError();
 
-    // 2. Banner, and no output file may be one of the input files.
+    // 2. Banner; no output file may be one of the input files, and every one
+    // can be written, each a file of its own, before any work.
     PrintBanner();
     if (!OutputsAreNotInputs(genomeName, outputName, settings)) return EXIT_STATUS_ERROR;
+    if (const std::string error = CheckViralOutputs(outputName, settings); !error.empty()) {
+        PrintLine("");
+        PrintLine(error);
+        return EXIT_STATUS_ERROR;
+    }
 
     // 3. Genome length.
     std::string genomeText;
@@ -49,7 +63,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 4. Seed file check.
     std::string seedText;
-    if (settings.seedYesNot &&
+    if (settings.seedFromFile &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
         return EXIT_STATUS_ERROR;
 
@@ -106,8 +120,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    if (!OutTitleLine(firstLine, outputName) || !OutGenePosition(genes, outputName))
-        return EXIT_STATUS_ERROR;
+    if (!OutReport(firstLine, genes, outputName)) return EXIT_STATUS_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -116,8 +129,8 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false, genomeName, {}};
-    written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
+    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, false, genomeName, {}};
+    written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.
     return written ? 0 : EXIT_STATUS_ERROR;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "VASKEL_V.h"
+#include "viral/seed/VASKEL_V.h"
 
 // True when the command line needs the usage text: fewer than two file names,
 // or a genome file name that begins with '-' ("-" alone, standard input, is a name).
@@ -12,12 +12,15 @@ bool UsageNeeded(int argc, const char* const* argv);
 // Prints an empty line and the usage text, with the invocation name in its first line.
 void PrintUsage(const std::string& invocationName);
 
-// The usage text with the long options, for --help.
+// The help text of --help, every option with its range.
 void PrintHelp(const std::string& invocationName);
+
+// The line of --version: the program's version and that of its method, as the banner names it.
+void PrintVersion();
 
 // Prints the welcome banner.
 void PrintBanner();
 
 // Reads the options from argv[3] on into settings, printing every message.
 // Returns 0 when they are accepted and -1 when the run must end.
-int check_options(int argc, const char* const* argv, RunSettings& settings);
+int CheckViralOptions(int argc, const char* const* argv, RunSettings& settings);

@@ -1,11 +1,11 @@
-#include "model_choice.h"
+#include "bacterial/meta/model_choice.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "strand_scan.h"
-#include "strands.h"
+#include "bacterial/default/strand_scan.h"
+#include "seq/strands.h"
 
 namespace {
 
@@ -32,20 +32,20 @@ double PlainGc(const Genome& genome) {
 std::vector<double> CodingFits(const Genome& record, const std::vector<RefineModel>& models,
                                const VaskelSettings& settings) {
     std::vector<double> fits(models.size(), 0.0);
-    const std::vector<GeneRecord> orfs =
-        ScanBothStrands(record, FIT_MIN_LENGTH, settings.seedDoubleStrand, settings.extras.partial, 1).orfs;
+    const CodonSet codons = ScanCodons(settings.geneticCode);
+    const std::vector<GeneRecord> orfs = ScanBothStrands(record, FIT_MIN_LENGTH, codons, settings.extras.partial, 1).orfs;
     const std::size_t step = std::max<std::size_t>(1, (orfs.size() + MAX_FIT_ORFS - 1) / MAX_FIT_ORFS);
-    std::array<double, 64> codons{};
+    std::array<double, 64> counts{};
     for (std::size_t i = 0; i < orfs.size(); i += step) {
         const std::string_view whole = GeneSequence(orfs[i], record.watson, record.crick);
-        const std::size_t from = FirstStart(orfs[i], whole, settings.seedDoubleStrand);
+        const std::size_t from = FirstStart(orfs[i], whole, codons);
         if (whole.size() - from < FIT_MIN_LENGTH) continue;
         for (std::size_t p = from; p + 3 <= whole.size(); p += 3)
-            if (const int c = CodonCode(whole.data() + p); c >= 0) codons[c] += 1;
+            if (const int c = CodonCode(whole.data() + p); c >= 0) counts[c] += 1;
     }
     for (std::size_t m = 0; m < models.size(); ++m)
         for (int c = 0; c < 64; ++c)
-            if (codons[c] > 0) fits[m] += codons[c] * std::log(models[m].codonUsage[c]);
+            if (counts[c] > 0) fits[m] += counts[c] * std::log(models[m].codonUsage[c]);
     return fits;
 }
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "genome.h"
-#include "options.h"
-#include "refine_model.h"
+#include "seq/genome.h"
+#include "bacterial/default/options.h"
+#include "bacterial/refine/refine_model.h"
 
 // Models whose GC differs from the record's by at most this much compete on their fit.
 inline constexpr double MODEL_GC_REACH = 0.10;

@@ -1,5 +1,5 @@
 // Written by tools/make_meta_models.cpp; do not edit.
-#include "shipped_refine_models.h"
+#include "bacterial/meta/shipped_refine_models.h"
 
 const char SHIPPED_REFINE_MODELS_TEXT[] =
     "vaskel-refine-models\n"

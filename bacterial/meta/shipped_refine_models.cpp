@@ -1,9 +1,9 @@
-#include "shipped_refine_models.h"
+#include "bacterial/meta/shipped_refine_models.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "refine_model_file.h"
+#include "bacterial/refine/refine_model_file.h"
 
 const std::vector<RefineModel>& ShippedRefineModels() {
     static const std::vector<RefineModel> models = [] {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "refine_model.h"
+#include "bacterial/refine/refine_model.h"
 
 // The text of the shipped model-set file (generated).
 extern const char SHIPPED_REFINE_MODELS_TEXT[];

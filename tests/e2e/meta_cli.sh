@@ -100,7 +100,8 @@ refused "ERROR!!! The model file '../damaged.refine' is damaged (its checksum do
 refused "ERROR!!! The model file '../ctra.refine' was trained with translation table 11, not with 4 (see --code and -m)." --refine --model ../ctra.refine -m
 refused "ERROR!!! The model file '../ctra.refine' was trained with translation table 11, not with 25 (see --code and -m)." --meta --model ../ctra.refine --code 25
 refused "ERROR!!! The model file '../pair.refine' holds a set of 2 models; --refine --model takes one (a set goes with --meta)." --refine --model ../pair.refine
-refused "ERROR!!! --meta learns nothing from the genome, so it has no model to save (--save-model)." --meta --save-model out.model
+refused "ERROR!!! --meta learns nothing from the genome, so it has no model to save (--save-model).
+Try '$VASKEL --help' for every option and its range." --meta --save-model out.model
 run pairmeta "$contigs" pair.txt --meta --model pair.refine
 
 [ $failures = 0 ] || { echo "$failures failures"; exit 1; }
