@@ -23,7 +23,8 @@ bool WholeNumber(const char* text, long& value) {
 }  // namespace
 
 bool LongOptionTakesValue(const std::string& name) {
-    for (const char* option : {"--gff", "--faa", "--fna", "--plot", "--save-model", "--model", "--code", "--threads"})
+    for (const char* option : {"--gff", "--faa", "--fna", "--plot", "--save-model", "--model", "--code", "--threads",
+                                "--phage-models"})
         if (name == option) return true;
     return false;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "orf.h"
@@ -52,6 +53,8 @@ inline constexpr int COEFFICIENT_START_NUMBER = 7;
 inline constexpr double Fisher_Coefficient_Start[COEFFICIENT_START_NUMBER] = {
     0.2897141, 0.1604145, -0.03454613, 0.09136675, 0.6168442, 0.4658166, -0.5322685};
 
+struct PhageModelSet;
+
 // Exit status of every error and of a genome without genes.
 inline constexpr int EXIT_STATUS_ERROR = 255;
 
@@ -71,6 +74,8 @@ struct RunSettings {
     bool outNaSequence = false;
     bool outAaSequence = false;
     ExtraOptions extras;  // the long options
+    // --phage-models FILE: the models --refine reads in place of the shipped ones
+    std::shared_ptr<const PhageModelSet> phageModels;
 };
 
 // The codons in use: the first startType start codons and the first stopType

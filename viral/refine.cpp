@@ -6,6 +6,7 @@
 #include <span>
 
 #include "console.h"
+#include "phage_model_set_file.h"
 #include "shipped_models.h"
 
 namespace {
@@ -158,8 +159,7 @@ double RecordGc(const RecordStrands& strands) {
 }
 
 // The model of a record: its own when it is long enough, else the shipped one that fits it best.
-PhageModel RecordModel(const RecordWork& work, std::string& source) {
-    const std::span<const ShippedModel> shipped = ShippedModels();
+PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shipped, std::string& source) {
     if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
         source = "own";
         PhageModel own = TrainOwnModel(work);
@@ -352,10 +352,12 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
                                     std::vector<RecordRefinement>& report) {
     std::vector<GeneRecord> genes;
     report.clear();
+    const std::span<const ShippedModel> shipped =
+        settings.phageModels ? std::span<const ShippedModel>(settings.phageModels->models) : ShippedModels();
     for (std::size_t r = 0; r < genome.records.size(); ++r) {
         const RecordWork work = PrepareRecord(genome, r, settings);
         RecordRefinement entry;
-        PhageModel model = RecordModel(work, entry.source);
+        PhageModel model = RecordModel(work, shipped, entry.source);
         // Training took genes of positive score only; the last gene set lets
         // every candidate in, so that the record's own layout can place a gene
         // its coding models read as weak (in a run of genes on one strand).

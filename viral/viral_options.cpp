@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "console.h"
+#include "phage_model_set_file.h"
 #include "strands.h"
 
 namespace {
@@ -125,8 +126,26 @@ bool SettleExtraOptions(RunSettings& settings) {
     // Saved models are vaskel's; vaskel_v --refine chooses among the models it ships.
     if (error.empty() && (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
         error = "ERROR!!! --model and --save-model are options of vaskel; vaskel_v --refine picks its own models.";
+    if (error.empty() && settings.phageModels && !settings.extras.refine)
+        error = "ERROR!!! --phage-models gives the models of --refine; add --refine.";
     if (!error.empty()) PrintLine(error);
     return error.empty();
+}
+
+// Reads the set of --phage-models at argv[i + 1] (i then moves past it); false after a message.
+bool TakePhageModels(int argc, const char* const* argv, int& i, RunSettings& settings) {
+    if (i + 1 >= argc) {
+        PrintLine("ERROR!!! --phage-models needs a file name.");
+        return false;
+    }
+    std::string error;
+    std::shared_ptr<const PhageModelSet> set = ReadPhageModelSet(argv[++i], error);
+    if (!set) {
+        PrintLine("ERROR!!! " + error);
+        return false;
+    }
+    settings.phageModels = std::move(set);
+    return true;
 }
 
 }  // namespace
@@ -154,6 +173,10 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
     for (int i = 3; i < argc; ++i) {
         const char* argument = argv[i];
         std::string error;
+        if (std::string(argument) == "--phage-models") {
+            if (!TakePhageModels(argc, argv, i, settings)) return -1;
+            continue;
+        }
         switch (TakeLongOption(argc, argv, i, settings.extras, error)) {
             case LongOptionStatus::Taken: continue;
             case LongOptionStatus::Refused: PrintLine(error); return -1;
@@ -209,6 +232,7 @@ void PrintHelp(const std::string& invocationName) {
          })
         PrintLine(line);
     for (const std::string& line : ExtraUsageLines(false)) PrintLine(line);
+    PrintLine("    --phage-models F  With --refine: the phage models of the set file F in place of the shipped ones.");
 }
 
 void PrintVersion() {
