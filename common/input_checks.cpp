@@ -56,6 +56,12 @@ std::string EmptyRecordsNote(const SequenceReading& reading) {
                   (unsigned long long)reading.emptyRecords);
 }
 
+std::string DraftNote(std::size_t records, bool partial) {
+    if (records < 2 || partial) return "";
+    return Format("!!! Note: the genome file holds %zu records, and every gene lies wholly inside one; for a "
+                  "draft assembly, --partial lets genes run off record ends and up to gaps.", records);
+}
+
 std::string TooLargeProblem(const std::string& file) {
     return "ERROR!!! " + Capitalised(file) +
            " inflates to far more text than its size can hold as sequence (a compression bomb?); it is refused.";

@@ -31,5 +31,9 @@ std::string ReadingProblem(const SequenceReading& reading, const std::string& fi
 // The note on headers without sequence in a file that has some ("" when none).
 std::string EmptyRecordsNote(const SequenceReading& reading);
 
+// The note for a genome of several records read without --partial, pointing
+// to it ("" for one record, or with --partial).
+std::string DraftNote(std::size_t records, bool partial);
+
 // The message for a gzip file that inflates beyond its limit.
 std::string TooLargeProblem(const std::string& file);

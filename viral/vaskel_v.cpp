@@ -10,6 +10,7 @@
 #include "gene_output.h"
 #include "gene_report.h"
 #include "genome_reader.h"
+#include "input_checks.h"
 #include "overlap.h"
 #include "refine.h"
 #include "start_sites.h"
@@ -75,13 +76,15 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 6. Genome summary.
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 7.-13. Genes: the models learnt per record (--refine), or the seed stages.
     std::vector<GeneRecord> genes;
     if (settings.extras.refine) {
         genes = RefineStage(genome, settings);
         if (genes.empty()) {
-            ReportNoGenes(firstLine, outputName);
+            ReportNoGenes(firstLine, outputName, ScoreColumn(ScoreKind::LogOdds, true));
             return EXIT_STATUS_ERROR;
         }
     } else {
@@ -120,7 +123,9 @@ int RunVaskelV(int argc, const char* const* argv) {
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    if (!OutReport(firstLine, genes, outputName)) return EXIT_STATUS_ERROR;
+    // Under --refine the score is a log odds of coding, and named so.
+    const ScoreKind score = settings.extras.refine ? ScoreKind::LogOdds : ScoreKind::VzScore;
+    if (!OutReport(firstLine, genes, outputName, ScoreColumn(score, true))) return EXIT_STATUS_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -129,7 +134,8 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false, genomeName, {}};
+    const OutputStyle style{"vaskel_v", score, settings.geneticCode, false, genomeName, {},
+                            CommandLineText(argc, argv)};
     written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
 
     // 17. Done.
