@@ -25,6 +25,8 @@
 enum class FinderStatus {
     Ok,
     Failed,       // an error in the input or a stage: the program ends with status 255
+    NoDataFile,   // random.dat cannot be read or is not valid: status 255
+    NoGenes,      // no candidate ORF or no gene found (after training): status 255
     TrainFailed,  // a model could not be trained: status 1
 };
 
@@ -54,7 +56,7 @@ OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& 
 
 // What a caller of the engine without a command line sets.
 struct FinderOptions {
-    int geneticCode = 11;         // --code: 11, 1, 4, 15 or 25
+    int geneticCode = 11;         // --code: an NCBI translation table number
     int threads = 1;              // --threads, 1 to 1024
     bool refine = false;          // --refine
     bool partial = false;         // --partial

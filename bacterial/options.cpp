@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console.h"
-#include "strands.h"
 
 namespace {
 
@@ -29,17 +28,10 @@ bool SettleExtraOptions(VaskelSettings& settings) {
         PrintError(error);
         return false;
     }
-    ApplyGeneticCode(settings);
     return true;
 }
 
 }  // namespace
-
-void ApplyGeneticCode(VaskelSettings& settings) {
-    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
-        for (std::string& stop : set->stops)
-            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
-}
 
 int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
     bool accepted = true;
@@ -86,11 +78,7 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
                 if (arg[1] == 'e') settings.outEssential = true;
                 if (arg[1] == 'n') settings.outNaSequence = true;
                 if (arg[1] == 'p') settings.outAaSequence = true;
-                if (arg[1] == 'm') {
-                    settings.geneticCode = MYCOPLASMA_GENETIC_CODE;
-                    settings.seedDoubleStrand.stops[2] = "   ";
-                    settings.specialDoubleStrand.stops[2] = "   ";
-                }
+                if (arg[1] == 'm') settings.geneticCode = MycoplasmaCode();
                 break;
             default:
                 Unrecognized(arg);

@@ -131,7 +131,9 @@ int Run(int argc, char** argv) {
     // 3. to 10. The genes: trained on the genome or with the saved model, or --refine's.
     FinderResult found = FindGenes(genome, settings, usesSavedModel ? &model : nullptr, VASKEL_DATA_DIR, PrintLog);
     switch (found.status) {
-        case FinderStatus::Failed: return FAILURE;
+        case FinderStatus::Failed:
+        case FinderStatus::NoDataFile:
+        case FinderStatus::NoGenes: return FAILURE;
         case FinderStatus::TrainFailed: return FATAL_FAILURE;
         case FinderStatus::Ok: break;
     }
@@ -145,7 +147,7 @@ int Run(int argc, char** argv) {
         status != 0)
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
-    filesWritten = WriteExtraOutputs(genome, genes, style, settings.extras) && filesWritten;
+    filesWritten = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 
     if (found.refined) return filesWritten ? 0 : FAILURE;  // the --refine road prints no runtime

@@ -227,12 +227,7 @@ double TopContextScore(const RecordWork& work, const StartContextModel& context,
 
 }  // namespace
 
-CodonSet RefineCodonSet(const RunSettings& settings) {
-    RunSettings all = settings;
-    all.startType = 3;
-    all.stopType = 3;
-    return ViralCodonSet(all);
-}
+CodonSet RefineCodonSet(const RunSettings& settings) { return ScanCodons(settings.geneticCode); }
 
 RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSettings& settings) {
     const CodonSet codons = RefineCodonSet(settings);

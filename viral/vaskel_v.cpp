@@ -39,7 +39,7 @@ int RunVaskelV(int argc, const char* const* argv) {
         return EXIT_STATUS_ERROR;
     }
     RunSettings settings;
-    if (check_options(arguments.argc(), arguments.argv.data(), settings) != 0) {
+    if (CheckViralOptions(arguments.argc(), arguments.argv.data(), settings) != 0) {
         PrintLine(HelpHint(argv[0]));
         return EXIT_STATUS_ERROR;
     }
@@ -64,7 +64,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 4. Seed file check.
     std::string seedText;
-    if (settings.seedYesNot &&
+    if (settings.seedFromFile &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
         return EXIT_STATUS_ERROR;
 
@@ -134,9 +134,8 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", score, settings.geneticCode, false, genomeName, {},
-                            CommandLineText(argc, argv)};
-    written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
+    const OutputStyle style{"vaskel_v", score, false, genomeName, {}, CommandLineText(argc, argv)};
+    written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.
     return written ? 0 : EXIT_STATUS_ERROR;

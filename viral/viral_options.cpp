@@ -5,7 +5,6 @@
 
 #include "console.h"
 #include "phage_model_set_file.h"
-#include "strands.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ bool StoreValue(char letter, const char* text, RunSettings& s) {
             return true;
         }
         default:  // 't'
-            s.seedYesNot = true;
+            s.seedFromFile = true;
             s.seedFile = text;
             return true;
     }
@@ -102,7 +101,7 @@ bool IsValueOption(char letter) {
 bool SetFlag(char letter, RunSettings& s) {
     switch (letter) {
         case 's': s.singleStrand = true; return true;
-        case 'm': s.geneticCode = MYCOPLASMA_GENETIC_CODE; s.stopType = 2; return true;
+        case 'm': s.geneticCode = MycoplasmaCode(); return true;
         case 'r': s.relocateStart = true; return true;
         case 'o': s.keepOverlappingGene = true; return true;
         case 'n': s.outNaSequence = true; return true;
@@ -168,7 +167,7 @@ void PrintBanner() {
     PrintLine("   PREDICTION OF PROTEIN CODING GENES IN VIRAL AND PHAGE GENOMES\n");
 }
 
-int check_options(int argc, const char* const* argv, RunSettings& settings) {
+int CheckViralOptions(int argc, const char* const* argv, RunSettings& settings) {
     bool errorPending = false;
     for (int i = 3; i < argc; ++i) {
         const char* argument = argv[i];

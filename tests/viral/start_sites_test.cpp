@@ -93,7 +93,7 @@ TEST(FindPossibleStart, SeventyPercentBoundaryAndStopCodons) {
     EXPECT_EQ(FindPossibleStart(stopped, 1, 30, Codons(1)).size(), 1u);
     // With -m the stop codons are taa and tag only.
     RunSettings settings;
-    settings.stopType = 2;
+    settings.geneticCode = MycoplasmaCode();
     const std::string tga = "atg" + Background(6) + "tgaatg" + Background(12) + "taa";
     EXPECT_EQ(FindPossibleStart(tga, 1, 30, Codons(1)).size(), 1u);
     EXPECT_EQ(FindPossibleStart(tga, 1, 30, ViralCodonSet(settings)).size(), 2u);
@@ -147,8 +147,8 @@ TEST(FindPossibleStart, CodingContrastOfBothWindows) {
     double up[9], down[9];
     XyzValue9CaseBlind(withStart.data() + 30, 90, up);
     XyzValue9CaseBlind(withStart.data() + 120, 90, down);
-    EXPECT_EQ(c.codingContrast, -(CodingZoneScore(up, Fisher_Coefficient_Coding) *
-                                  CodingZoneScore(down, Fisher_Coefficient_Coding)));
+    EXPECT_EQ(c.codingContrast, -(CodingZoneScore(up, CODING_ZONE_WEIGHTS) *
+                                  CodingZoneScore(down, CODING_ZONE_WEIGHTS)));
 }
 
 TEST(PredictRealStart, BestScoreAndTiesGoUpstream) {
