@@ -12,6 +12,7 @@
 
 #include "coding_passes.h"
 #include "console.h"
+#include "memory_reuse.h"
 #include "essential_step.h"
 #include "file_checks.h"
 #include "fisher.h"
@@ -344,6 +345,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 
 #include "VASKEL_V.h"
 #include "console.h"
+#include "memory_reuse.h"
 #include "gene_files.h"
 #include "gene_output.h"
 #include "gene_report.h"
@@ -126,6 +127,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return RunVaskelV(argc, argv);
     } catch (const std::bad_alloc&) {
