@@ -69,7 +69,7 @@ bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel
                  bool firstPass, ConsoleLog& log) {
     std::vector<double> scores;
     std::vector<GeneRecord> rescored = genes;
-    ScoreFromBestStart(watson, crick, rescored, model, ranges, settings.seedDoubleStrand.starts, scores,
+    ScoreFromBestStart(watson, crick, rescored, model, ranges, ScanStartCodons(settings.geneticCode), scores,
                        settings.extras.threads, log);
     std::vector<GeneRecord> survivors;
     for (std::size_t i = 0; i < rescored.size(); ++i)
@@ -113,7 +113,7 @@ OrfScan ScanCandidates(const Genome& genome, const VaskelSettings& settings) {
     const std::uint64_t scanLength =
         settings.geneMinLen >= SHORTEST_SCAN && settings.geneMinLen <= LONGEST_DEFAULT_SCAN
             ? SHORTEST_SCAN : settings.geneMinLen;
-    return ScanBothStrands(genome, scanLength, settings.seedDoubleStrand, settings.extras.partial,
+    return ScanBothStrands(genome, scanLength, ScanCodons(settings.geneticCode), settings.extras.partial,
                            settings.extras.threads);
 }
 
@@ -132,7 +132,7 @@ std::vector<double> FirstClassification(std::string_view watson, std::string_vie
         ClassifyWholeOrfs(watson, crick, candidates, model, ranges, scores, settings.extras.threads);
         Note(log, "Determining coding potentials   ....................................");
     } else {
-        ScoreFromBestStart(watson, crick, candidates, model, ranges, settings.seedDoubleStrand.starts, scores,
+        ScoreFromBestStart(watson, crick, candidates, model, ranges, ScanStartCodons(settings.geneticCode), scores,
                            settings.extras.threads, log);
     }
     return scores;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "genetic_code.h"
 #include "strands.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool IsStart(std::string_view strand, std::size_t i, const std::vector<std::stri
 // frame by the overlap, the frame open from the start codon the overlap would
 // put there to the gene's start; npos for none.
 std::size_t FollowedStop(std::string_view strand, const Marks& stops, const StrandEnds& gene, std::uint64_t overlap,
-                         int geneticCode) {
+                         const GeneticCode& geneticCode) {
     for (std::size_t site = gene.first; site >= 3 && site + overlap <= strand.size(); site -= 3) {
         if (site != gene.first && IsStopCodon(strand.data() + site, geneticCode)) break;
         if (stops[site + overlap - 1]) return site + overlap - 1;
@@ -46,7 +47,7 @@ std::size_t FollowedStop(std::string_view strand, const Marks& stops, const Stra
 }  // namespace
 
 double CoupledTrueShare(std::string_view watson, std::string_view crick, const std::vector<GeneChoice>& genes,
-                        const std::vector<std::string>& startCodons, int geneticCode) {
+                        const std::vector<std::string>& startCodons, const GeneticCode& geneticCode) {
     const std::size_t n = watson.size();
     const std::string_view strands[2] = {watson, crick};
     Marks stops[2] = {Marks(n, false), Marks(n, false)};

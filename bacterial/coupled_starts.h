@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gene_set_dp.h"
+#include "genetic_code.h"
 
 // The stop ends of a gene set: the last base of each + gene, the first of each - gene.
 struct StopEnds {
@@ -31,4 +32,4 @@ bool IsCoupledStart(const StopEnds& ends, const GeneChoice& choice);
 // its start, it sits there more often by the true couplings, their share of
 // those stops (seen - chance) / (1 - chance). 1 when nothing tells.
 double CoupledTrueShare(std::string_view watson, std::string_view crick, const std::vector<GeneChoice>& genes,
-                        const std::vector<std::string>& startCodons, int geneticCode);
+                        const std::vector<std::string>& startCodons, const GeneticCode& geneticCode);

@@ -65,7 +65,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
 std::string PythonInterpreter() { return OnSearchPath("python") ? "python" : "python3"; }
 
 bool EssentialStep(const std::vector<GeneRecord>& genes, const Genome& genome,
-                   const std::string& outputName, int geneticCode, ProteinCopy proteins) {
+                   const std::string& outputName, const GeneticCode& geneticCode, ProteinCopy proteins) {
     bool proteinsReady = proteins == ProteinCopy::Written;
     if (proteins == ProteinCopy::NotWritten)
         proteinsReady = OutProteinSeq(genes, genome, outputName, geneticCode, GeneFileOwner::Vaskel);

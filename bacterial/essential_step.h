@@ -29,7 +29,7 @@ std::string PythonInterpreter();
 // the result file, when the protein file could not be written or a tool could
 // not run or failed (each gives a warning).
 bool EssentialStep(const std::vector<GeneRecord>& genes, const Genome& genome,
-                   const std::string& outputName, int geneticCode, ProteinCopy proteins);
+                   const std::string& outputName, const GeneticCode& geneticCode, ProteinCopy proteins);
 
 // The optional writers of a run in order: -n, -p, then -e. Returns false when
 // any file could not be written (the run then ends with status 255).

@@ -190,7 +190,7 @@ void ReadStart(LineReader& reader, VaskelModel& model) {
 
 void ReadBody(LineReader& reader, VaskelModel& model) {
     model.geneticCode = reader.Whole<int>("genetic_code");
-    if (reader.error.empty() && !IsSupportedGeneticCode(model.geneticCode)) reader.Fail("genetic_code");
+    if (reader.error.empty() && !FindGeneticCode(model.geneticCode)) reader.Fail("genetic_code");
     model.geneMinLen = reader.Whole<std::uint64_t>("min_gene_length");
     if (reader.error.empty() && (model.geneMinLen < 30 || model.geneMinLen > 1000)) reader.Fail("min_gene_length");
     model.gc = reader.Double("gc");
@@ -287,17 +287,24 @@ std::string ParseModel(const std::string& text, VaskelModel& model) {
     return reader.error;
 }
 
-std::string ReadModelFile(const std::string& path, int geneticCode, VaskelModel& model) {
+std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* cannotRead) {
+    if (cannotRead) *cannotRead = true;
     std::ifstream in(path, std::ios::binary);
     if (!in) return "ERROR!!! Can't open the model file '" + path + "'.";
     std::ostringstream text;
     text << in.rdbuf();
     if (!in.good() && !in.eof()) return "ERROR!!! Can't read the model file '" + path + "'.";
+    if (cannotRead) *cannotRead = false;
     if (const std::string error = ParseModel(text.str(), model); !error.empty())
         return "ERROR!!! The model file '" + path + "' " + error + ".";
-    if (model.geneticCode != geneticCode)
+    return "";
+}
+
+std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCode, VaskelModel& model) {
+    if (std::string error = ReadAnyModelFile(path, model, nullptr); !error.empty()) return error;
+    if (model.geneticCode != geneticCode.number)
         return "ERROR!!! The model file '" + path + "' was trained with translation table " +
-               std::to_string(model.geneticCode) + ", not with " + std::to_string(geneticCode) +
+               std::to_string(model.geneticCode) + ", not with " + std::to_string(geneticCode.number) +
                " (see --code and -m).";
     return "";
 }

@@ -32,13 +32,14 @@
 #include <vector>
 
 #include "coding_passes.h"
+#include "genetic_code.h"
 #include "start_relocation.h"
 
 inline constexpr int MODEL_FORMAT_VERSION = 1;
 inline constexpr std::size_t CODING_ZONE_COEFFICIENTS = 10;
 
 struct VaskelModel {
-    int geneticCode = 11;
+    int geneticCode = 11;             // NCBI table number of the training run (the file stores the number)
     std::uint64_t geneMinLen = 90;
     double gc = 0.0;                  // picks the classifier path (whole ORFs or best start)
     std::uint64_t seedCount = 0;
@@ -62,9 +63,14 @@ std::string WithChecksum(const std::string& text);
 // the file name in a message.
 std::string ParseModel(const std::string& text, VaskelModel& model);
 
+// The error line for the model file path, or "" when the model loaded,
+// whatever its genetic code. cannotRead, when given, tells a file that could
+// not be opened or read (true) from a damaged one.
+std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* cannotRead);
+
 // The error line for the model file path, or "" when the model loaded and
 // fits a run with this genetic code.
-std::string ReadModelFile(const std::string& path, int geneticCode, VaskelModel& model);
+std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCode, VaskelModel& model);
 
 // Writes the model to path ("-": standard output); the error line, or "".
 std::string WriteModelFile(const std::string& path, const VaskelModel& model);

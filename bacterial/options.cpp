@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console.h"
-#include "strands.h"
 
 namespace {
 
@@ -16,13 +15,6 @@ void Unrecognized(const char* argument) { PrintError(std::string("Unrecognized o
 unsigned long long ReadUnsigned(const char* text) {
     errno = 0;
     return std::strtoull(text, nullptr, 10);
-}
-
-// Blanks the stop codons that the translation table reads as amino acids.
-void ApplyGeneticCode(VaskelSettings& settings) {
-    for (CodonSet* set : {&settings.seedDoubleStrand, &settings.specialDoubleStrand})
-        for (std::string& stop : set->stops)
-            if (stop != "   " && !IsStopCodon(stop.c_str(), settings.geneticCode)) stop = "   ";
 }
 
 // The long options' checks and their genetic code; false after a message.
@@ -36,7 +28,6 @@ bool SettleExtraOptions(VaskelSettings& settings) {
         PrintError(error);
         return false;
     }
-    ApplyGeneticCode(settings);
     return true;
 }
 
@@ -87,11 +78,7 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings) {
                 if (arg[1] == 'e') settings.outEssential = true;
                 if (arg[1] == 'n') settings.outNaSequence = true;
                 if (arg[1] == 'p') settings.outAaSequence = true;
-                if (arg[1] == 'm') {
-                    settings.geneticCode = MYCOPLASMA_GENETIC_CODE;
-                    settings.seedDoubleStrand.stops[2] = "   ";
-                    settings.specialDoubleStrand.stops[2] = "   ";
-                }
+                if (arg[1] == 'm') settings.geneticCode = MycoplasmaCode();
                 break;
             default:
                 Unrecognized(arg);
@@ -113,6 +100,16 @@ void PrintUsage(const char* programName) {
 }
 
 void PrintHelp(const char* programName) {
-    PrintUsage(programName);
+    PrintLine(std::string("USAGE: ") + programName + " <genome-file> <output-file> [options]");
+    PrintLine("  Finds the protein-coding genes of a bacterial or archaeal genome and appends");
+    PrintLine("  their table to the output file.");
+    PrintLine("  Options:");
+    PrintLine("    -g n   Minimum gene length in bp, 30 to 1000 (default 90).");
+    PrintLine("    -m     Mycoplasma code: TGA is read as tryptophan, not as a stop codon.");
+    PrintLine("    -n     Write the nucleotide sequences of the genes (FASTA) to gene_<output-file>.");
+    PrintLine("    -p     Write the protein sequences of the genes (FASTA) to protein_<output-file>.");
+    PrintLine("    -e     Predict essential genes with the outside tools kolbar.py and essential.");
     for (const std::string& line : ExtraUsageLines(true)) PrintLine(line);
 }
+
+void PrintVersion() { PrintLine(std::string("vaskel ") + VASKEL_VERSION + " (gene-finding method VASKEL 3.0)"); }

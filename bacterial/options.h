@@ -3,19 +3,16 @@
 
 #include <cstdint>
 
-#include "orf.h"
+#include "genetic_code.h"
 #include "run_options.h"
 
 struct VaskelSettings {
     std::uint64_t geneMinLen = 90;  // -g n, 30 to 1000
     bool geneMinLenGiven = false;   // -g was given (else --model takes the model's length)
-    int geneticCode = 11;      // -m: 4 (TGA read as tryptophan, no stop codon); --code N
+    GeneticCode geneticCode = BacterialCode();  // table 11; -m: table 4 (TGA is tryptophan); --code N
     bool outNaSequence = false;       // -n
     bool outAaSequence = false;       // -p
     bool outEssential = false;        // -e
-    // Start codons atg, gtg, ttg and stop codons taa, tag, tga; -m blanks tga.
-    CodonSet seedDoubleStrand{{START_CODONS.begin(), START_CODONS.end()}, {STOP_CODONS.begin(), STOP_CODONS.end()}};
-    CodonSet specialDoubleStrand{{START_CODONS.begin(), START_CODONS.end()}, {STOP_CODONS.begin(), STOP_CODONS.end()}};
     ExtraOptions extras;            // the long options
 };
 
@@ -26,5 +23,8 @@ int CheckOptions(int argc, const char* const* argv, VaskelSettings& settings);
 // The seven lines of the usage text.
 void PrintUsage(const char* programName);
 
-// The usage text with the long options, for --help, on standard output.
+// The help text of --help, every option with its range, on standard output.
 void PrintHelp(const char* programName);
+
+// The line of --version: the program's version and that of its method, as the banner names it.
+void PrintVersion();

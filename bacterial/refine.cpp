@@ -381,7 +381,7 @@ StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const 
     };
     if (clearLength(anchored)) {
         const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, genes,
-                                              settings.seedDoubleStrand.starts, settings.geneticCode);
+                                              ScanStartCodons(settings.geneticCode), settings.geneticCode);
         const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
         if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0))
             anchored.standardErrors[LENGTH_TERMS] = HUGE_VAL;
@@ -465,7 +465,7 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
 StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments,
                            const std::vector<GeneRecord>& seeds, const VaskelSettings& settings) {
     std::vector<StartSite> trueSites, otherSites;
-    const std::vector<std::uint32_t> packedStarts = PackedStarts(settings.seedDoubleStrand.starts);
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(ScanStartCodons(settings.geneticCode));
     for (const GeneRecord& seed : seeds) {
         const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
         trueSites.push_back(SiteAt(g, segments, seed, 0));
@@ -568,7 +568,7 @@ std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<Ge
 std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                   const VaskelSettings& settings, const CodingModel& model) {
     std::vector<OrfStarts> slots(candidates.size());
-    const std::vector<std::uint32_t> packedStarts = PackedStarts(settings.seedDoubleStrand.starts);
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(ScanStartCodons(settings.geneticCode));
     ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
         std::vector<double> row(SVM_ROW);
         for (std::size_t i = first; i < last; ++i) {

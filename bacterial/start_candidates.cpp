@@ -10,8 +10,8 @@ namespace {
 
 bool IsBase(char c) { return c == 'a' || c == 'c' || c == 'g' || c == 't'; }
 
-// True when the three bases at p are the codon; an entry that is not three bases
-// (the blanked tga of the mycoplasma option) matches nothing.
+// True when the three bases at p are the codon; an entry that is not three
+// bases matches nothing.
 bool CodonIs(const char* p, const std::string& codon) {
     if (codon.size() != 3 || !IsBase(codon[0]) || !IsBase(codon[1]) || !IsBase(codon[2])) return false;
     return std::memcmp(p, codon.data(), 3) == 0;
@@ -23,10 +23,16 @@ bool IsStop(const char* p, const CodonSet& codons) {
     return false;
 }
 
-// Index of the start codon at p in the codon set, or -1.
+// Index of the start codon at p in the codon set, or -1; a codon of
+// START_CODON_NAMES gets its index there (its prior), whichever of them the
+// table allows.
 int StartIndex(const char* p, const CodonSet& codons) {
     for (std::size_t k = 0; k < codons.starts.size(); ++k)
-        if (CodonIs(p, codons.starts[k])) return int(k);
+        if (CodonIs(p, codons.starts[k])) {
+            for (std::size_t n = 0; n < START_CODON_NAMES.size(); ++n)
+                if (std::memcmp(p, START_CODON_NAMES[n], 3) == 0) return int(n);
+            return int(k);
+        }
     return -1;
 }
 

@@ -188,30 +188,30 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount) {
 }
 
 bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome,
-                      const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                      const double* codingCoefficients, const CodonSet& codons,
                       StartDiscriminant& discriminant, int threads) {
     const std::vector<Segment> segments = Segments(genome);
-    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments,
+    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &codons, &segments,
                            threads};
     return TrainStartDiscriminant(seeds, ctx, discriminant.window, discriminant.coefficients);
 }
 
 void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
-                              const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                              const double* codingCoefficients, const CodonSet& codons,
                               const StartDiscriminant& discriminant, int threads) {
     const std::vector<Segment> segments = Segments(genome);
-    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &specialDoubleStrand, &segments,
+    const StartContext ctx{genome.watson, genome.crick, codingCoefficients, &codons, &segments,
                            threads};
     RelocatePredicted(genes, ctx, discriminant.window, discriminant.coefficients);
 }
 
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
                          const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand, int threads, StartDiscriminant* learnt) {
+                         const CodonSet& codons, int threads, StartDiscriminant* learnt) {
     StartDiscriminant discriminant;
-    if (!TrainStartCodons(seeds, genome, codingCoefficients, specialDoubleStrand, discriminant, threads))
+    if (!TrainStartCodons(seeds, genome, codingCoefficients, codons, discriminant, threads))
         return false;
-    RelocateWithDiscriminant(genes, genome, codingCoefficients, specialDoubleStrand, discriminant, threads);
+    RelocateWithDiscriminant(genes, genome, codingCoefficients, codons, discriminant, threads);
     if (learnt) *learnt = discriminant;
     return true;
 }

@@ -29,16 +29,16 @@ std::array<int, 3> SeedEligibilityChecks(std::size_t seedCount);
 // genes are shared by threads threads. learnt, when given, receives the trained discriminant.
 bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneRecord>& genes,
                          const Genome& genome, const double* codingCoefficients,
-                         const CodonSet& specialDoubleStrand, int threads,
+                         const CodonSet& codons, int threads,
                          StartDiscriminant* learnt = nullptr);
 
 // The training half alone: the discriminant of the seeds; false when it cannot train.
 bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome,
-                      const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                      const double* codingCoefficients, const CodonSet& codons,
                       StartDiscriminant& discriminant, int threads = 1);
 
 // The relocation half alone: moves the genes' starts with a discriminant
 // trained before (on this genome or another).
 void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
-                              const double* codingCoefficients, const CodonSet& specialDoubleStrand,
+                              const double* codingCoefficients, const CodonSet& codons,
                               const StartDiscriminant& discriminant, int threads = 1);

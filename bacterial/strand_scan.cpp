@@ -3,10 +3,10 @@
 #include "console.h"
 #include "parallel_for.h"
 
-void PrintScanWarnings(const OrfScan& scan) {
+void NoteScanWarnings(const OrfScan& scan, ConsoleLog& log) {
     for (const std::size_t count : {scan.onWatson, scan.onCrick})
         if (count > ORF_WARNING_COUNT)
-            PrintLine("Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
+            Note(log, "Warning : Perhaps the genome sequence is too large or minimum gene length is too small to deal with.");
 }
 
 OrfScan ScanBothStrands(const Genome& genome, std::uint64_t minLength, const CodonSet& codons,

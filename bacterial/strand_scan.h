@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "console.h"
 #include "genome.h"
 #include "orf.h"
 
@@ -19,5 +20,5 @@ struct OrfScan {
 OrfScan ScanBothStrands(const Genome& genome, std::uint64_t minLength, const CodonSet& codons,
                         bool openEnds, int threads);
 
-// The scan's warnings: one line per strand that holds very many ORFs.
-void PrintScanWarnings(const OrfScan& scan);
+// The scan's warnings into log: one line per strand that holds very many ORFs.
+void NoteScanWarnings(const OrfScan& scan, ConsoleLog& log);

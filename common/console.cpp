@@ -6,13 +6,24 @@
 namespace {
 
 bool consoleOnStandardError = false;
+bool quiet = false;
+
+bool IsErrorLine(const std::string& text) {
+    for (const char* start : {"ERROR", "\nERROR", "Unrecognized option", "Note: Please", "Note:  Please",
+                              "!!! Note: there are two many", "!!!!!! NOTE: THERE ARE NO GENES"})
+        if (text.rfind(start, 0) == 0) return true;
+    return false;
+}
 
 }  // namespace
 
 void SendConsoleToStandardError() { consoleOnStandardError = true; }
 
+void QuietConsole() { quiet = true; }
+
 void PrintLine(const std::string& text) {
-    std::FILE* out = consoleOnStandardError ? stderr : stdout;
+    if (quiet && !IsErrorLine(text)) return;
+    std::FILE* out = consoleOnStandardError || quiet ? stderr : stdout;
     std::fwrite(text.data(), 1, text.size(), out);
     std::fputc('\n', out);
     std::fflush(out);

@@ -8,6 +8,12 @@
 // From now on PrintLine writes to standard error: an output file takes standard output.
 void SendConsoleToStandardError();
 
+// --quiet: from now on PrintLine writes nothing but error lines, and those to
+// standard error. vaskel_v prints its errors among its console lines; they are
+// known by the beginnings every one of them has ("ERROR", "Unrecognized option",
+// the option notes "Note: Please" / "Note:  Please", and its two end-of-run notes).
+void QuietConsole();
+
 // Writes text and a line end to standard output (standard error after the
 // call above) and flushes it.
 void PrintLine(const std::string& text);

@@ -6,6 +6,7 @@
 #include "console.h"
 #include "file_checks.h"
 #include "genome_reader.h"
+#include "genetic_code.h"
 #include "strands.h"
 
 namespace {
@@ -45,7 +46,7 @@ std::string NucleotideRecords(const std::vector<GeneRecord>& genes, const Genome
     return out;
 }
 
-std::string ProteinRecords(const std::vector<GeneRecord>& genes, const Genome& genome, int geneticCode) {
+std::string ProteinRecords(const std::vector<GeneRecord>& genes, const Genome& genome, const GeneticCode& geneticCode) {
     std::string out;
     std::string protein;
     for (std::size_t k = 0; k < genes.size(); ++k) {
@@ -89,7 +90,7 @@ bool WriteGeneFile(const std::vector<GeneRecord>& genes, const Genome& genome,
 }
 
 bool WriteProteinFile(const std::vector<GeneRecord>& genes, const Genome& genome,
-                      const std::string& resultName, int geneticCode, GeneFileOwner owner) {
+                      const std::string& resultName, const GeneticCode& geneticCode, GeneFileOwner owner) {
     return SaveRecords(ProteinRecords(genes, genome, geneticCode),
                        PrefixedName("protein_", resultName), PROTEIN_COPY_NAME, owner,
                        "Traslated amino acid sequences of predicted genes are saved in :");
@@ -119,6 +120,6 @@ bool OutGeneSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
 }
 
 bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
-                   const std::string& resultName, int geneticCode, GeneFileOwner owner) {
+                   const std::string& resultName, const GeneticCode& geneticCode, GeneFileOwner owner) {
     return WriteProteinFile(genes, genome, resultName, geneticCode, owner);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gene_record.h"
+#include "genetic_code.h"
 #include "genome.h"
 
 // Letters per line in the sequence files.
@@ -40,4 +41,4 @@ bool OutGeneSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
 // the "protein_" file of resultName and prints its "saved in" lines; for
 // vaskel also rewrites "protein_aa.txt" from it. Returns false as OutGeneSeq does.
 bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
-                   const std::string& resultName, int geneticCode, GeneFileOwner owner);
+                   const std::string& resultName, const GeneticCode& geneticCode, GeneFileOwner owner);

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "file_checks.h"
 #include "genome_plot.h"
+#include "genetic_code.h"
 #include "strands.h"
 
 namespace {
@@ -90,10 +91,10 @@ std::string AnnotatedBases(const Genome& genome, const GeneRecord& gene, const G
     return OwnBases(genome, offset + a.first, offset + a.last, gene.strand);
 }
 
-std::string AnnotatedProtein(const std::string& bases, const GeneAnnotation& a, int geneticCode) {
+std::string AnnotatedProtein(const std::string& bases, const GeneAnnotation& a, const GeneticCode& code) {
     std::string protein;
     for (std::size_t p = std::size_t(a.phase); p + 3 <= bases.size(); p += 3)
-        protein += Translate(bases.data() + p, geneticCode);
+        protein += Translate(bases.data() + p, code);
     if (!protein.empty() && protein.back() == '*') protein.pop_back();
     if (a.startType != "Edge" && !protein.empty()) protein.front() = 'M';
     return protein;
@@ -140,12 +141,13 @@ std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>&
 }
 
 std::string ProteinFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
-                         const std::vector<GeneAnnotation>& annotations, const OutputStyle& style) {
+                         const std::vector<GeneAnnotation>& annotations, const OutputStyle& style,
+                         const GeneticCode& code) {
     std::string out;
     for (std::size_t k = 0; k < genes.size(); ++k) {
         const GeneAnnotation& a = annotations[k];
         out += FastaHeader(genome, a, style);
-        AppendWrapped(out, AnnotatedProtein(AnnotatedBases(genome, genes[k], a), a, style.geneticCode));
+        AppendWrapped(out, AnnotatedProtein(AnnotatedBases(genome, genes[k], a), a, code));
     }
     return out;
 }
@@ -183,7 +185,7 @@ PlotInput PictureOf(const Genome& genome, const std::vector<GeneRecord>& genes,
 }  // namespace
 
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,
-                       const OutputStyle& style, const ExtraOptions& options) {
+                       const OutputStyle& style, const GeneticCode& code, const ExtraOptions& options) {
     if (options.gffFile.empty() && options.faaFile.empty() && options.fnaFile.empty() &&
         options.plotFile.empty())
         return true;
@@ -193,7 +195,7 @@ bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& gene
         written = WriteOutput(options.gffFile, GffDocument(genome, annotations, style), style,
                               "GFF3 of the predicted genes is") && written;
     if (!options.faaFile.empty())
-        written = WriteOutput(options.faaFile, ProteinFasta(genome, genes, annotations, style), style,
+        written = WriteOutput(options.faaFile, ProteinFasta(genome, genes, annotations, style, code), style,
                               "Proteins of the predicted genes (FASTA) are") && written;
     if (!options.fnaFile.empty())
         written = WriteOutput(options.fnaFile, GeneFasta(genome, genes, annotations, style), style,

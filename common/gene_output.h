@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gene_record.h"
+#include "genetic_code.h"
 #include "genome.h"
 #include "run_options.h"
 
@@ -16,7 +17,6 @@ enum class ScoreKind { ZIndex, VzScore };
 struct OutputStyle {
     std::string source;           // GFF3 column 2: the program's name
     ScoreKind score = ScoreKind::ZIndex;
-    int geneticCode = 11;
     bool errorsOnStandardError = true;  // vaskel's errors; vaskel_v prints all on standard output
     std::string genomeName;             // the picture's title
     std::vector<std::pair<std::string, std::string>> trainingSummary;  // the picture's header lines
@@ -44,7 +44,7 @@ std::string AnnotatedBases(const Genome& genome, const GeneRecord& gene, const G
 
 // The protein of an annotated gene: M first when it has its own start, X for
 // a codon with an unknown base, no final stop.
-std::string AnnotatedProtein(const std::string& bases, const GeneAnnotation& a, int geneticCode);
+std::string AnnotatedProtein(const std::string& bases, const GeneAnnotation& a, const GeneticCode& code);
 
 // The whole GFF3 document: one sequence-region per record, one CDS per gene.
 std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>& genes,
@@ -52,7 +52,8 @@ std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>&
 
 // FASTA of the proteins / of the gene sequences; each header's first word is the GFF3 ID.
 std::string ProteinFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
-                         const std::vector<GeneAnnotation>& annotations, const OutputStyle& style);
+                         const std::vector<GeneAnnotation>& annotations, const OutputStyle& style,
+                         const GeneticCode& code);
 std::string GeneFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
                       const std::vector<GeneAnnotation>& annotations, const OutputStyle& style);
 
@@ -65,4 +66,4 @@ std::string EscapeAttribute(const std::string& text);
 // replacing each file, or to standard output for "-". False, after an error
 // line, when one cannot be written; the others are still written.
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,
-                       const OutputStyle& style, const ExtraOptions& options);
+                       const OutputStyle& style, const GeneticCode& code, const ExtraOptions& options);

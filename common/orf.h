@@ -21,13 +21,12 @@ struct ScannedOrf {
     bool open3 = false;       // runs off the segment at its 3' end: no stop codon
 };
 
-// The start codons of prokaryotes and phages in order of their use, and the
-// stop codons of the standard table; both programs' codon sets come from these.
+// The start codons of prokaryotes and phages in order of their use; both
+// programs' start codons are those of these that the genetic code allows.
 inline constexpr std::array<const char*, 3> START_CODONS = {"atg", "gtg", "ttg"};
-inline constexpr std::array<const char*, 3> STOP_CODONS = {"taa", "tag", "tga"};
 
-// The start and stop codons a scan looks for, three lower-case letters each.
-// An entry that is not made of a, c, g, t (such as three blanks) matches nothing.
+// The start and stop codons a scan looks for, three lower-case letters each
+// (ScanCodons of genetic_code.h). An entry that is not made of a, c, g, t matches nothing.
 struct CodonSet {
     std::vector<std::string> starts;
     std::vector<std::string> stops;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "strands.h"
 
 namespace {
 
@@ -22,12 +21,19 @@ bool WholeNumber(const char* text, long& value) {
 
 }  // namespace
 
+bool LongOptionTakesValue(const std::string& name) {
+    for (const char* option : {"--gff", "--faa", "--fna", "--plot", "--save-model", "--model", "--code", "--threads",
+                                "--phage-models"})
+        if (name == option) return true;
+    return false;
+}
+
 LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, ExtraOptions& options,
                                 std::string& error) {
     const std::string name = argv[i];
     if (name.rfind("--", 0) != 0) return LongOptionStatus::NotLong;
-    if (name == "--partial" || name == "--refine") {
-        (name == "--partial" ? options.partial : options.refine) = true;
+    if (name == "--partial" || name == "--refine" || name == "--quiet") {
+        (name == "--partial" ? options.partial : name == "--refine" ? options.refine : options.quiet) = true;
         return LongOptionStatus::Taken;
     }
     std::string* file = name == "--gff"          ? &options.gffFile
@@ -59,13 +65,15 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
         options.threads = int(threads);
         return LongOptionStatus::Taken;
     }
-    long code = 0;
-    if (!WholeNumber(value, code) || code < 1 || code > 99 || !IsSupportedGeneticCode(int(code))) {
-        error = std::string("ERROR!!! --code takes a translation table of 11, 1, 4, 15 or 25, not '") +
+    long number = 0;
+    std::optional<GeneticCode> code;
+    if (WholeNumber(value, number) && number >= 1 && number <= 99) code = FindGeneticCode(int(number));
+    if (!code) {
+        error = std::string("ERROR!!! --code takes an NCBI translation table (1 to 6, 9 to 16, 21 to 33), not '") +
                 value + "'.";
         return LongOptionStatus::Refused;
     }
-    options.geneticCode = int(code);
+    options.geneticCode = code;
     return LongOptionStatus::Taken;
 }
 
@@ -83,15 +91,16 @@ std::string CheckExtraOptions(const ExtraOptions& options) {
     return "";
 }
 
-std::string SettleLongOptions(const ExtraOptions& options, int& geneticCode) {
-    const int code = options.geneticCode;
-    if (code != 0) {
-        if (geneticCode == MYCOPLASMA_GENETIC_CODE && code != MYCOPLASMA_GENETIC_CODE)
+std::string SettleLongOptions(const ExtraOptions& options, GeneticCode& code) {
+    if (options.geneticCode) {
+        const int number = options.geneticCode->number;
+        if (code.number == MycoplasmaCode().number && number != code.number)
             return "ERROR!!! -m reads the genome with translation table 4, not with --code " +
-                   std::to_string(code) + ".";
-        geneticCode = code;
+                   std::to_string(number) + ".";
     }
-    return CheckExtraOptions(options);
+    std::string error = CheckExtraOptions(options);
+    if (error.empty() && options.geneticCode) code = *options.geneticCode;
+    return error;
 }
 
 bool WantsHelp(int argc, const char* const* argv) { return IsArgument(argc, argv, "--help"); }
@@ -113,21 +122,32 @@ bool WritesToStandardOutput(const ExtraOptions& options) {
 
 std::vector<std::string> ExtraUsageLines(bool withSavedModels) {
     std::vector<std::string> lines = {
-        "  Long options (after the two file names):",
-        "    --gff FILE     Write the genes as GFF3 (FILE '-': standard output).",
+        "  Long options:",
+        "    --gff FILE     Write the genes as GFF3.",
         "    --faa FILE     Write the proteins as FASTA, IDs as in the GFF3.",
         "    --fna FILE     Write the gene sequences as FASTA, IDs as in the GFF3.",
         "    --plot FILE    Draw the genome and its genes as an SVG picture.",
         "    --partial      Let genes run off a record end or up to a gap (draft assemblies).",
-        "    --code N       Translation table: 11 (default), 1, 4 (as -m), 15 or 25.",
-        "    --refine       Every accuracy extension: start model, one consistent gene set.",
-        "    --threads N    Worker threads (default 1); the output is the same for every N.",
+        "    --code N       NCBI translation table 1-6, 9-16, 21-33 (default 11; 4 as -m);",
+        "                   genes start at those of ATG, GTG, TTG that the table allows.",
+        "    --refine       Every accuracy extension: start model, one consistent gene set;",
+        "                   the score is then a log odds of coding.",
+        "    --threads N    Worker threads, 1 to 1024 (default 1); the output is the same for every N.",
+        "    --quiet        No console lines; errors still go to standard error.",
         "    --help         Print this text.",
-        "    --version      Print the program name and version.",
+        "    --version      Print the program's version and the version of its method.",
+        "  Options may stand before, between or after the two file names; '--' ends them.",
+        "  FILE '-' (also the output file) is standard output; the console lines then go to",
+        "  standard error. Files given with the long options are replaced, the output file",
+        "  and the files of -n and -p are appended to; no two outputs may be one file.",
         "  The genome file may be gzip-compressed; '-' reads it from standard input.",
     };
     if (withSavedModels)
-        lines.insert(lines.end() - 3, {"    --save-model F Write what the run learnt to the model file F.",
-                                       "    --model F      Predict with the saved model F instead of training."});
+        lines.insert(lines.begin() + 10, {"    --save-model F Write what the run learnt to the model file F.",
+                                          "    --model F      Predict with the saved model F instead of training."});
     return lines;
+}
+
+std::string HelpHint(const std::string& programName) {
+    return "Try '" + programName + " --help' for every option and its range.";
 }

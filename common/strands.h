@@ -1,4 +1,5 @@
-// Complements, the Crick strand, and codon translation.
+// Complements, base and codon codes, the Crick strand, and the bases of an ORF
+// on its own strand (translation: genetic_code.h).
 #pragma once
 
 #include <string>
@@ -33,19 +34,6 @@ inline int CodonCode(const char* p) {
 
 // Reverse complement of a strand (codes complemented, then the string reversed).
 std::string CrickStrand(std::string_view watson);
-
-// Translation tables of prokaryotes and phages, by their NCBI numbers: 11 (and
-// 1, the same amino acids), 4 (TGA tryptophan), 15 (TAG glutamine) and 25 (TGA glycine).
-inline constexpr int STANDARD_GENETIC_CODE = 11;
-inline constexpr int MYCOPLASMA_GENETIC_CODE = 4;
-bool IsSupportedGeneticCode(int geneticCode);
-
-// Amino-acid letter of the three bases at codon in a supported table ('*' for
-// a stop, 'X' when a base is not a, c, g or t).
-char Translate(const char* codon, int geneticCode = STANDARD_GENETIC_CODE);
-
-// True when the three bases at codon are a stop codon of the table.
-bool IsStopCodon(const char* codon, int geneticCode);
 
 // The 5'-3' bases of an ORF record on its own strand: from the Watson string
 // at start for 'd', from the Crick string at genome length - end for 'c'.

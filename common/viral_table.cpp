@@ -65,6 +65,13 @@ bool OutGenePosition(const std::vector<GeneRecord>& genes, const std::string& ou
     return true;
 }
 
+bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes, const std::string& outputName) {
+    if (!AppendToResult(outputName, TitleLine(firstLine) + "\n" + GeneTable(genes), true)) return false;
+    PrintLine("Chromosome positions of predicted genes are saved in :");
+    PrintLine(SavedName(outputName));
+    return true;
+}
+
 void ReportNoGenes(std::string_view firstLine, const std::string& outputName) {
     PrintLine("!!!!!! NOTE: THERE ARE NO GENES FOUND IN THE SEQUENCE");
     AppendToResult(outputName, NoGeneReport(firstLine), false);

@@ -31,6 +31,11 @@ bool OutTitleLine(std::string_view firstLine, const std::string& outputName);
 // an error line, when the file cannot be opened or written.
 bool OutGenePosition(const std::vector<GeneRecord>& genes, const std::string& outputName);
 
+// Appends the title line and the table to the result file in one piece, and
+// prints where they are. False, after an error line, when the file cannot be
+// opened or written (it then keeps its old content).
+bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes, const std::string& outputName);
+
 // The no-gene path: prints the note and appends the no-gene report to the
 // result file (a file that cannot be opened receives nothing, silently).
 void ReportNoGenes(std::string_view firstLine, const std::string& outputName);

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "genetic_code.h"
 #include "orf.h"
 #include "run_options.h"
 
@@ -37,10 +39,6 @@ inline constexpr std::uint64_t MAX_NONSTANDARD_CHARACTERS = 10000;
 // Above this many sequence letters the reader warns that the genome is too large.
 inline constexpr std::uint64_t MAX_SEQUENCE_LETTERS = 9999998;
 
-// The start codons and the stop codons; the first startType / stopType are in use.
-inline constexpr const auto& startCodon = START_CODONS;
-inline constexpr const auto& stopCodon = STOP_CODONS;
-
 // Coding-zone discriminant: weights of the nine XyzValue9 variables, then a constant.
 inline constexpr int COEFFICIENT_CODING_NUMBER = 10;
 inline constexpr double Fisher_Coefficient_Coding[COEFFICIENT_CODING_NUMBER] = {
@@ -52,6 +50,8 @@ inline constexpr int COEFFICIENT_START_NUMBER = 7;
 inline constexpr double Fisher_Coefficient_Start[COEFFICIENT_START_NUMBER] = {
     0.2897141, 0.1604145, -0.03454613, 0.09136675, 0.6168442, 0.4658166, -0.5322685};
 
+struct PhageModelSet;
+
 // Exit status of every error and of a genome without genes.
 inline constexpr int EXIT_STATUS_ERROR = 255;
 
@@ -60,19 +60,20 @@ struct RunSettings {
     std::uint32_t geneMinLen = 90;
     double maximumED = 6.9;
     double minimumVZ = 0.0;
-    int startType = 1;
-    int stopType = 3;
+    int startType = 1;  // -i: the first 1, 2 or 3 of ATG, GTG, TTG
     bool seedYesNot = false;
     std::string seedFile = " ";
     bool singleStrand = false;
-    int geneticCode = 11;  // translation table: 4 with -m, or --code N
+    GeneticCode geneticCode = BacterialCode();  // table 11; -m: table 4; --code N
     bool keepOverlappingGene = false;
     bool relocateStart = false;
     bool outNaSequence = false;
     bool outAaSequence = false;
     ExtraOptions extras;  // the long options
+    // --phage-models FILE: the models --refine reads in place of the shipped ones
+    std::shared_ptr<const PhageModelSet> phageModels;
 };
 
-// The codons in use: the first startType start codons and the first stopType
-// stop codons, less those the translation table reads as amino acids.
+// The codons in use: the first startType of ATG, GTG, TTG that the table
+// allows as starts, and the table's stop codons.
 CodonSet ViralCodonSet(const RunSettings& settings);

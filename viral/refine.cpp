@@ -7,6 +7,7 @@
 
 #include "console.h"
 #include "parallel_for.h"
+#include "phage_model_set_file.h"
 #include "shipped_models.h"
 
 namespace {
@@ -159,8 +160,7 @@ double RecordGc(const RecordStrands& strands) {
 }
 
 // The model of a record: its own when it is long enough, else the shipped one that fits it best.
-PhageModel RecordModel(const RecordWork& work, std::string& source) {
-    const std::span<const ShippedModel> shipped = ShippedModels();
+PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shipped, std::string& source) {
     if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
         source = "own";
         PhageModel own = TrainOwnModel(work);
@@ -229,12 +229,7 @@ double TopContextScore(const RecordWork& work, const StartContextModel& context,
 
 }  // namespace
 
-CodonSet RefineCodonSet(const RunSettings& settings) {
-    RunSettings all = settings;
-    all.startType = 3;
-    all.stopType = 3;
-    return ViralCodonSet(all);
-}
+CodonSet RefineCodonSet(const RunSettings& settings) { return ScanCodons(settings.geneticCode); }
 
 RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSettings& settings) {
     const CodonSet codons = RefineCodonSet(settings);
@@ -355,6 +350,8 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
         RecordRefinement entry;
         std::vector<GeneRecord> genes;
     };
+    const std::span<const ShippedModel> shipped =
+        settings.phageModels ? std::span<const ShippedModel>(settings.phageModels->models) : ShippedModels();
     // Every record learns and predicts on its own: the records share the threads.
     std::vector<RecordGenes> perRecord = InOrder(
         genome.records.size(), settings.extras.threads,
@@ -362,7 +359,7 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
         [&](std::size_t r) {
             const RecordWork work = PrepareRecord(genome, r, settings);
             RecordGenes out;
-            PhageModel model = RecordModel(work, out.entry.source);
+            PhageModel model = RecordModel(work, shipped, out.entry.source);
             // Training took genes of positive score only; the last gene set lets
             // every candidate in, so that the record's own layout can place a gene
             // its coding models read as weak (in a run of genes on one strand).

@@ -58,8 +58,11 @@ std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint3
         if (q < 0 || q + 3 > n) break;
         const char* codon = strand.data() + q;
         if (CodonIndex(codon, codons.stops) >= 0) break;
-        const int c = CodonIndex(codon, codons.starts);
+        int c = CodonIndex(codon, codons.starts);
         if (c < 0) continue;
+        // The prior belongs to the codon (ATG, GTG, TTG), whichever of them the table allows.
+        for (int k = 0; k < int(START_CODONS.size()); ++k)
+            if (std::string_view(START_CODONS[k]).compare(0, 3, codon, 3) == 0) c = k;
         GeneStartType candidate;
         candidate.start = static_cast<std::uint32_t>(q + 1);
         candidate.end = to;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "VASKEL_V.h"
+#include "command_line.h"
 #include "console.h"
 #include "memory_reuse.h"
 #include "gene_files.h"
@@ -15,6 +16,7 @@
 #include "start_sites.h"
 #include "viral_genome.h"
 #include "viral_options.h"
+#include "viral_outputs.h"
 #include "viral_orfs.h"
 #include "vz_score.h"
 
@@ -27,22 +29,34 @@ int RunVaskelV(int argc, const char* const* argv) {
         return 0;
     }
     if (WantsVersion(argc, argv)) {
-        PrintLine(std::string("vaskel_v ") + VASKEL_VERSION);
+        PrintVersion();
         return 0;
     }
-    if (UsageNeeded(argc, argv)) {
+    // Options may stand before, between or after the two file names.
+    const ArrangedArguments arguments = FileNamesFirst(argc, argv, "lecit");
+    if (arguments.fileNames < 2 || UsageNeeded(arguments.argc(), arguments.argv.data())) {
         PrintUsage(argc > 0 ? argv[0] : "vaskel_v");
         return EXIT_STATUS_ERROR;
     }
     RunSettings settings;
-    if (check_options(argc, argv, settings) != 0) return EXIT_STATUS_ERROR;
-    const std::string genomeName = argv[1];
-    const std::string outputName = argv[2];
-    if (WritesToStandardOutput(settings.extras)) SendConsoleToStandardError();
+    if (check_options(arguments.argc(), arguments.argv.data(), settings) != 0) {
+        PrintLine(HelpHint(argv[0]));
+        return EXIT_STATUS_ERROR;
+    }
+    if (settings.extras.quiet) QuietConsole();
+    const std::string genomeName = arguments.argv[1];
+    const std::string outputName = arguments.argv[2];
+    if (WritesToStandardOutput(settings.extras) || outputName == "-") SendConsoleToStandardError();
 
-    // 2. Banner, and no output file may be one of the input files.
+    // 2. Banner; no output file may be one of the input files, and every one
+    // can be written, each a file of its own, before any work.
     PrintBanner();
     if (!OutputsAreNotInputs(genomeName, outputName, settings)) return EXIT_STATUS_ERROR;
+    if (const std::string error = CheckViralOutputs(outputName, settings); !error.empty()) {
+        PrintLine("");
+        PrintLine(error);
+        return EXIT_STATUS_ERROR;
+    }
 
     // 3. Genome length.
     std::string genomeText;
@@ -107,8 +121,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    if (!OutTitleLine(firstLine, outputName) || !OutGenePosition(genes, outputName))
-        return EXIT_STATUS_ERROR;
+    if (!OutReport(firstLine, genes, outputName)) return EXIT_STATUS_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -117,8 +130,8 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false, genomeName, {}};
-    written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
+    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, false, genomeName, {}};
+    written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.
     return written ? 0 : EXIT_STATUS_ERROR;

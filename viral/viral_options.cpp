@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "console.h"
-#include "strands.h"
+#include "phage_model_set_file.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ bool IsValueOption(char letter) {
 bool SetFlag(char letter, RunSettings& s) {
     switch (letter) {
         case 's': s.singleStrand = true; return true;
-        case 'm': s.geneticCode = MYCOPLASMA_GENETIC_CODE; s.stopType = 2; return true;
+        case 'm': s.geneticCode = MycoplasmaCode(); return true;
         case 'r': s.relocateStart = true; return true;
         case 'o': s.keepOverlappingGene = true; return true;
         case 'n': s.outNaSequence = true; return true;
@@ -125,8 +125,26 @@ bool SettleExtraOptions(RunSettings& settings) {
     // Saved models are vaskel's; vaskel_v --refine chooses among the models it ships.
     if (error.empty() && (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
         error = "ERROR!!! --model and --save-model are options of vaskel; vaskel_v --refine picks its own models.";
+    if (error.empty() && settings.phageModels && !settings.extras.refine)
+        error = "ERROR!!! --phage-models gives the models of --refine; add --refine.";
     if (!error.empty()) PrintLine(error);
     return error.empty();
+}
+
+// Reads the set of --phage-models at argv[i + 1] (i then moves past it); false after a message.
+bool TakePhageModels(int argc, const char* const* argv, int& i, RunSettings& settings) {
+    if (i + 1 >= argc) {
+        PrintLine("ERROR!!! --phage-models needs a file name.");
+        return false;
+    }
+    std::string error;
+    std::shared_ptr<const PhageModelSet> set = ReadPhageModelSet(argv[++i], error);
+    if (!set) {
+        PrintLine("ERROR!!! " + error);
+        return false;
+    }
+    settings.phageModels = std::move(set);
+    return true;
 }
 
 }  // namespace
@@ -154,6 +172,10 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
     for (int i = 3; i < argc; ++i) {
         const char* argument = argv[i];
         std::string error;
+        if (std::string(argument) == "--phage-models") {
+            if (!TakePhageModels(argc, argv, i, settings)) return -1;
+            continue;
+        }
         switch (TakeLongOption(argc, argv, i, settings.extras, error)) {
             case LongOptionStatus::Taken: continue;
             case LongOptionStatus::Refused: PrintLine(error); return -1;
@@ -188,6 +210,30 @@ int check_options(int argc, const char* const* argv, RunSettings& settings) {
 }
 
 void PrintHelp(const std::string& invocationName) {
-    PrintUsage(invocationName);
+    PrintLine("USAGE: " + invocationName + " <genome-file> <output-file> [options]");
+    for (const char* line : {
+             "  Finds the protein-coding genes of a viral or phage genome and appends their",
+             "  table to the output file.",
+             "  Options:",
+             "    -s     Single-stranded genome: only the given strand is scanned.",
+             "    -m     Mycoplasma code: TGA is read as tryptophan, not as a stop codon.",
+             "    -l n   Minimum gene length in bp, 30 to 10000 (default 90).",
+             "    -e ed  Maximum squared Euclidean distance, 1.0 to 10.0 (default 6.9).",
+             "    -c vz  Minimum VZ score, 0.0 to 0.5 (default 0.0).",
+             "    -i it  Start codons: 1 ATG; 2 ATG and GTG; 3 ATG, GTG and TTG (default 1).",
+             "    -t sf  Seed sequence file (FASTA) in place of the longest ORF.",
+             "    -r     Relocate the start sites with the built-in discriminant (not fully tested).",
+             "    -o     Keep overlapping genes (for some single-stranded viruses, such as",
+             "           hepatitis B virus).",
+             "    -n     Write the nucleotide sequences of the genes (FASTA) to gene_<output-file>.",
+             "    -p     Write the protein sequences of the genes (FASTA) to protein_<output-file>.",
+             "  With --refine, -t, -e, -c, -r and -o (the seed method's) are ignored.",
+         })
+        PrintLine(line);
     for (const std::string& line : ExtraUsageLines(false)) PrintLine(line);
+    PrintLine("    --phage-models F  With --refine: the phage models of the set file F in place of the shipped ones.");
+}
+
+void PrintVersion() {
+    PrintLine(std::string("vaskel_v ") + VASKEL_VERSION + " (gene-finding method VASKEL_V 1.0)");
 }

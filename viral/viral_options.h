@@ -12,8 +12,11 @@ bool UsageNeeded(int argc, const char* const* argv);
 // Prints an empty line and the usage text, with the invocation name in its first line.
 void PrintUsage(const std::string& invocationName);
 
-// The usage text with the long options, for --help.
+// The help text of --help, every option with its range.
 void PrintHelp(const std::string& invocationName);
+
+// The line of --version: the program's version and that of its method, as the banner names it.
+void PrintVersion();
 
 // Prints the welcome banner.
 void PrintBanner();

@@ -76,18 +76,18 @@ TEST(CoupledTrueShare, DiscountsCouplingsByTheirChanceAtStopsNoGeneFollows) {
     // True couplings (0.8 - 0.2) / (1 - 0.2) of the 10 followed, 7.5 of the 8 labels.
     const CouplingFixture f = CouplingGenome(8, 2, 4, 6);
     const std::vector<std::string> starts = {"atg", "gtg", "ttg"};
-    EXPECT_DOUBLE_EQ(CoupledTrueShare(f.watson, ReverseComplement(f.watson), f.genes, starts, 11), 7.5 / 8);
+    EXPECT_DOUBLE_EQ(CoupledTrueShare(f.watson, ReverseComplement(f.watson), f.genes, starts, BacterialCode()), 7.5 / 8);
     // The same genome read on the other strand.
     const std::string crick = ReverseComplement(f.watson);
     std::vector<GeneChoice> mirrored;
     for (const GeneChoice& g : f.genes) mirrored.push_back(Gene('-', crick.size() + 1 - g.last, crick.size() + 1 - g.first));
-    EXPECT_DOUBLE_EQ(CoupledTrueShare(crick, f.watson, mirrored, starts, 11), 7.5 / 8);
+    EXPECT_DOUBLE_EQ(CoupledTrueShare(crick, f.watson, mirrored, starts, BacterialCode()), 7.5 / 8);
     // Couplings no likelier where genes follow than where none does: all chance.
     const CouplingFixture chance = CouplingGenome(2, 8, 4, 6);
-    EXPECT_DOUBLE_EQ(CoupledTrueShare(chance.watson, ReverseComplement(chance.watson), chance.genes, starts, 11), 0.0);
+    EXPECT_DOUBLE_EQ(CoupledTrueShare(chance.watson, ReverseComplement(chance.watson), chance.genes, starts, BacterialCode()), 0.0);
     // No stop a gene follows: nothing tells, the labels are taken as they are.
     const CouplingFixture lone = CouplingGenome(0, 0, 4, 6);
-    EXPECT_DOUBLE_EQ(CoupledTrueShare(lone.watson, ReverseComplement(lone.watson), lone.genes, starts, 11), 1.0);
+    EXPECT_DOUBLE_EQ(CoupledTrueShare(lone.watson, ReverseComplement(lone.watson), lone.genes, starts, BacterialCode()), 1.0);
 }
 
 }  // namespace

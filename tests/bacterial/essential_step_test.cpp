@@ -84,7 +84,7 @@ TEST_F(EssentialStepTest, ArgumentsArriveExactlyWithoutAShell) {
     const std::string name = "out;:>injected$(:>injected2)`:>injected3`.txt";
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), name, 11, ProteinCopy::NotWritten));
+    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), name, BacterialCode(), ProteinCopy::NotWritten));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), ProteinLines(name) + StepLines(name));
     EXPECT_EQ(Slurp("python.args"),
@@ -105,7 +105,7 @@ TEST_F(EssentialStepTest, Python3WhenNoPythonIsOnThePath) {
     Tool("essential");
     EXPECT_EQ(PythonInterpreter(), "python3");
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", 11, ProteinCopy::NotWritten));
+    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", BacterialCode(), ProteinCopy::NotWritten));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("python3.args"),
               "5\nkolbar.py\n-i\nprotein_aa.txt\n-o\nessential_genes.txt\nprotein-ready\n");
@@ -117,7 +117,7 @@ TEST_F(EssentialStepTest, ProteinsOfTheWriterAreNotWrittenAgain) {
     Tool("essential");
     std::ofstream("protein_aa.txt") << PROTEIN_RECORD;
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", 11, ProteinCopy::Written));
+    EXPECT_TRUE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", BacterialCode(), ProteinCopy::Written));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), StepLines("out.txt"));
     EXPECT_FALSE(fs::exists("protein_out.txt"));
     EXPECT_TRUE(fs::exists("essential.args"));
@@ -148,7 +148,7 @@ TEST_F(EssentialStepTest, ToolsThatCannotRunOrFailEndTheStep) {
         }
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", 11, ProteinCopy::NotWritten));
+        EXPECT_FALSE(EssentialStep(Genes(), GenomeOf(WATSON), "out.txt", BacterialCode(), ProteinCopy::NotWritten));
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.warnings);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(),
                   ProteinLines("out.txt") + StartLines("out.txt"));
@@ -161,7 +161,7 @@ TEST_F(EssentialStepTest, UnwrittenProteinFileRunsNoTool) {
     Tool("essential");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(EssentialStep(Genes(), GenomeOf(WATSON), "missing/out.txt", 11, ProteinCopy::NotWritten));
+    EXPECT_FALSE(EssentialStep(Genes(), GenomeOf(WATSON), "missing/out.txt", BacterialCode(), ProteinCopy::NotWritten));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ERROR!!! Can't create the file 'missing/protein_out.txt'.\n"
               "Warning : the essential-gene tools were not run, since 'protein_aa.txt' could not be written.\n");

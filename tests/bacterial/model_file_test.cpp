@@ -193,7 +193,7 @@ TEST_F(ModelFileOnDisk, GeneticCodeMustMatchTheRun) {
         model.geneticCode = c.modelCode;
         ASSERT_EQ(WriteModelFile("m.txt", model), "");
         VaskelModel read;
-        const std::string error = ReadModelFile("m.txt", c.runCode, read);
+        const std::string error = ReadModelFile("m.txt", *FindGeneticCode(c.runCode), read);
         if (c.accepted) {
             EXPECT_EQ(error, "") << c.modelCode << " " << c.runCode;
             continue;
@@ -206,9 +206,9 @@ TEST_F(ModelFileOnDisk, GeneticCodeMustMatchTheRun) {
 
 TEST_F(ModelFileOnDisk, FileErrorsNameTheFile) {
     VaskelModel read;
-    EXPECT_EQ(ReadModelFile("missing.txt", 11, read), "ERROR!!! Can't open the model file 'missing.txt'.");
+    EXPECT_EQ(ReadModelFile("missing.txt", BacterialCode(), read), "ERROR!!! Can't open the model file 'missing.txt'.");
     std::ofstream("half.txt") << ModelText(AwkwardModel()).substr(0, 5000);
-    EXPECT_EQ(ReadModelFile("half.txt", 4, read),
+    EXPECT_EQ(ReadModelFile("half.txt", MycoplasmaCode(), read),
               "ERROR!!! The model file 'half.txt' is truncated (its last line is cut).");
     EXPECT_EQ(WriteModelFile("no/such/folder/m.txt", AwkwardModel()),
               "ERROR!!! Can't write the model file 'no/such/folder/m.txt'.");

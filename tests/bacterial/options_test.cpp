@@ -59,10 +59,10 @@ TEST(Options, FlagsSetTheirSettings) {
     EXPECT_TRUE(s.outNaSequence);
     EXPECT_TRUE(s.outAaSequence);
     EXPECT_TRUE(s.outEssential);
-    EXPECT_EQ(s.geneticCode, 4);
-    EXPECT_EQ(s.seedDoubleStrand.starts, (std::vector<std::string>{"atg", "gtg", "ttg"}));
-    EXPECT_EQ(s.seedDoubleStrand.stops, (std::vector<std::string>{"taa", "tag", "   "}));
-    EXPECT_EQ(s.specialDoubleStrand.stops[2], "   ");
+    EXPECT_EQ(s.geneticCode.number, 4);
+    const CodonSet codons = ScanCodons(s.geneticCode);
+    EXPECT_EQ(codons.starts, (std::vector<std::string>{"atg", "gtg", "ttg"}));
+    EXPECT_EQ(codons.stops, (std::vector<std::string>{"taa", "tag"}));
 }
 
 TEST(Usage, PrintsSevenLines) {

@@ -29,7 +29,7 @@ TEST_F(GeneFilesTest, DirectGeneRecordsAndConsoleLines) {
     const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "out.txt", GeneFileOwner::Vaskel));
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", 11, GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", BacterialCode(), GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Nuclotide acid sequences of predicted genes are saved in :\n" +
                   std::string(68 - 12, ' ') + "gene_out.txt\n"
@@ -47,7 +47,7 @@ TEST_F(GeneFilesTest, CrickGeneIsWrittenFromItsStartCodon) {
     const std::vector<GeneRecord> genes = {SeedOrf(4, 12, 'c')};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(watson), "out.txt", GeneFileOwner::VaskelV));
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "out.txt", 11, GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "out.txt", BacterialCode(), GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_out.txt"), ">Potential gene 1:4..12, 9 bp\natgaaataa\n");
     EXPECT_EQ(Slurp("protein_out.txt"), ">1|4..12|2_aa\nMK\n");
@@ -84,7 +84,7 @@ TEST_F(GeneFilesTest, SeventyLettersALine) {
         const std::string name = std::to_string(watson.size()) + ".txt";
         ::testing::internal::CaptureStdout();
         EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(watson), name, GeneFileOwner::VaskelV));
-        EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), name, 11, GeneFileOwner::VaskelV));
+        EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), name, BacterialCode(), GeneFileOwner::VaskelV));
         ::testing::internal::GetCapturedStdout();
         const std::string length = std::to_string(watson.size());
         EXPECT_EQ(Slurp("gene_" + name),
@@ -101,8 +101,8 @@ TEST_F(GeneFilesTest, MycoplasmaSignReadsTgaAsTryptophan) {
     const std::string watson = "gtgtgataa";
     const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "n.txt", 11, GeneFileOwner::VaskelV));
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "y.txt", 4, GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "n.txt", BacterialCode(), GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(watson), "y.txt", MycoplasmaCode(), GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("protein_n.txt"), ">1|1..9|2_aa\nV*\n");
     EXPECT_EQ(Slurp("protein_y.txt"), ">1|1..9|2_aa\nVW\n");
@@ -115,7 +115,7 @@ TEST_F(GeneFilesTest, ViralRecordsNeedNoCopy) {
     const std::vector<GeneRecord> genes = {gene, gene};
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "v.txt", GeneFileOwner::VaskelV));
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "v.txt", 11, GeneFileOwner::VaskelV));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "v.txt", BacterialCode(), GeneFileOwner::VaskelV));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("gene_v.txt"),
               ">Potential gene 1:1..9, 9 bp\natgaaataa\n>Potential gene 2:1..9, 9 bp\natgaaataa\n");
@@ -127,9 +127,9 @@ TEST_F(GeneFilesTest, AppendingTwiceDoublesTheRecordsAndTheCopy) {
     const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     const std::string once = ">1|1..9|2_aa\nMK\n";
     ::testing::internal::CaptureStdout();
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", 11, GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", BacterialCode(), GeneFileOwner::Vaskel));
     EXPECT_EQ(Slurp("protein_aa.txt"), once);
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", 11, GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "out.txt", BacterialCode(), GeneFileOwner::Vaskel));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(Slurp("protein_out.txt"), once + once);
     EXPECT_EQ(Slurp("protein_aa.txt"), once + once);
@@ -140,7 +140,7 @@ TEST_F(GeneFilesTest, UnwritableFileGivesTheErrorLineInsteadOfSavedLines) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "missing/out.txt", GeneFileOwner::Vaskel));
-    EXPECT_FALSE(OutProteinSeq(genes, GenomeOf(WATSON), "missing/out.txt", 11, GeneFileOwner::Vaskel));
+    EXPECT_FALSE(OutProteinSeq(genes, GenomeOf(WATSON), "missing/out.txt", BacterialCode(), GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "ERROR!!! Can't create the file 'missing/gene_out.txt'.\n"
               "ERROR!!! Can't create the file 'missing/protein_out.txt'.\n");
@@ -183,7 +183,7 @@ TEST_F(GeneFilesTest, CopyOntoItselfIsSkipped) {
     ::testing::internal::CaptureStdout();
     EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "na.txt", GeneFileOwner::Vaskel));
     EXPECT_TRUE(OutGeneSeq(genes, GenomeOf(WATSON), "na.txt", GeneFileOwner::Vaskel));
-    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "aa.txt", 11, GeneFileOwner::Vaskel));
+    EXPECT_TRUE(OutProteinSeq(genes, GenomeOf(WATSON), "aa.txt", BacterialCode(), GeneFileOwner::Vaskel));
     ::testing::internal::GetCapturedStdout();
     const std::string record = ">Potential gene 1:1..9, 9 bp\natgaaataa\n";
     EXPECT_EQ(Slurp("gene_na.txt"), record + record);

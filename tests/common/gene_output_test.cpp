@@ -42,19 +42,19 @@ TEST(GeneOutput, IdsCountPerRecordAndCoordinatesAreLocal) {
     EXPECT_NE(gff.find("##sequence-region b 1 22\n"), std::string::npos);
     EXPECT_NE(gff.find("b\tvaskel\tCDS\t3\t14\t0.5000\t+\t0\tID=b_1;partial=00;start_type=ATG;z_index=0.5000\n"),
               std::string::npos);
-    EXPECT_EQ(AnnotatedProtein(AnnotatedBases(g, genes[1], a[1]), a[1], 11), "MPG");
+    EXPECT_EQ(AnnotatedProtein(AnnotatedBases(g, genes[1], a[1]), a[1], BacterialCode()), "MPG");
 }
 
 TEST(GeneOutput, ProteinsStartWithMetAndReadUnknownBasesAsX) {
     GeneAnnotation complete;
     complete.startType = "GTG";
-    EXPECT_EQ(AnnotatedProtein("gtgnaatga", complete, 11), "MX");
-    EXPECT_EQ(AnnotatedProtein("gtgtgataa", complete, 4), "MW");
-    EXPECT_EQ(AnnotatedProtein("gtgtagtaa", complete, 15), "MQ");
+    EXPECT_EQ(AnnotatedProtein("gtgnaatga", complete, BacterialCode()), "MX");
+    EXPECT_EQ(AnnotatedProtein("gtgtgataa", complete, MycoplasmaCode()), "MW");
+    EXPECT_EQ(AnnotatedProtein("gtgtagtaa", complete, *FindGeneticCode(15)), "MQ");
     GeneAnnotation open;
     open.startType = "Edge";
     open.phase = 1;
-    EXPECT_EQ(AnnotatedProtein("cgtgaaa", open, 11), "VK");
+    EXPECT_EQ(AnnotatedProtein("cgtgaaa", open, BacterialCode()), "VK");
 }
 
 TEST(GeneOutput, EscapesForSeqidsAndAttributeValues) {
@@ -77,7 +77,10 @@ TEST(LongOptions, TakenRefusedAndChecked) {
         {{"p", "g", "o", "--gff", "x.gff"}, LongOptionStatus::Taken},
         {{"p", "g", "o", "--partial"}, LongOptionStatus::Taken},
         {{"p", "g", "o", "--code", "25"}, LongOptionStatus::Taken},
-        {{"p", "g", "o", "--code", "2"}, LongOptionStatus::Refused},
+        {{"p", "g", "o", "--code", "2"}, LongOptionStatus::Taken},
+        {{"p", "g", "o", "--code", "33"}, LongOptionStatus::Taken},
+        {{"p", "g", "o", "--code", "7"}, LongOptionStatus::Refused},
+        {{"p", "g", "o", "--code", "34"}, LongOptionStatus::Refused},
         {{"p", "g", "o", "--code", "11x"}, LongOptionStatus::Refused},
         {{"p", "g", "o", "--gff"}, LongOptionStatus::Refused},
         {{"p", "g", "o", "--gffx", "a"}, LongOptionStatus::Refused},
@@ -97,12 +100,13 @@ TEST(LongOptions, TakenRefusedAndChecked) {
     two.fnaFile = "a.faa";
     EXPECT_NE(CheckExtraOptions(two), "");
     ExtraOptions coded;
-    coded.geneticCode = 25;
-    int code = 4;
+    coded.geneticCode = FindGeneticCode(25);
+    GeneticCode code = MycoplasmaCode();
     EXPECT_NE(SettleLongOptions(coded, code), "");
-    code = 11;
+    EXPECT_EQ(code.number, 4);
+    code = BacterialCode();
     EXPECT_EQ(SettleLongOptions(coded, code), "");
-    EXPECT_EQ(code, 25);
+    EXPECT_EQ(code.number, 25);
 }
 
 }  // namespace

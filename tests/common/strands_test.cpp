@@ -19,17 +19,6 @@ TEST(Complement, IsLowerCaseAndNForNonCodes) {
     for (std::size_t i = 0; i < in.size(); ++i) EXPECT_EQ(Complement(in[i]), out[i]) << in[i];
 }
 
-TEST(Translate, StandardAndMycoplasmaCodes) {
-    EXPECT_EQ(Translate("tga"), '*');
-    EXPECT_EQ(Translate("tga", 4), 'W');
-    EXPECT_EQ(Translate("taa", 4), '*');
-    EXPECT_EQ(Translate("atg"), 'M');
-    EXPECT_EQ(Translate("ATG"), 'M');
-    EXPECT_EQ(Translate("gtg"), 'V');
-    EXPECT_EQ(Translate("ttg"), 'L');
-    EXPECT_EQ(Translate("anc"), 'X');
-}
-
 TEST(GeneSequence, ReadsEachStrandFiveToThree) {
     const std::string watson = "ttatttcatcc";  // Crick: ggatgaaataa
     const std::string crick = CrickStrand(watson);

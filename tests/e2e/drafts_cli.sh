@@ -84,7 +84,7 @@ for input in cut.fna.gz protein.faa binary.bin; do
 done
 
 # Options: unknown long option, a missing value, an unsupported code, -m against --code.
-for args in "--nope" "--gff" "--code 2" "-m --code 11" "--gff - --faa -"; do
+for args in "--nope" "--gff" "--code 7" "-m --code 11" "--gff - --faa -"; do
     "$VASKEL" g.fa o.txt $args >stdout 2>stderr </dev/null
     expect_status $? 255 "vaskel $args"
     "$VASKEL_V" g.fa o.txt $args >stdout 2>stderr </dev/null
@@ -116,6 +116,19 @@ cp "$EXAMPLES/phage_lambda.fna" lambda.fna
 "$VASKEL_V" ./lambda.fna v2.txt --gff v2.gff --partial --code 11 >stdout 2>stderr </dev/null
 expect_status $? 0 "vaskel_v ./lambda.fna"
 validate v2.gff "vaskel_v whole phage"
+
+# --- other translation tables: genes end at the table's stop codons only, and
+# the proteins are read with it (2: AGA and AGG stops, TGA tryptophan; 6: TAA and
+# TAG glutamine)
+for run in "vaskel_v lambda.fna 2" "vaskel_v lambda.fna 6 --refine" "vaskel $EXAMPLES/ctra_duw3.fna 2"; do
+    set -- $run
+    program=$VASKEL_V; [ $1 = vaskel ] && program=$VASKEL
+    "$program" "$2" c$3.txt --code $3 --gff c$3.gff --faa c$3.faa --fna c$3.fna ${4:-} >stdout 2>stderr </dev/null
+    expect_status $? 0 "$run"
+    validate c$3.gff "$run"
+    [ -s c$3.faa ] || fail "$run: no genes"
+    $CHECK "$2" c$3.gff c$3.faa c$3.fna --code $3 >check.txt || { fail "$run"; cat check.txt; }
+done
 
 echo "drafts: $failures failure(s)"
 [ $failures = 0 ]

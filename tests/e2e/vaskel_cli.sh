@@ -34,8 +34,11 @@ banner="
 WELCOME TO THE PROTEIN-CODING GENE RECOGNITION SYSTEM OF VASKEL 3.0
 
 "
-note="Note: Please define the minimum gene length between 30 and 1000 bp.
+# A refused command line ends with a pointer to --help.
+hint="Try '$VASKEL --help' for every option and its range.
 "
+note="Note: Please define the minimum gene length between 30 and 1000 bp.
+$hint"
 
 check no-arguments 255 "$usage" "" --
 check genome-only 255 "$usage" "" -- g.fa
@@ -43,12 +46,12 @@ check length-too-short 255 "" "$note" -- g.fa out.txt -g 29
 check length-too-long 255 "" "$note" -- g.fa out.txt -g 1001
 check length-not-a-number 255 "" "$note" -- g.fa out.txt -g abc
 check length-missing 255 "" "ERROR: Bad minimum gene length -g
-" -- g.fa out.txt -g
+$hint" -- g.fa out.txt -g
 check flag-after-error 255 "" "Unrecognized option -x
 Unrecognized option -n
-" -- g.fa out.txt -x -n
+$hint" -- g.fa out.txt -x -n
 check not-an-option 255 "" "Unrecognized option abc
-" -- g.fa out.txt abc
+$hint" -- g.fa out.txt abc
 check missing-genome 255 "$banner" "Unrecognized option -x
 
 ERROR!!! Can't open the genome data file 'missing.fa'.

@@ -93,7 +93,7 @@ TEST(FindPossibleStart, SeventyPercentBoundaryAndStopCodons) {
     EXPECT_EQ(FindPossibleStart(stopped, 1, 30, Codons(1)).size(), 1u);
     // With -m the stop codons are taa and tag only.
     RunSettings settings;
-    settings.stopType = 2;
+    settings.geneticCode = MycoplasmaCode();
     const std::string tga = "atg" + Background(6) + "tgaatg" + Background(12) + "taa";
     EXPECT_EQ(FindPossibleStart(tga, 1, 30, Codons(1)).size(), 1u);
     EXPECT_EQ(FindPossibleStart(tga, 1, 30, ViralCodonSet(settings)).size(), 2u);

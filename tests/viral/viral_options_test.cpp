@@ -37,7 +37,7 @@ TEST(CheckOptions, DefaultsWithoutOptions) {
     EXPECT_EQ(p.settings.maximumED, 6.9);
     EXPECT_EQ(p.settings.minimumVZ, 0.0);
     EXPECT_EQ(p.settings.startType, 1);
-    EXPECT_EQ(p.settings.stopType, 3);
+    EXPECT_EQ(p.settings.geneticCode.number, 11);
     EXPECT_FALSE(p.settings.seedYesNot);
     EXPECT_EQ(p.settings.seedFile, " ");
 }
@@ -155,8 +155,7 @@ TEST(CheckOptions, Flags) {
     Parsed p = Parse({"-sx", "-m", "-r", "-o", "-n", "-p"});
     EXPECT_EQ(p.result, 0);
     EXPECT_TRUE(p.settings.singleStrand);
-    EXPECT_EQ(p.settings.geneticCode, 4);
-    EXPECT_EQ(p.settings.stopType, 2);
+    EXPECT_EQ(p.settings.geneticCode.number, 4);
     EXPECT_TRUE(p.settings.relocateStart);
     EXPECT_TRUE(p.settings.keepOverlappingGene);
     EXPECT_TRUE(p.settings.outNaSequence);

@@ -52,7 +52,7 @@ TEST(ScanOrfs, CodonSetsFollowTheSettings) {
     auto orfs = Scan(genome, settings, out);
     ASSERT_EQ(orfs.size(), 1u);
     EXPECT_EQ(orfs[0].end, 36u);
-    settings.stopType = 2;  // -m: tga is no stop codon
+    settings.geneticCode = MycoplasmaCode();  // -m: tga is no stop codon
     orfs = Scan(genome, settings, out);
     ASSERT_EQ(orfs.size(), 1u);
     EXPECT_EQ(orfs[0].end, 69u);
