@@ -3,22 +3,22 @@
 #include <string>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "command_line.h"
-#include "console.h"
-#include "memory_reuse.h"
-#include "gene_files.h"
-#include "gene_output.h"
-#include "gene_report.h"
-#include "genome_reader.h"
-#include "overlap.h"
-#include "refine.h"
-#include "start_sites.h"
-#include "viral_genome.h"
-#include "viral_options.h"
-#include "viral_outputs.h"
-#include "viral_orfs.h"
-#include "vz_score.h"
+#include "viral/seed/VASKEL_V.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "util/memory_reuse.h"
+#include "io/gene_files.h"
+#include "io/gene_output.h"
+#include "viral/seed/gene_report.h"
+#include "seq/genome_reader.h"
+#include "scan/overlap.h"
+#include "viral/refine/refine.h"
+#include "viral/seed/start_sites.h"
+#include "viral/seed/viral_genome.h"
+#include "viral/viral_options.h"
+#include "viral/viral_outputs.h"
+#include "viral/seed/viral_orfs.h"
+#include "viral/seed/vz_score.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int RunVaskelV(int argc, const char* const* argv) {
         return EXIT_STATUS_ERROR;
     }
     RunSettings settings;
-    if (check_options(arguments.argc(), arguments.argv.data(), settings) != 0) {
+    if (CheckViralOptions(arguments.argc(), arguments.argv.data(), settings) != 0) {
         PrintLine(HelpHint(argv[0]));
         return EXIT_STATUS_ERROR;
     }
@@ -64,7 +64,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 4. Seed file check.
     std::string seedText;
-    if (settings.seedYesNot &&
+    if (settings.seedFromFile &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
         return EXIT_STATUS_ERROR;
 
