@@ -161,7 +161,9 @@ struct Scoring {
     const Genome& genome;
     const std::vector<Segment>& segments;
     const std::vector<GeneRecord>& candidates;
-    const std::vector<OrfStarts>& orfs;
+    // The ORFs in play with their calibrated odds; RefineGenes replaces them
+    // when it calibrates again and for the last gene set.
+    std::vector<OrfStarts> orfs;
     int threads = 1;
     // Lengths of the last gene set's genes with both ends, sorted: how often
     // a gene outgrows an open end.
@@ -495,12 +497,6 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
     return TrainCodonPairs(genes, UpstreamCounts(stretches));
 }
 
-// Which ORFs are genes, then which start each takes. The first gene set
-// weighs each start's shortfall by the share START_KEEP_WEIGHT, so that an ORF
-// of good coding odds whose best start collides with a neighbour is not lost
-// for want of a second start as good; the second, among the ORFs kept, ranks
-// the starts by their full shortfall, a bonus per gene keeping every ORF the
-// first set found room for.
 // The gene set of the scored starts. Below a keepWeight of 1, whether an ORF is
 // a gene is decided first with each start's shortfall weighed by keepWeight,
 // so that an ORF of good coding odds whose best start collides with a
@@ -640,9 +636,11 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // Returns the terms of every ORF of orfs.
 OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                           std::vector<OrfStarts>& orfs) {
-    const Scoring all{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
+    // The terms of all ORFs, not only of those in play (moved in and out, not copied).
+    Scoring all{sc.genome, sc.segments, sc.candidates, std::move(orfs), sc.threads, sc.geneLengths};
     OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
     const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
+    orfs = std::move(all.orfs);
     std::vector<EvidenceSample> samples;
     for (std::size_t i = 0; i < orfs.size(); ++i)
         samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
@@ -677,9 +675,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         return result;
     }
     const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
-    std::vector<OrfStarts> hopeful = CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads);
     const std::vector<Segment> segments = Segments(genome);
-    Scoring sc{genome, segments, candidates, hopeful, threads};
+    Scoring sc{genome, segments, candidates,
+               CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads), threads};
     std::vector<std::string_view> seedHeads, seedStretches;
     for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
     for (const GeneRecord& seed : seeds) seedStretches.push_back(UpstreamStretch(genome, segments, seed, 0));
@@ -690,8 +688,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores);
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
-    const std::vector<std::size_t> firstHopeful = CandidatesOf(hopeful);
-    hopeful = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
+    const std::vector<std::size_t> firstHopeful = CandidatesOf(sc.orfs);
+    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
@@ -710,7 +708,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // The last gene set: ORFs kept on their coding odds and start evidence,
     // starts ranked in full.
     OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
-    hopeful = Hopeful(orfs);
+    sc.orfs = Hopeful(orfs);
     terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
     chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
     result.genes = Genes(sc, chosen, scores);

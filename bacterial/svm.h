@@ -16,40 +16,22 @@
 inline constexpr int SVM_FEATURES = XYZ189_VALUES;
 inline constexpr int SVM_ROW = SVM_FEATURES + 1;
 
-// Training parameters, field for field those of the learning kit the program
-// was designed around; only some of them change what the trainer does.
+// Training parameters of the trainer. It trains one kind of model only (a
+// linear, biased classifier); the last three fields name it, and SvmLearn
+// refuses any other.
 struct SvmLearnParameter {
-    std::int64_t verbosity;
-    char learnType[100];
-    double costC;                  // 0: 1 / (mean length of the training vectors)^2
-    double regressionEpsilon;
-    double positiveCostRatio;      // bound of positive multipliers = ratio x C
-    std::int64_t biasedHyperplane;
-    std::int64_t removeInconsistent;  // 1: drop examples at their bound and retrain
-    std::int64_t computeLeaveOneOut;
-    double rho;
-    std::int64_t xiAlphaDepth;
-    double transductionPositiveRatio;
-    std::int64_t kernelType;       // 0: linear, the only kernel
-    std::int64_t polyDegree;
-    double rbfGamma;
-    double coefLin;
-    double coefConst;
-    std::int64_t maxWorkingSetSize;
-    std::int64_t newVarsInWorkingSet;
-    std::int64_t kernelCacheSize;
-    double epsilonCrit;            // tolerance of the optimality conditions
-    std::int64_t iterToShrink;
-    std::int64_t skipFinalOptCheck;
-    std::int64_t maxIter;          // iterations without progress before the trainer stops
+    double costC = 0.0;              // 0: 1 / (mean length of the training vectors)^2
+    double positiveCostRatio = 0.5;  // bound of positive multipliers = ratio x C
+    bool removeInconsistent = true;  // drop examples at their bound and retrain
+    double epsilonCrit = 0.001;      // tolerance of the optimality conditions
+    std::int64_t maxIter = 100000;   // iterations without progress before the trainer stops
+    char learnType = 'c';            // 'c': classification
+    int kernelType = 0;              // 0: linear
+    bool biasedHyperplane = true;    // decision value w . x - b
 };
 
-inline constexpr SvmLearnParameter LEARN_PARAMETER = {
-    1, "c", 0.0, 0.1, 0.5, 1, 1, 0, 1.0, 0, -1.0, 0, 3, 1.0, 1.0, 1.0,
-    10, 0, 40, 0.001, -9999, 0, 100000};
-inline constexpr SvmLearnParameter LEARN_PARAMETER_KEEP_INCON = {
-    1, "c", 0.0, 0.1, 0.5, 1, 0, 0, 1.0, 0, -1.0, 0, 3, 1.0, 1.0, 1.0,
-    10, 0, 40, 0.001, -9999, 0, 100000};
+inline constexpr SvmLearnParameter LEARN_PARAMETER = {};
+inline constexpr SvmLearnParameter LEARN_PARAMETER_KEEP_INCON = {.removeInconsistent = false};
 
 // A trained linear model: decision value of a scaled row x is w . x - b.
 struct SvmModel {

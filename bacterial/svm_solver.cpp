@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -666,8 +665,8 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
                   SvmDualSolution& solution, int threads) {
     solution = SvmDualSolution{};
     if (rows == nullptr || count == 0) return false;
-    if (parameter.kernelType != 0 || parameter.biasedHyperplane != 1 ||
-        std::strcmp(parameter.learnType, "c") != 0 || !(parameter.positiveCostRatio > 0.0) ||
+    if (parameter.kernelType != 0 || !parameter.biasedHyperplane || parameter.learnType != 'c' ||
+        !(parameter.positiveCostRatio > 0.0) ||
         !std::isfinite(parameter.positiveCostRatio))
         return false;
     TrainingSet set;
@@ -708,7 +707,7 @@ bool SvmSolveDual(const double* rows, std::size_t count, const SvmLearnParameter
         solution.b = result.b;
         solution.finalPrecision = result.precision;
         solution.converged = result.converged;
-        if (!result.converged || parameter.removeInconsistent != 1) break;
+        if (!result.converged || !parameter.removeInconsistent) break;
         if (!ExcludeInconsistent(set, ws, threads)) break;
         CountClasses(set, positives, negatives);
         if (positives == 0 || negatives == 0) {

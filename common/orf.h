@@ -51,7 +51,7 @@ std::vector<ScannedOrf> FindOrfsInSegments(std::string_view strand, char strandL
                                            bool openEnds);
 
 // Records of the Watson list, then the Crick list, each in list order, numbered
-// from 1 in that order and marked 'f'.
+// from 1 in that order and Kept.
 std::vector<GeneRecord> OrfRecords(const std::vector<ScannedOrf>& watson,
                                    const std::vector<ScannedOrf>& crick);
 

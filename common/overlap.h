@@ -9,22 +9,23 @@
 #include "threshold_tables.h"
 
 // The rules work on gene record arrays by their score (vaskel_v keeps its VZ score there)
-// sorted by start. Every function that compacts shrinks the vector to the kept
+// sorted by start, marking records Kept or Discarded (GeneState). Every function that compacts shrinks the vector to the kept
 // records, in their order, and returns the new count.
 
 // How a schedule applies a row: vaskel makes one marking pass per row, vaskel_v
 // repeats the row on the compacted array until a pass marks nothing.
 enum class OverlapSchedule { OnePassPerRow, RepeatUntilStable };
 
-// Keeps the records marked 'f', in order; returns their number.
+// Keeps the records in state Kept, in order; returns their number.
 template <typename Record>
 std::size_t Adjust(std::vector<Record>& genes);
 
-// Rule One: of two adjacent overlapping genes, marks the smaller, weaker one 't'; returns the number still 'f'.
+// Rule One: of two adjacent overlapping genes, marks the smaller, weaker one Discarded;
+// returns the number still Kept.
 template <typename Record>
 std::size_t MarkOverlapSignOne(std::vector<Record>& genes, ThresholdType row);
 
-// Rule Two: marks 't' a gene covered by its two neighbours; returns the number still 'f'.
+// Rule Two: marks Discarded a gene covered by its two neighbours; returns the number still Kept.
 template <typename Record>
 std::size_t MarkOverlapSignTwo(std::vector<Record>& genes, ThresholdType row);
 
@@ -44,7 +45,7 @@ std::size_t OverlapTwo(std::vector<Record>& genes, ThresholdType row);
 template <typename Record>
 std::size_t OverlapThree(std::vector<Record>& genes, ThresholdType row);
 
-// Rule One's schedule: every row of the table in order, marks reset to 'f' before each row.
+// Rule One's schedule: every row of the table in order, every state reset to Kept before each row.
 template <typename Record>
 std::size_t OverlapDiscardOne(std::vector<Record>& genes, std::span<const ThresholdType> table,
                               OverlapSchedule schedule);

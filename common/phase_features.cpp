@@ -9,22 +9,12 @@
 
 namespace {
 
-constexpr unsigned char BAD = 4;
+constexpr unsigned char BAD = FEATURE_NO_BASE;
 
-// Base index after the base filter: a 0, g 1, c 2, t 3; BAD for anything else
-// (the filter keeps upper-case A, C, G, T as they are, and those count as BAD).
-unsigned char BaseIndex(char c) {
-    switch (Filter(c)) {
-        case 'a': return 0;
-        case 'g': return 1;
-        case 'c': return 2;
-        case 't': return 3;
-        default: return BAD;
-    }
-}
-
+// FeatureBaseIndex after the base filter (which keeps upper-case A, C, G, T as
+// they are, and those count as BAD).
 const unsigned char* IndexTable() {
-    static const auto table = ByteTable<unsigned char>(BaseIndex);
+    static const auto table = ByteTable<unsigned char>([](char c) { return FeatureBaseIndex(Filter(c)); });
     return table.data();
 }
 

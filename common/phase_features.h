@@ -6,6 +6,20 @@
 #include <cstdint>
 
 inline constexpr int XYZ9_VALUES = 9;
+
+// The features' own base order, which their word indices follow: a 0, g 1,
+// c 2, t 3 for the lower-case bases; FEATURE_NO_BASE for any other byte.
+// (BaseIndex of strands.h orders a, c, g, t, for codon codes.)
+inline constexpr unsigned char FEATURE_NO_BASE = 4;
+constexpr unsigned char FeatureBaseIndex(char c) {
+    switch (c) {
+        case 'a': return 0;
+        case 'g': return 1;
+        case 'c': return 2;
+        case 't': return 3;
+        default: return FEATURE_NO_BASE;
+    }
+}
 inline constexpr int XYZ189_VALUES = 765;
 
 // x0, y0, z0, x1, y1, z1, x2, y2, z2 of a sequence of at least 3 bases.

@@ -20,8 +20,7 @@ constexpr double MAX_SHARE = 0.99;
 
 constexpr int MAX_WINDOW = 64;  // longest window whose bases are indexed at once
 
-// A window's base indices (-1: no base) and the motif's ratios to the
-// background by row and base, worked out once for all spacers.
+// A window's base indices (-1: no base): its last MAX_WINDOW bases, nearest the start.
 struct IndexedWindow {
     int size = 0;
     int base[MAX_WINDOW];
@@ -35,10 +34,11 @@ IndexedWindow Indexed(std::string_view u) {
     return w;
 }
 
-// Likelihood ratio of the motif against the background with its last base
-// spacer bases before the start; 0 when the motif does not fit or meets no base.
+// The motif's ratios to the background by row and base, worked out once for all spacers.
 using RowRatios = MotifRatios;
 
+// Likelihood ratio of the motif against the background with its last base
+// spacer bases before the start; 0 when the motif does not fit or meets no base.
 double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios& ratios, int spacer) {
     const int first = u.size - spacer - m.width;
     if (first < 0) return 0.0;

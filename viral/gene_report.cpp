@@ -23,7 +23,7 @@ bool OutputsAreNotInputs(const std::string& genomeName, const std::string& outpu
     if (settings.outAaSequence) outputs.push_back({PrefixedName("protein_", outputName), "sequence file"});
     for (const std::string& file : ExtraOutputFiles(settings.extras)) outputs.push_back({file, "output file"});
     std::vector<Named> inputs = {{genomeName, "genome data file"}};
-    if (settings.seedYesNot) inputs.push_back({settings.seedFile, "seed sequence file"});
+    if (settings.seedFromFile) inputs.push_back({settings.seedFile, "seed sequence file"});
     for (const Named& out : outputs) {
         for (const Named& in : inputs) {
             if (!IsSameFile(out.name, in.name)) continue;

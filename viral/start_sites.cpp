@@ -20,7 +20,7 @@ int CodonIndex(const char* p, const std::vector<std::string>& codons) {
 double WindowCodingScore(const char* strand, long long first) {
     double variables[9] = {};
     XyzValue9CaseBlind(strand + first, CODING_WINDOW, variables);
-    return CodingZoneScore(variables, Fisher_Coefficient_Coding);
+    return CodingZoneScore(variables, CODING_ZONE_WEIGHTS);
 }
 
 // Features of the candidate codon at 0-based offset q of a string of n bases.
@@ -52,7 +52,7 @@ std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint3
     std::vector<GeneStartType> candidates;
     const long long n = static_cast<long long>(strand.size());
     const long long span = static_cast<long long>(to) - from + 1;
-    for (long long r = 0; double(r) <= StART_DOWN_PERCENT * double(span); r += 3) {
+    for (long long r = 0; double(r) <= START_SEARCH_SHARE * double(span); r += 3) {
         if (candidates.size() >= std::size_t(NUM_START_MAX)) break;
         const long long q = static_cast<long long>(from) + r - 1;
         if (q < 0 || q + 3 > n) break;
@@ -76,7 +76,7 @@ std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint3
 }
 
 std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates) {
-    const double* w = Fisher_Coefficient_Start;
+    const double* w = START_SITE_WEIGHTS;
     std::uint32_t best = candidates.empty() ? 0 : candidates[0].start;
     double bestScore = 0.0;
     for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -38,7 +38,7 @@ int RunVaskelV(int argc, const char* const* argv) {
         return EXIT_STATUS_ERROR;
     }
     RunSettings settings;
-    if (check_options(arguments.argc(), arguments.argv.data(), settings) != 0) {
+    if (CheckViralOptions(arguments.argc(), arguments.argv.data(), settings) != 0) {
         PrintLine(HelpHint(argv[0]));
         return EXIT_STATUS_ERROR;
     }
@@ -63,7 +63,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 4. Seed file check.
     std::string seedText;
-    if (settings.seedYesNot &&
+    if (settings.seedFromFile &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
         return EXIT_STATUS_ERROR;
 

@@ -76,7 +76,7 @@ bool StoreValue(char letter, const char* text, RunSettings& s) {
             return true;
         }
         default:  // 't'
-            s.seedYesNot = true;
+            s.seedFromFile = true;
             s.seedFile = text;
             return true;
     }
@@ -167,7 +167,7 @@ void PrintBanner() {
     PrintLine("   PREDICTION OF PROTEIN CODING GENES IN VIRAL AND PHAGE GENOMES\n");
 }
 
-int check_options(int argc, const char* const* argv, RunSettings& settings) {
+int CheckViralOptions(int argc, const char* const* argv, RunSettings& settings) {
     bool errorPending = false;
     for (int i = 3; i < argc; ++i) {
         const char* argument = argv[i];

@@ -9,32 +9,26 @@
 #include "byte_table.h"
 #include "genome_reader.h"
 #include "parallel_for.h"
+#include "phase_features.h"
 #include "strands.h"
 
 namespace {
 
-constexpr unsigned char NO_BASE = 4;
 constexpr std::size_t ORF_CHUNK = 64;  // ORFs per chunk of the threads
 
-// Base indices a 0, g 1, c 2, t 3 of every byte: single bases compare the
+// FeatureBaseIndex of every byte: single bases compare the
 // lower-case letter only, pairs first pass the letter through Filter.
-struct BaseIndexTables {
+struct FeatureIndexTables {
     std::array<unsigned char, 256> single;
     std::array<unsigned char, 256> pair;
 };
 
 unsigned char IndexOfLetter(char c) {
-    switch (std::tolower(static_cast<unsigned char>(c))) {
-        case 'a': return 0;
-        case 'g': return 1;
-        case 'c': return 2;
-        case 't': return 3;
-        default: return NO_BASE;
-    }
+    return FeatureBaseIndex(char(std::tolower(static_cast<unsigned char>(c))));
 }
 
-const BaseIndexTables& IndexTables() {
-    static const BaseIndexTables tables = {
+const FeatureIndexTables& IndexTables() {
+    static const FeatureIndexTables tables = {
         ByteTable<unsigned char>(IndexOfLetter),
         ByteTable<unsigned char>([](char c) { return IndexOfLetter(Filter(c)); })};
     return tables;
@@ -45,7 +39,7 @@ constexpr int A = 0, G = 1, C = 2, T = 3;
 }  // namespace
 
 void XyzValue(const char* s, std::size_t n, double* v) {
-    const BaseIndexTables& idx = IndexTables();
+    const FeatureIndexTables& idx = IndexTables();
     std::uint32_t single[3][5] = {};
     std::uint32_t pairs[3][4][4] = {};
     int phase = 0;
@@ -156,7 +150,7 @@ SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& ge
     std::uint64_t seedLength = 0;
     const GeneRecord seedOrf = PickSeedORF(orfs, seedLength);
     VariableVector seed;
-    if (settings.seedYesNot) {
+    if (settings.seedFromFile) {
         SequenceReading reading;
         if (!ReadSeq(seedText, settings.seedFile, reading)) return SeedOutcome::Refused;
         const std::string& sequence = reading.sequence;

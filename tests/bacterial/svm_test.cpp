@@ -128,33 +128,23 @@ double CheckOptimality(const Rows& rows, const SvmDualSolution& s, double ratio,
 
 TEST(SvmLearnParameter, TheTwoSetsDifferOnlyInRemoval) {
     const SvmLearnParameter& p = LEARN_PARAMETER;
-    EXPECT_STREQ(p.learnType, "c");
+    EXPECT_EQ(p.learnType, 'c');
     EXPECT_EQ(p.costC, 0.0);
     EXPECT_EQ(p.positiveCostRatio, 0.5);
-    EXPECT_EQ(p.biasedHyperplane, 1);
+    EXPECT_TRUE(p.biasedHyperplane);
     EXPECT_EQ(p.kernelType, 0);
-    EXPECT_EQ(p.maxWorkingSetSize, 10);
     EXPECT_EQ(p.epsilonCrit, 0.001);
-    EXPECT_EQ(p.iterToShrink, -9999);
     EXPECT_EQ(p.maxIter, 100000);
-    EXPECT_EQ(p.removeInconsistent, 1);
-    EXPECT_EQ(LEARN_PARAMETER_KEEP_INCON.removeInconsistent, 0);
+    EXPECT_TRUE(p.removeInconsistent);
     const SvmLearnParameter& k = LEARN_PARAMETER_KEEP_INCON;
-    EXPECT_STREQ(k.learnType, p.learnType);
-    const double doubles[][2] = {
-        {k.costC, p.costC}, {k.regressionEpsilon, p.regressionEpsilon},
-        {k.positiveCostRatio, p.positiveCostRatio}, {k.rho, p.rho},
-        {k.transductionPositiveRatio, p.transductionPositiveRatio}, {k.rbfGamma, p.rbfGamma},
-        {k.coefLin, p.coefLin}, {k.coefConst, p.coefConst}, {k.epsilonCrit, p.epsilonCrit}};
-    for (const auto& pair : doubles) EXPECT_EQ(pair[0], pair[1]);
-    const std::int64_t integers[][2] = {
-        {k.verbosity, p.verbosity}, {k.biasedHyperplane, p.biasedHyperplane},
-        {k.computeLeaveOneOut, p.computeLeaveOneOut}, {k.xiAlphaDepth, p.xiAlphaDepth},
-        {k.kernelType, p.kernelType}, {k.polyDegree, p.polyDegree},
-        {k.maxWorkingSetSize, p.maxWorkingSetSize}, {k.newVarsInWorkingSet, p.newVarsInWorkingSet},
-        {k.kernelCacheSize, p.kernelCacheSize}, {k.iterToShrink, p.iterToShrink},
-        {k.skipFinalOptCheck, p.skipFinalOptCheck}, {k.maxIter, p.maxIter}};
-    for (const auto& pair : integers) EXPECT_EQ(pair[0], pair[1]);
+    EXPECT_FALSE(k.removeInconsistent);
+    EXPECT_EQ(k.learnType, p.learnType);
+    EXPECT_EQ(k.costC, p.costC);
+    EXPECT_EQ(k.positiveCostRatio, p.positiveCostRatio);
+    EXPECT_EQ(k.biasedHyperplane, p.biasedHyperplane);
+    EXPECT_EQ(k.kernelType, p.kernelType);
+    EXPECT_EQ(k.epsilonCrit, p.epsilonCrit);
+    EXPECT_EQ(k.maxIter, p.maxIter);
 }
 
 TEST(ScaleValue, Cases) {
@@ -446,7 +436,7 @@ TEST(SvmLearn, OptimalityOnRandomProblem) {
             const double bound = rows.Row(i)[0] > 0 ? 0.5 * s.cost : s.cost;
             if (!s.inconsistent[i] && s.alpha[i] >= bound - 1e-15) ++atBound;
         }
-        if (parameter.removeInconsistent == 1) {
+        if (parameter.removeInconsistent) {
             EXPECT_EQ(atBound, 0u);
         }
     }
@@ -485,7 +475,7 @@ TEST(SvmSolveDual, ThreadsGiveTheSameSolutionBitForBit) {
     for (const SvmLearnParameter& parameter : {LEARN_PARAMETER, LEARN_PARAMETER_KEEP_INCON}) {
         SvmDualSolution serial;
         ASSERT_TRUE(SvmSolveDual(rows.data.data(), rows.count(), parameter, serial, 1));
-        if (parameter.removeInconsistent == 1) {
+        if (parameter.removeInconsistent) {
             EXPECT_GT(serial.rounds, 1);  // removals happen, so they are compared too
         }
         for (int threads : {2, 3, 8}) {

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<const char*> argv = ArgumentVector(words);
     RunSettings settings;
     UsageNeeded(int(argv.size()), argv.data());
-    check_options(int(argv.size()), argv.data(), settings);
+    CheckViralOptions(int(argv.size()), argv.data(), settings);
     return 0;
 }

@@ -99,7 +99,7 @@ TEST(OutputsAreNotInputs, RefusesAnOutputThatIsAnInput) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("\nERROR!!! The result file '" + genome + "' is the genome data file", 0), 0u);
     EXPECT_TRUE(OutputsAreNotInputs(genome, TempPath("viral_other.txt"), settings));
-    settings.seedYesNot = true;
+    settings.seedFromFile = true;
     settings.seedFile = genome;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(OutputsAreNotInputs(TempPath("viral_g.fa"), genome, settings));

@@ -147,8 +147,8 @@ TEST(FindPossibleStart, CodingContrastOfBothWindows) {
     double up[9], down[9];
     XyzValue9CaseBlind(withStart.data() + 30, 90, up);
     XyzValue9CaseBlind(withStart.data() + 120, 90, down);
-    EXPECT_EQ(c.codingContrast, -(CodingZoneScore(up, Fisher_Coefficient_Coding) *
-                                  CodingZoneScore(down, Fisher_Coefficient_Coding)));
+    EXPECT_EQ(c.codingContrast, -(CodingZoneScore(up, CODING_ZONE_WEIGHTS) *
+                                  CodingZoneScore(down, CODING_ZONE_WEIGHTS)));
 }
 
 TEST(PredictRealStart, BestScoreAndTiesGoUpstream) {

@@ -148,7 +148,7 @@ TEST(ScoreCodingPotential, SeedFileReplacesTheLongestOrf) {
     EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, "", candidates), SeedOutcome::Scored);
     EXPECT_EQ(orfs[0].vz[0], 0.5);
     // A seed file of 210 bases fails it whatever the genome holds.
-    settings.seedYesNot = true;
+    settings.seedFromFile = true;
     EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, ">s\n" + std::string(210, 'a'), candidates),
               SeedOutcome::NoGenes);
     // More than 10000 non-standard letters end the run.
