@@ -3,21 +3,21 @@
 #include <string>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "command_line.h"
-#include "console.h"
-#include "gene_files.h"
-#include "gene_output.h"
-#include "gene_report.h"
-#include "genome_reader.h"
-#include "overlap.h"
-#include "refine.h"
-#include "start_sites.h"
-#include "viral_genome.h"
-#include "viral_options.h"
-#include "viral_outputs.h"
-#include "viral_orfs.h"
-#include "vz_score.h"
+#include "viral/seed/VASKEL_V.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "io/gene_files.h"
+#include "io/gene_output.h"
+#include "viral/seed/gene_report.h"
+#include "seq/genome_reader.h"
+#include "scan/overlap.h"
+#include "viral/refine/refine.h"
+#include "viral/seed/start_sites.h"
+#include "viral/seed/viral_genome.h"
+#include "viral/viral_options.h"
+#include "viral/viral_outputs.h"
+#include "viral/seed/viral_orfs.h"
+#include "viral/seed/vz_score.h"
 
 namespace {
 
