@@ -12,6 +12,7 @@
 
 #include "io/command_line.h"
 #include "io/console.h"
+#include "util/memory_reuse.h"
 #include "bacterial/default/essential_step.h"
 #include "io/file_checks.h"
 #include "io/gene_files.h"
@@ -156,6 +157,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

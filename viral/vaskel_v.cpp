@@ -6,6 +6,7 @@
 #include "viral/seed/VASKEL_V.h"
 #include "io/command_line.h"
 #include "io/console.h"
+#include "util/memory_reuse.h"
 #include "io/gene_files.h"
 #include "io/gene_output.h"
 #include "viral/seed/gene_report.h"
@@ -139,6 +140,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return RunVaskelV(argc, argv);
     } catch (const std::bad_alloc&) {

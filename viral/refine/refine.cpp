@@ -6,6 +6,7 @@
 #include <span>
 
 #include "io/console.h"
+#include "util/parallel_for.h"
 #include "viral/refine/phage_model_set_file.h"
 #include "viral/refine/shipped_models.h"
 
@@ -345,25 +346,38 @@ double CodingFit(const RecordWork& work, const CodingModel& coding) {
 
 std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& settings,
                                     std::vector<RecordRefinement>& report) {
-    std::vector<GeneRecord> genes;
-    report.clear();
+    struct RecordGenes {
+        RecordRefinement entry;
+        std::vector<GeneRecord> genes;
+    };
     const std::span<const ShippedModel> shipped =
         settings.phageModels ? std::span<const ShippedModel>(settings.phageModels->models) : ShippedModels();
-    for (std::size_t r = 0; r < genome.records.size(); ++r) {
-        const RecordWork work = PrepareRecord(genome, r, settings);
-        RecordRefinement entry;
-        PhageModel model = RecordModel(work, shipped, entry.source);
-        // Training took genes of positive score only; the last gene set lets
-        // every candidate in, so that the record's own layout can place a gene
-        // its coding models read as weak (in a run of genes on one strand).
-        model.rules.minScore = -HUGE_VAL;
-        std::vector<GeneCandidate> placed;
-        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-        entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
-        entry.genes = chosen.size();
-        report.push_back(entry);
-        for (std::size_t k : chosen)
-            genes.push_back(ToGeneRecord(genome.records[r], work.orfs[work.choices[k].orf], work.choices[k], placed[k]));
+    // Every record learns and predicts on its own: the records share the threads.
+    std::vector<RecordGenes> perRecord = InOrder(
+        genome.records.size(), settings.extras.threads,
+        [&](std::size_t r) { return genome.records[r].length; },
+        [&](std::size_t r) {
+            const RecordWork work = PrepareRecord(genome, r, settings);
+            RecordGenes out;
+            PhageModel model = RecordModel(work, shipped, out.entry.source);
+            // Training took genes of positive score only; the last gene set lets
+            // every candidate in, so that the record's own layout can place a gene
+            // its coding models read as weak (in a run of genes on one strand).
+            model.rules.minScore = -HUGE_VAL;
+            std::vector<GeneCandidate> placed;
+            const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+            out.entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
+            out.entry.genes = chosen.size();
+            for (std::size_t k : chosen)
+                out.genes.push_back(
+                    ToGeneRecord(genome.records[r], work.orfs[work.choices[k].orf], work.choices[k], placed[k]));
+            return out;
+        });
+    std::vector<GeneRecord> genes;
+    report.clear();
+    for (RecordGenes& record : perRecord) {
+        report.push_back(record.entry);
+        genes.insert(genes.end(), record.genes.begin(), record.genes.end());
     }
     return genes;
 }
