@@ -15,6 +15,9 @@ contigs=$HERE/meta/contigs.fna
 genome=$EXAMPLES/ctra_duw3.fna
 
 same() { cmp -s "$2" "$3" || fail "$1: $2 and $3 differ"; }
+# GFF3 without its command-line comment, which names the run's own files
+body() { grep -v '^# vaskel .*command line' "$1" >"$1.body"; }
+same_gff() { body "$2"; body "$3"; same "$1" "$2.body" "$3.body"; }
 run() {
     local name=$1
     shift
@@ -25,7 +28,8 @@ cds() { grep $'\tCDS\t' "$1" | cut -f 1,3-9; }
 # The pinned genes of the contigs; valid GFF3, FASTA that matches the input, an SVG picture.
 run meta "$contigs" meta.txt --meta --partial --gff meta.gff --faa meta.faa --fna meta.fna --plot meta.svg
 same "--meta table" meta.txt "$HERE/meta/contigs.table"
-same "--meta GFF3" meta.gff "$HERE/meta/contigs.gff"
+body meta.gff
+same "--meta GFF3" meta.gff.body "$HERE/meta/contigs.gff"
 validate meta.gff "--meta"
 $CHECK "$contigs" meta.gff meta.faa meta.fna || fail "--meta: the annotation does not check against the input"
 if command -v xmllint >/dev/null; then xmllint --noout meta.svg || fail "--meta: the picture is not valid XML"; fi
@@ -34,7 +38,7 @@ grep -q "^Models chosen (records): " meta.stdout || fail "--meta: no line of the
 # Any number of threads, the same files.
 run threads "$contigs" threads.txt --meta --partial --gff threads.gff --faa threads.faa --threads 4
 same "--threads 4 table" meta.txt threads.txt
-same "--threads 4 GFF3" meta.gff threads.gff
+same_gff "--threads 4 GFF3" meta.gff threads.gff
 same "--threads 4 proteins" meta.faa threads.faa
 
 # A record alone gets the genes it gets inside the file.
@@ -63,7 +67,7 @@ run train "$genome" train.txt --refine --gff train.gff --save-model ctra.refine
 head -3 ctra.refine | tr '\n' ' ' | grep -qx 'vaskel-refine-models format 1 models 1 ' || fail "the --refine model's first lines"
 run apply "$genome" apply.txt --refine --gff apply.gff --model ctra.refine
 same "--refine --model table" apply.txt train.txt
-same "--refine --model GFF3" apply.gff train.gff
+same_gff "--refine --model GFF3" apply.gff train.gff
 grep -q "seed ORFs" apply.stdout && fail "--refine --model trained"
 # A set of models for --meta: the one model as a set of one.
 run metamodel "$contigs" metamodel.txt --meta --partial --model ctra.refine
