@@ -4,6 +4,8 @@
 #include "seq/genome_reader.h"
 #include "seq/input_file.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t LARGE_GENOME_LETTERS = 9999998;
@@ -63,3 +65,5 @@ bool LoadGenome(const std::string& path, Genome& genome, int threads) {
     genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return true;
 }
+
+}  // namespace vaskel::bacterial

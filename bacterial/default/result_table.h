@@ -7,6 +7,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // The whole report: sequence line, column header, one row per gene, closing empty line.
 std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine);
 
@@ -15,3 +17,5 @@ std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string
 // be opened (standard output) or written (standard error).
 int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
                      const std::string& outputName, std::uint64_t geneMinLen);
+
+}  // namespace vaskel::bacterial

@@ -4,6 +4,8 @@
 
 #include "io/run_options.h"
 
+namespace vaskel::inline io {
+
 ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::string& valueLetters) {
     std::vector<const char*> names;
     std::vector<const char*> rest;
@@ -33,3 +35,5 @@ ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::s
     arranged.argv.insert(arranged.argv.end(), rest.begin(), rest.end());
     return arranged;
 }
+
+}  // namespace vaskel::io

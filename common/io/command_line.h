@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::inline io {
+
 // argv rearranged for the option parsers, which read the two file names at
 // argv[1] and argv[2] and the options from argv[3] on: the program name, the
 // first two file names, then every option (with its value) and any further
@@ -19,3 +21,5 @@ struct ArrangedArguments {
     int argc() const { return int(argv.size()); }
 };
 ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::string& valueLetters);
+
+}  // namespace vaskel::io

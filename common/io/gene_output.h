@@ -11,6 +11,8 @@
 #include "seq/genome.h"
 #include "io/run_options.h"
 
+namespace vaskel::inline io {
+
 enum class ScoreKind { ZIndex, VzScore };
 
 // What differs between the two programs' outputs.
@@ -67,3 +69,5 @@ std::string EscapeAttribute(const std::string& text);
 // line, when one cannot be written; the others are still written.
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,
                        const OutputStyle& style, const GeneticCode& code, const ExtraOptions& options);
+
+}  // namespace vaskel::io

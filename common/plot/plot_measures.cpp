@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace vaskel::inline plot {
+
 namespace {
 
 // Per-letter steps of the four walks: x, y, z and g - c.
@@ -167,3 +169,5 @@ std::vector<int> AssignGeneRows(const std::vector<PlotGene>& genes) {
     }
     return rows;
 }
+
+}  // namespace vaskel::plot

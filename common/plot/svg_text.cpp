@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace vaskel::inline plot {
+
 std::string EscapeXml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -99,3 +101,5 @@ void AppendRect(std::string& svg, double x, double y, double width, double heigh
     svg += attributes;
     svg += "/>\n";
 }
+
+}  // namespace vaskel::plot

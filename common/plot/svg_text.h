@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vaskel::inline plot {
+
 // The text with &, <, >, " and ' replaced by entities, safe in content and attributes.
 std::string EscapeXml(std::string_view text);
 
@@ -34,3 +36,5 @@ std::string FormatMagnitude(double value);
 void AppendText(std::string& svg, double x, double y, std::string_view content, std::string_view attributes = {});
 void AppendLine(std::string& svg, double x1, double y1, double x2, double y2, std::string_view attributes);
 void AppendRect(std::string& svg, double x, double y, double width, double height, std::string_view attributes);
+
+}  // namespace vaskel::plot

@@ -7,6 +7,8 @@
 
 #include "seq/genome_reader.h"
 
+namespace vaskel::inline seq {
+
 namespace {
 
 bool ReadStream(std::FILE* f, std::string& text) {
@@ -80,3 +82,5 @@ InputRead ReadInputFile(const std::string& path, std::string& text) {
     }
     return Gunzip(raw, text) ? InputRead::Done : InputRead::BadCompression;
 }
+
+}  // namespace vaskel::seq

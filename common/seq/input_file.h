@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vaskel::inline seq {
+
 enum class InputRead {
     Done,
     CannotOpen,     // no such file, no permission, or a read error
@@ -19,3 +21,5 @@ bool IsGzip(const std::string& text);
 // Decompresses gzip data, every concatenated member of it; false when the
 // data is corrupt or ends before its last member does.
 bool Gunzip(const std::string& compressed, std::string& text);
+
+}  // namespace vaskel::seq

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace vaskel::inline util {
+
 namespace {
 
 void RunChunk(std::size_t c, std::size_t count, std::size_t chunkSize,
@@ -41,3 +43,5 @@ void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
     }
     if (error) std::rethrow_exception(error);
 }
+
+}  // namespace vaskel::util

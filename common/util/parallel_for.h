@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace vaskel::inline util {
+
 // Calls body(first, last) once for every chunk [c x chunkSize, (c + 1) x
 // chunkSize) of [0, count), the last chunk cut at count, on up to threads
 // threads (the caller's included). One thread, or a single chunk, runs the
@@ -16,3 +18,5 @@
 // else once the other chunks have run. chunkSize 0 counts as 1.
 void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
                  const std::function<void(std::size_t first, std::size_t last)>& body);
+
+}  // namespace vaskel::util

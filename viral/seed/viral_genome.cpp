@@ -6,10 +6,12 @@
 #include "seq/input_file.h"
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, std::string& text) {
     std::uint64_t length = 0;
     const InputRead read = ReadInputFile(fileName, text);
-    if (read == InputRead::Done) length = CheckSeqLen(text);
+    if (read == InputRead::Done) length = seq::CheckSeqLen(text);
     if (length > MAX_SEQUENCE_LETTERS)
         PrintLine(" Warning : The genome sequence is too large to deal with.");
     if (read == InputRead::BadCompression) {
@@ -26,7 +28,7 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
 }
 
 bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading) {
-    reading = ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+    reading = seq::ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
     // A protein or binary file holds many non-standard letters: it is named as
     // what it is before the count of them ends the run.
     if (double share = 0; !HoldsNucleotides(reading, share)) {
@@ -66,3 +68,5 @@ void PrintGenomeSummary(const Genome& genome) {
     PrintLine(Format("The number of base pairs in the analyzed genome:%20zu", genome.watson.size()));
     PrintLine(Format("The GC content of the genome:%38.4g%%", 100 * genome.gc));
 }
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 
 #include "seq/gene_record.h"
 
+namespace vaskel::viral {
+
 // The report's title line, without its line end: nine blanks and the genome
 // file's first line when its second character is 'g', else an anonymous title.
 std::string TitleLine(std::string_view firstLine);
@@ -39,3 +41,5 @@ bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes,
 // The no-gene path: prints the note and appends the no-gene report to the
 // result file (a file that cannot be opened receives nothing, silently).
 void ReportNoGenes(std::string_view firstLine, const std::string& outputName);
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 RandomTable Table(std::initializer_list<std::pair<long double, long double>> pairs) {
@@ -114,3 +116,5 @@ TEST(Shuffle, EqualsTheExtendedPrecisionSwapsForManyLengths) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel {
+
 namespace {
 
 struct ReaderCase {
@@ -104,3 +106,5 @@ TEST(BuildGenome, ThreadsBuildTheSameStrands) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 struct Chunk {
@@ -119,3 +121,5 @@ TEST(ParallelFor, AnExceptionReachesTheCallerAfterEveryChunk) {
 }
 
 }  // namespace
+
+}  // namespace vaskel
