@@ -86,16 +86,28 @@ RandomFileStatus RanNumGenerator(RandomTable& table, std::size_t count, const st
     return RandomFileStatus::CannotOpen;
 }
 
-void Shuffle(char* s, std::size_t length, const RandomTable& table) {
+std::vector<std::uint32_t> ShufflePermutation(std::size_t length, const RandomTable& table) {
+    std::vector<std::uint32_t> from(length);
+    for (std::size_t i = 0; i < length; ++i) from[i] = std::uint32_t(i);
+    if (length == 0) return from;
     const double last = static_cast<double>(length - 1);
     const long double lastExtended = static_cast<long double>(length - 1);
     for (const auto& [first, second] : table) {
         const std::size_t p = SwapIndex(last, lastExtended, first);
         const std::size_t q = SwapIndex(last, lastExtended, second);
-        std::swap(s[p], s[q]);
+        std::swap(from[p], from[q]);
     }
-    std::transform(s, s + length, s, Complement);
-    std::reverse(s, s + length);
+    return from;
+}
+
+void Shuffle(char* s, std::size_t length, const RandomTable& table) {
+    const std::string sequence(s, length);
+    ApplyShuffle(sequence, ShufflePermutation(length, table), s);
+}
+
+void ApplyShuffle(std::string_view sequence, const std::vector<std::uint32_t>& from, char* out) {
+    const std::size_t n = sequence.size();
+    for (std::size_t i = 0; i < n; ++i) out[i] = Complement(sequence[from[n - 1 - i]]);
 }
 
 SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
@@ -103,12 +115,24 @@ SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std:
     SeedFeatureMatrices m;
     m.positive.assign(seeds.size() * XYZ189_VALUES, 0.0);
     m.negative.assign(seeds.size() * XYZ189_VALUES, 0.0);
+    // The swaps depend on a seed's length alone: one permutation per length,
+    // the lengths shared among the threads like the seeds.
+    std::vector<std::size_t> lengths;
+    for (const GeneRecord& seed : seeds) lengths.push_back(GeneSequence(seed, watson, crick).size());
+    std::vector<std::size_t> distinct = lengths;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::vector<std::uint32_t>> permutations(distinct.size());
+    ParallelFor(distinct.size(), 1, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) permutations[k] = ShufflePermutation(distinct[k], table);
+    });
     ParallelFor(seeds.size(), SEED_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         std::string shuffled;
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view seq = GeneSequence(seeds[i], watson, crick);
-            shuffled.assign(seq);
-            Shuffle(shuffled.data(), shuffled.size(), table);
+            const std::size_t k = std::size_t(std::lower_bound(distinct.begin(), distinct.end(), seq.size()) - distinct.begin());
+            shuffled.resize(seq.size());
+            ApplyShuffle(seq, permutations[k], shuffled.data());
             XyzValue189(seq.data(), seq.size(), &m.positive[i * XYZ189_VALUES]);
             XyzValue189(shuffled.data(), shuffled.size(), &m.negative[i * XYZ189_VALUES]);
         }

@@ -2,6 +2,7 @@
 // position swaps and reverse-complemented, and the seeds' feature matrices.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +46,14 @@ RandomFileStatus ReadRandomNumbers(const std::string& text, RandomTable& table, 
 // Rewrites a sequence of at least 6 bases into its negative form: the swaps
 // of every pair, then the reverse complement.
 void Shuffle(char* sequence, std::size_t length, const RandomTable& table);
+
+// The swaps of Shuffle as a permutation, which depends on the length alone:
+// after them, position i holds the base from position from[i].
+std::vector<std::uint32_t> ShufflePermutation(std::size_t length, const RandomTable& table);
+
+// Writes Shuffle's result for sequence into out (as many bases, not
+// overlapping sequence) from the permutation of its length.
+void ApplyShuffle(std::string_view sequence, const std::vector<std::uint32_t>& from, char* out);
 
 // Row i of both matrices (765 values each) belongs to seed i.
 struct SeedFeatureMatrices {

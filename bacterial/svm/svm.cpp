@@ -48,16 +48,24 @@ namespace {
 // the general formula itself gives exactly -1 at a column's minimum and 1 at
 // its maximum ((max - min) x 2 / (max - min) is 2), so only constant columns
 // need their own case. This is the hottest loop of a run, bound by its 765
-// divisions: written two columns at a time, it compiles to packed divisions.
+// divisions: written four columns at a time, it compiles to packed divisions,
+// four to an instruction where the processor has AVX (the same correctly
+// rounded quotients, so the same values on every processor).
+using Double4 = double __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx", "default")))
 void ScaleRowToUnit(double* row, const double* min, const double* max) {
     double constant[SVM_ROW];
     for (int j = 1; j < SVM_ROW; ++j) constant[j] = row[j];
-    static_assert(SVM_FEATURES % 2 == 1);
-    for (int j = 1; j + 1 < SVM_ROW; j += 2) {
-        const double a = (row[j] - min[j]) * 2.0 / (max[j] - min[j]);
-        const double b = (row[j + 1] - min[j + 1]) * 2.0 / (max[j + 1] - min[j + 1]);
-        row[j] = -1.0 + a;
-        row[j + 1] = -1.0 + b;
+    static_assert(SVM_FEATURES % 4 == 1);
+    const Double4 two = {2.0, 2.0, 2.0, 2.0}, one = {1.0, 1.0, 1.0, 1.0};
+    for (int j = 1; j + 4 < SVM_ROW; j += 4) {
+        Double4 x, lo, hi;
+        std::memcpy(&x, row + j, sizeof x);
+        std::memcpy(&lo, min + j, sizeof lo);
+        std::memcpy(&hi, max + j, sizeof hi);
+        const Double4 scaled = -one + (x - lo) * two / (hi - lo);
+        std::memcpy(row + j, &scaled, sizeof scaled);
     }
     constexpr int LAST = SVM_ROW - 1;
     row[LAST] = -1.0 + (row[LAST] - min[LAST]) * 2.0 / (max[LAST] - min[LAST]);

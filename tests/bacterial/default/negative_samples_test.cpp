@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
+#include "scan/phase_features.h"
 #include "seq/strands.h"
 
 namespace vaskel::bacterial {
@@ -112,6 +116,39 @@ TEST(Shuffle, EqualsTheExtendedPrecisionSwapsForManyLengths) {
         Shuffle(fast.data(), fast.size(), table);
         ReferenceShuffle(reference, table);
         EXPECT_EQ(fast, reference) << length;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BuildSeedMatrices, NegativesAreTheShuffledSeedsAtAnyThreadCount) {
+    // Seeds of repeated and of distinct lengths on both strands: the matrices
+    // take one permutation per length, which must give every seed's Shuffle.
+    RandomTable table;
+    ASSERT_EQ(ReadRandomNumbers("0.1 0.9 0.5 0.25 0.7 0.3 0.33 0.66 0.99 0.01", table, 5), RandomFileStatus::Ok);
+    std::string watson;
+    for (int i = 0; i < 600; ++i) watson += "acgt"[(i * 7 + i / 5) % 4];
+    const std::string crick = CrickStrand(watson);
+    std::vector<GeneRecord> seeds;
+    for (auto [start, end, strand] : {std::tuple{1, 90, 'd'}, {100, 189, 'd'}, {50, 199, 'c'}, {7, 96, 'c'},
+                                      {200, 500, 'd'}, {301, 390, 'd'}})
+        seeds.push_back(GeneRecord{.start = std::uint64_t(start), .end = std::uint64_t(end), .strand = strand});
+    const SeedFeatureMatrices one = BuildSeedMatrices(seeds, watson, crick, table, 1);
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        std::string s(GeneSequence(seeds[i], watson, crick));
+        Shuffle(s.data(), s.size(), table);
+        std::vector<double> expected(XYZ189_VALUES);
+        XyzValue189(s.data(), s.size(), expected.data());
+        EXPECT_EQ(std::vector<double>(one.negative.begin() + long(i * XYZ189_VALUES),
+                                      one.negative.begin() + long((i + 1) * XYZ189_VALUES)),
+                  expected) << "seed " << i;
+    }
+    for (int threads : {2, 7}) {
+        const SeedFeatureMatrices many = BuildSeedMatrices(seeds, watson, crick, table, threads);
+        EXPECT_EQ(many.positive, one.positive);
+        EXPECT_EQ(many.negative, one.negative);
     }
 }
 

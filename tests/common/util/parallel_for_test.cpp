@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -45,6 +47,10 @@ struct RangeCase {
     int threads;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+    *os << c.count << " indices, chunks of " << c.chunkSize << ", " << c.threads << " threads";
+}
+
 class ParallelForRange : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(ParallelForRange, EveryIndexOnceInTheFixedChunks) {
@@ -72,6 +78,12 @@ TEST_P(ParallelForRange, EachThreadTakesItsChunksInAscendingOrder) {
         EXPECT_TRUE(std::is_sorted(firsts.begin(), firsts.end()));
 }
 
+std::string RangeName(const testing::TestParamInfo<RangeCase>& info) {
+    const RangeCase& c = info.param;
+    const std::string threads = c.threads < 0 ? "minus" + std::to_string(-c.threads) : std::to_string(c.threads);
+    return std::to_string(c.count) + "by" + std::to_string(c.chunkSize) + "on" + threads;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ranges, ParallelForRange,
     testing::Values(RangeCase{0, 4, 1}, RangeCase{0, 4, 8},      // no index: no call
@@ -81,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RangeCase{3, 1, 8},                          // more threads than indices
                     RangeCase{1000, 7, 8}, RangeCase{1000, 1000, 8},
                     RangeCase{5, 0, 2},                          // chunk size 0 counts as 1
-                    RangeCase{9, 2, 0}, RangeCase{9, 2, -3}));   // fewer than one thread: one
+                    RangeCase{9, 2, 0}, RangeCase{9, 2, -3}),    // fewer than one thread: one
+    RangeName);
 
 TEST(ParallelFor, OneThreadRunsTheChunksInOrderOnTheCaller) {
     const std::vector<Chunk> chunks = RecordChunks(10, 3, 1);
@@ -118,6 +131,75 @@ TEST(ParallelFor, AnExceptionReachesTheCallerAfterEveryChunk) {
         if (threads == 1) EXPECT_EQ(visits[6], 0);
         else EXPECT_EQ(visits, std::vector<int>(40, 1));
     }
+}
+
+TEST(ParallelFor, ManyShortRegionsAtChangingThreadCountsLoseNoChunk) {
+    // The pool's threads sleep and wake between regions; a region of fewer
+    // helpers than threads started must neither wait for nor run on the others.
+    std::vector<long> sums;
+    for (int round = 0; round < 2000; ++round) {
+        const int threads = 1 + round % 9;
+        std::vector<long> parts(37, 0);
+        ParallelFor(parts.size(), 1 + round % 5, threads, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) parts[i] = long(i) * round;
+        });
+        long sum = 0;
+        for (long p : parts) sum += p;
+        ASSERT_EQ(sum, 666L * round) << "round " << round;
+    }
+}
+
+TEST(ParallelFor, ARegionInsideARegionOrBesideOneRunsOnItsOwnThread) {
+    // Nested: the inner chunks of an outer chunk all run on that chunk's thread.
+    std::vector<int> outerOk(16, 0);
+    ParallelFor(outerOk.size(), 1, 4, [&](std::size_t first, std::size_t) {
+        const std::thread::id own = std::this_thread::get_id();
+        bool same = true;
+        std::vector<int> inner(50, 0);
+        ParallelFor(inner.size(), 3, 4, [&](std::size_t a, std::size_t b) {
+            same = same && std::this_thread::get_id() == own;
+            for (std::size_t i = a; i < b; ++i) inner[i] = 1;
+        });
+        outerOk[first] = same && inner == std::vector<int>(50, 1);
+    });
+    EXPECT_EQ(outerOk, std::vector<int>(16, 1));
+    // Two callers of their own at once: both complete with every index.
+    const auto fill = [] {
+        std::vector<int> out(20000, 0);
+        for (int round = 0; round < 50; ++round)
+            ParallelFor(out.size(), 100, 3, [&](std::size_t a, std::size_t b) {
+                for (std::size_t i = a; i < b; ++i) ++out[i];
+            });
+        return out;
+    };
+    std::vector<int> left, right;
+    std::thread other([&] { left = fill(); });
+    right = fill();
+    other.join();
+    EXPECT_EQ(left, std::vector<int>(20000, 50));
+    EXPECT_EQ(right, std::vector<int>(20000, 50));
+}
+
+TEST(InOrder, ResultsInInputOrderTheLargestStartedFirst) {
+    const std::vector<std::size_t> sizes = {5, 90, 1, 90, 40, 7};
+    for (int threads : {1, 3, 8}) {
+        std::mutex guard;
+        std::vector<std::size_t> started;
+        const std::vector<std::string> names = InOrder(sizes.size(), threads,
+            [&](std::size_t i) { return sizes[i]; },
+            [&](std::size_t i) {
+                {
+                    const std::lock_guard<std::mutex> lock(guard);
+                    started.push_back(i);
+                }
+                return "record" + std::to_string(i);
+            });
+        EXPECT_EQ(names, (std::vector<std::string>{"record0", "record1", "record2", "record3", "record4", "record5"}));
+        if (threads == 1) {
+            EXPECT_EQ(started, (std::vector<std::size_t>{1, 3, 4, 5, 0, 2}));
+        }
+    }
+    EXPECT_TRUE(InOrder(0, 4, [](std::size_t) { return 1; }, [](std::size_t) { return 1; }).empty());
 }
 
 }  // namespace
