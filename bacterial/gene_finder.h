@@ -23,6 +23,8 @@
 #include "bacterial/default/options.h"
 #include "bacterial/refine/refine_model.h"
 
+namespace vaskel::bacterial {
+
 enum class FinderStatus {
     Ok,
     Failed,       // an error in the input or a stage: the program ends with status 255
@@ -80,3 +82,5 @@ std::string SettingsFromOptions(const FinderOptions& options, VaskelSettings& se
 // mostly not nucleotides.
 std::string GenomeFromSequences(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
                                 int threads, Genome& genome);
+
+}  // namespace vaskel::bacterial

@@ -16,6 +16,9 @@
 #include "bacterial/refine/refine_model_file.h"
 #include "seq/genome_reader.h"
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 namespace {
 
 bool Learn(const std::string& argument, RefineModel& model) {
@@ -45,14 +48,14 @@ bool Learn(const std::string& argument, RefineModel& model) {
 // The set's text as a C++ string literal, one source line per line of text.
 std::string CppSource(const std::string& text) {
     std::string out = "// Written by tools/make_meta_models.cpp; do not edit.\n#include \"bacterial/meta/shipped_refine_models.h\"\n\n"
-                      "const char SHIPPED_REFINE_MODELS_TEXT[] =\n";
+                      "namespace vaskel::bacterial {\n\nconst char SHIPPED_REFINE_MODELS_TEXT[] =\n";
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t end = text.find('\n', i);
         out += "    \"" + text.substr(i, end - i) + "\\n\"\n";
         i = end + 1;
     }
-    return out + "    ;\n";
+    return out + "    ;\n\n}  // namespace vaskel::bacterial\n";
 }
 
 }  // namespace

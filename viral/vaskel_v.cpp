@@ -21,6 +21,9 @@
 #include "viral/seed/viral_orfs.h"
 #include "viral/seed/vz_score.h"
 
+using namespace vaskel;
+using namespace vaskel::viral;
+
 namespace {
 
 int RunVaskelV(int argc, const char* const* argv) {

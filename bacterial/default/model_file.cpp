@@ -12,6 +12,8 @@
 #include "bacterial/default/model_text.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::size_t MAX_REFINE_VALUES = 1 << 20;
@@ -147,3 +149,5 @@ std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCod
 std::string WriteModelFile(const std::string& path, const VaskelModel& model) {
     return WriteModelText(path, ModelText(model));
 }
+
+}  // namespace vaskel::bacterial

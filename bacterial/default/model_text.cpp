@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr const char* CHECKSUM_KEY = "checksum ";
@@ -188,3 +190,5 @@ std::string ReadModelText(const std::string& path, std::string& text) {
     text = all.str();
     return "";
 }
+
+}  // namespace vaskel::bacterial

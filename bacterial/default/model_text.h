@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 // The magic lines of the two kinds of model file: the default method's, --refine's.
 inline constexpr const char* DEFAULT_MODEL_MAGIC = "vaskel-model";
 inline constexpr const char* REFINE_MODELS_MAGIC = "vaskel-refine-models";
@@ -83,3 +85,5 @@ struct LineReader {
     std::vector<double> Values(std::string_view key, std::initializer_list<std::size_t> counts,
                                bool anyCount = false);
 };
+
+}  // namespace vaskel::bacterial

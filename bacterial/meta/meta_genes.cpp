@@ -7,6 +7,8 @@
 #include "bacterial/refine/refine.h"
 #include "util/parallel_for.h"
 
+namespace vaskel::bacterial {
+
 Genome RecordGenome(const Genome& genome, std::size_t record) {
     const GenomeRecord& r = genome.records[record];
     Genome g;
@@ -56,3 +58,5 @@ std::string ModelsChosenLine(const MetaGenes& found, const std::vector<RefineMod
     for (const auto& [name, count] : uses) line += " " + std::string(name) + " " + std::to_string(count);
     return line;
 }
+
+}  // namespace vaskel::bacterial

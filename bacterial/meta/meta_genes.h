@@ -13,6 +13,8 @@
 #include "scan/orf.h"
 #include "bacterial/refine/refine_model.h"
 
+namespace vaskel::bacterial {
+
 // One record of the genome as a genome of its own (offset 0, its gaps, its GC).
 Genome RecordGenome(const Genome& genome, std::size_t record);
 
@@ -27,3 +29,5 @@ MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, co
 
 // "Models chosen (records): NAME COUNT ...", the models by name.
 std::string ModelsChosenLine(const MetaGenes& found, const std::vector<RefineModel>& models);
+
+}  // namespace vaskel::bacterial

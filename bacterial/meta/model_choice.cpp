@@ -7,6 +7,8 @@
 #include "bacterial/default/strand_scan.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Offset of the ORF's first start codon (0 at an open 5' end), or its length when it has none.
@@ -64,3 +66,5 @@ std::size_t ChooseModel(const std::vector<RefineModel>& models, double gc, const
     }
     return best;
 }
+
+}  // namespace vaskel::bacterial

@@ -11,6 +11,8 @@
 #include "bacterial/default/options.h"
 #include "bacterial/refine/refine_model.h"
 
+namespace vaskel::bacterial {
+
 // Models whose GC differs from the record's by at most this much compete on their fit.
 inline constexpr double MODEL_GC_REACH = 0.10;
 // ORFs of at least this many bases measure the fit; at most MAX_FIT_ORFS of
@@ -32,3 +34,5 @@ std::vector<double> CodingFits(const Genome& record, const std::vector<RefineMod
 // MODEL_GC_REACH of it (or the nearest in GC when none is), the one of highest
 // fit; the nearer GC on equal fits, then the lower index. 0 without models.
 std::size_t ChooseModel(const std::vector<RefineModel>& models, double gc, const std::vector<double>& fits);
+
+}  // namespace vaskel::bacterial

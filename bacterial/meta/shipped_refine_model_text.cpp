@@ -1,6 +1,8 @@
 // Written by tools/make_meta_models.cpp; do not edit.
 #include "bacterial/meta/shipped_refine_models.h"
 
+namespace vaskel::bacterial {
+
 const char SHIPPED_REFINE_MODELS_TEXT[] =
     "vaskel-refine-models\n"
     "format 1\n"
@@ -217,3 +219,5 @@ const char SHIPPED_REFINE_MODELS_TEXT[] =
     "codon_usage 64 1.fae2c6805da78p-9 1.439088cab34b1p-6 1.25bf50703eb7ap-6 1.3fea4bbd521c5p-9 1.09f35dff8e3b6p-8 1.2b009e1d1c949p-5 1.3fb531182e67dp-6 1.c24742e96a91dp-10 1.0b9c3328abdf7p-10 1.afdad506e1802p-7 1.7f878c3ac2589p-9 1.5d6ae05f610f7p-9 1.aa4eca25be6c5p-11 1.4e6d9d63b554ep-5 1.3c6775c8b365fp-6 1.c5b86551a80c1p-10 1.fe7360fe9d53dp-9 1.2e36bf5c15f0ep-6 1.9a49f971c04e4p-6 1.07cca87e67cefp-8 1.7807eefc3c69bp-9 1.4b93ece5626bap-6 1.fd73b14bcb7cfp-6 1.5feffe228e121p-9 1.084a88d670975p-8 1.258646c85abcep-5 1.3d1e5fc8a029p-6 1.265ca8de49b2p-7 1.da00cb8112533p-11 1.ef68597950a35p-6 1.bccaf4134897p-5 1.a70cdbde843d3p-9 1.ff6354a66e11bp-7 1.a0678fb8ad89cp-5 1.384b3668c9fb6p-5 1.8e7af9af8d638p-7 1.7c7cb01a0c011p-7 1.e210f864b2582p-5 1.ba78f973df25cp-5 1.390fe4f257b46p-8 1.16a87be2b1346p-7 1.879e9b6332d87p-5 1.e6d172777738p-7 1.0f3a92308c81bp-6 1.1a0dd142addbdp-9 1.421cce46b95b8p-5 1.6896a12f68967p-5 1.dd03c99c481e2p-9 1.74b644aa01219p-13 1.2a710a38b2901p-6 1.47f7855ee1ec9p-11 1.9b3fd39db1758p-9 1.62a45006be5fdp-9 1.74c9efb7c280ep-7 1.5aca3988f221p-6 1.385af273cb147p-10 1.1b87724ac834cp-9 1.a59b18dbea70cp-8 1.e47799d28d3a4p-7 1.7029e97bafe4ap-10 1.250e4cf4725dfp-12 1.e3937332fd4f2p-6 1.2c4efa06f3e8ap-7 1.78a5476a47642p-10\n"
     "checksum 963710e5e47fa3e0\n"
     ;
+
+}  // namespace vaskel::bacterial

@@ -5,6 +5,8 @@
 
 #include "bacterial/refine/refine_model_file.h"
 
+namespace vaskel::bacterial {
+
 const std::vector<RefineModel>& ShippedRefineModels() {
     static const std::vector<RefineModel> models = [] {
         std::vector<RefineModel> read;
@@ -14,3 +16,5 @@ const std::vector<RefineModel>& ShippedRefineModels() {
     }();
     return models;
 }
+
+}  // namespace vaskel::bacterial

@@ -8,9 +8,13 @@
 
 #include "bacterial/refine/refine_model.h"
 
+namespace vaskel::bacterial {
+
 // The text of the shipped model-set file (generated).
 extern const char SHIPPED_REFINE_MODELS_TEXT[];
 
 // The shipped models, read once from that text, in order of GC. Throws
 // std::logic_error when the text does not read (a broken build).
 const std::vector<RefineModel>& ShippedRefineModels();
+
+}  // namespace vaskel::bacterial

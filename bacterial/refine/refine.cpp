@@ -16,6 +16,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
@@ -769,3 +771,5 @@ RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& set
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     return result;
 }
+
+}  // namespace vaskel::bacterial

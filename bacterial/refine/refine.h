@@ -21,6 +21,8 @@
 #include "bacterial/refine/refine_model.h"
 #include "refine/start_model.h"
 
+namespace vaskel::bacterial {
+
 enum class RefineStatus { Ok, TrainFailed, NoCandidate, NoGene };
 
 struct RefineResult {
@@ -40,3 +42,5 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
 // coding, calibration, codon pairs, start model and start evidence, so that a
 // genome predicted with its own model gets the genes its training run found.
 RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model);
+
+}  // namespace vaskel::bacterial

@@ -2,6 +2,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 std::array<double, 64> GeneCodonUsage(const Genome& genome, const std::vector<GeneRecord>& genes) {
     std::array<double, 64> counts;
     counts.fill(1.0);
@@ -14,3 +16,5 @@ std::array<double, 64> GeneCodonUsage(const Genome& genome, const std::vector<Ge
     for (double& c : counts) c /= total;
     return counts;
 }
+
+}  // namespace vaskel::bacterial

@@ -18,6 +18,8 @@
 #include "refine/start_model.h"
 #include "bacterial/svm/svm.h"
 
+namespace vaskel::bacterial {
+
 struct RefineModel {
     std::string name = "saved";  // the genome it was learnt from (one word)
     int geneticCode = 11;
@@ -39,3 +41,5 @@ struct RefineModel {
 
 // The codon usage of the genes (in frame from their first base) of genome.
 std::array<double, 64> GeneCodonUsage(const Genome& genome, const std::vector<GeneRecord>& genes);
+
+}  // namespace vaskel::bacterial

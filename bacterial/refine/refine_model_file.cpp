@@ -8,6 +8,8 @@
 #include "bacterial/default/model_text.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::size_t MAX_VALUES = 1 << 22;
@@ -199,3 +201,5 @@ std::string ReadRefineModelFile(const std::string& path, const GeneticCode& gene
 std::string WriteRefineModelFile(const std::string& path, const RefineModel& model) {
     return WriteModelText(path, RefineModelsText({model}));
 }
+
+}  // namespace vaskel::bacterial

@@ -24,6 +24,8 @@
 #include "bacterial/refine/refine_model.h"
 #include "seq/genetic_code.h"
 
+namespace vaskel::bacterial {
+
 inline constexpr int REFINE_MODEL_FORMAT_VERSION = 1;
 
 // The file's text of a set of models.
@@ -42,3 +44,5 @@ std::string ReadRefineModelFile(const std::string& path, const GeneticCode& gene
 
 // Writes one model to path ("-": standard output); the error line, or "".
 std::string WriteRefineModelFile(const std::string& path, const RefineModel& model);
+
+}  // namespace vaskel::bacterial

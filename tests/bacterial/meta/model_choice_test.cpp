@@ -8,6 +8,8 @@
 #include "genomes.h"
 #include "bacterial/meta/meta_genes.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // A model whose codon usage is that of independent bases of this GC.
@@ -101,3 +103,5 @@ TEST(RecordGenome, IsTheRecordOnItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

@@ -10,6 +10,8 @@
 #include "bacterial/default/model_file.h"
 #include "temp_folder.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Doubles that a decimal text of a few digits would not bring back exactly.
@@ -142,3 +144,5 @@ TEST_F(RefineModelFileRead, RefusesAnotherCodeOrASetWhereOneIsWanted) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial
