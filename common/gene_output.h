@@ -17,7 +17,6 @@ enum class ScoreKind { ZIndex, VzScore };
 struct OutputStyle {
     std::string source;           // GFF3 column 2: the program's name
     ScoreKind score = ScoreKind::ZIndex;
-    bool errorsOnStandardError = true;  // vaskel's errors; vaskel_v prints all on standard output
     std::string genomeName;             // the picture's title
     std::vector<std::pair<std::string, std::string>> trainingSummary;  // the picture's header lines
 };
