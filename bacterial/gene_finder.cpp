@@ -1,19 +1,19 @@
-#include "gene_finder.h"
+#include "bacterial/gene_finder.h"
 
 #include <cmath>
 
-#include "coding_passes.h"
-#include "fisher.h"
-#include "genome_reader.h"
-#include "negative_samples.h"
-#include "orf.h"
-#include "overlap.h"
-#include "record_order.h"
-#include "refine.h"
-#include "seed_selection.h"
-#include "start_relocation.h"
-#include "strand_scan.h"
-#include "zindex.h"
+#include "bacterial/default/coding_passes.h"
+#include "bacterial/default/fisher.h"
+#include "seq/genome_reader.h"
+#include "bacterial/default/negative_samples.h"
+#include "scan/orf.h"
+#include "scan/overlap.h"
+#include "refine/record_order.h"
+#include "bacterial/refine/refine.h"
+#include "bacterial/default/seed_selection.h"
+#include "bacterial/default/start_relocation.h"
+#include "bacterial/default/strand_scan.h"
+#include "bacterial/default/zindex.h"
 
 namespace {
 

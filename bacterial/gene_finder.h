@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "gene_output.h"
-#include "gene_record.h"
-#include "genome.h"
-#include "model_file.h"
-#include "options.h"
+#include "io/console.h"
+#include "io/gene_output.h"
+#include "seq/gene_record.h"
+#include "seq/genome.h"
+#include "bacterial/default/model_file.h"
+#include "bacterial/default/options.h"
 
 enum class FinderStatus {
     Ok,

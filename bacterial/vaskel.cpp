@@ -10,19 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "console.h"
-#include "exit_status.h"
-#include "essential_step.h"
-#include "file_checks.h"
-#include "gene_files.h"
-#include "gene_finder.h"
-#include "gene_output.h"
-#include "genome_loading.h"
-#include "model_file.h"
-#include "options.h"
-#include "result_table.h"
-#include "vaskel_outputs.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "io/exit_status.h"
+#include "util/memory_reuse.h"
+#include "bacterial/default/essential_step.h"
+#include "io/file_checks.h"
+#include "io/gene_files.h"
+#include "bacterial/gene_finder.h"
+#include "io/gene_output.h"
+#include "bacterial/default/genome_loading.h"
+#include "bacterial/default/model_file.h"
+#include "bacterial/default/options.h"
+#include "bacterial/default/result_table.h"
+#include "bacterial/vaskel_outputs.h"
 
 #ifndef VASKEL_DATA_DIR
 #define VASKEL_DATA_DIR ""
@@ -153,6 +154,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

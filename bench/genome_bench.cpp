@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "genome_loading.h"
-#include "options.h"
-#include "strand_scan.h"
+#include "bacterial/default/genome_loading.h"
+#include "bacterial/default/options.h"
+#include "bacterial/default/strand_scan.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <variant>
 #include <vector>
 
-#include "gene_finder.h"
-#include "gene_output.h"
-#include "model_file.h"
-#include "run_options.h"
+#include "bacterial/gene_finder.h"
+#include "io/gene_output.h"
+#include "bacterial/default/model_file.h"
+#include "io/run_options.h"
 
 namespace py = pybind11;
 

@@ -1,4 +1,4 @@
-// Writes viral/shipped_model_tables.cpp: the models vaskel_v --refine ships,
+// Writes viral/refine/shipped_model_tables.cpp: the models vaskel_v --refine ships,
 // each learnt from one genome's sequence by the program's own unsupervised
 // training (TrainOwnModel on the genome's first record), in order of GC.
 // usage: make_phage_models OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]
@@ -10,7 +10,7 @@
 // The shipped tables were written from the bundled lambda genome and four
 // shared phage sequences (their sequences only), spanning GC 0.30 to 0.62:
 // D=../shared/data, then on one line: build/viral/make_phage_models
-//   viral/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
+//   viral/refine/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
 //   phage_t7=$D/phage_t7.fna phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
 #include <algorithm>
 #include <cstdio>
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "genome_reader.h"
-#include "phage_model_set_file.h"
-#include "refine.h"
-#include "shipped_models.h"
+#include "seq/genome_reader.h"
+#include "viral/refine/phage_model_set_file.h"
+#include "viral/refine/refine.h"
+#include "viral/refine/shipped_models.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         for (const Learnt& m : models) std::fputs(PhageModelText(m.name, m.gc, m.model).c_str(), out);
         return std::fclose(out) == 0 ? 0 : 1;
     }
-    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"shipped_models.h\"\n\nnamespace {\n\n");
+    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"viral/refine/shipped_models.h\"\n\nnamespace {\n\n");
     for (std::size_t k = 0; k < models.size(); ++k) {
         std::fprintf(out, "// %s\nconstexpr float LOG_RATIO_%zu[HEXAMER_COUNT] = {\n", models[k].name.c_str(), k);
         WriteNumbers(out, models[k].model.coding.logRatio.data(), HEXAMER_COUNT);

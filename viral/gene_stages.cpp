@@ -1,10 +1,10 @@
-#include "gene_stages.h"
+#include "viral/gene_stages.h"
 
-#include "overlap.h"
-#include "refine.h"
-#include "start_sites.h"
-#include "viral_orfs.h"
-#include "vz_score.h"
+#include "scan/overlap.h"
+#include "viral/refine/refine.h"
+#include "viral/seed/start_sites.h"
+#include "viral/seed/viral_orfs.h"
+#include "viral/seed/vz_score.h"
 
 ViralGenes SeedGenes(const Genome& genome, const RunSettings& settings, std::string_view seedText) {
     ViralGenes result;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "gene_record.h"
-#include "genome.h"
+#include "viral/seed/VASKEL_V.h"
+#include "seq/gene_record.h"
+#include "seq/genome.h"
 
 enum class ViralGenesStatus {
     Ok,       // genes found (possibly none: a seed-method run without candidates)

@@ -3,18 +3,19 @@
 #include <string>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "command_line.h"
-#include "console.h"
-#include "exit_status.h"
-#include "gene_stages.h"
-#include "gene_files.h"
-#include "gene_output.h"
-#include "gene_report.h"
-#include "genome_reader.h"
-#include "viral_genome.h"
-#include "viral_options.h"
-#include "viral_outputs.h"
+#include "viral/seed/VASKEL_V.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "io/exit_status.h"
+#include "viral/gene_stages.h"
+#include "util/memory_reuse.h"
+#include "io/gene_files.h"
+#include "io/gene_output.h"
+#include "viral/seed/gene_report.h"
+#include "seq/genome_reader.h"
+#include "viral/seed/viral_genome.h"
+#include "viral/viral_options.h"
+#include "viral/viral_outputs.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return RunVaskelV(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,10 +1,10 @@
-#include "viral_options.h"
+#include "viral/viral_options.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "console.h"
-#include "phage_model_set_file.h"
+#include "io/console.h"
+#include "viral/refine/phage_model_set_file.h"
 
 namespace {
 

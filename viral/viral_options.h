@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "VASKEL_V.h"
+#include "viral/seed/VASKEL_V.h"
 
 // True when the command line needs the usage text: fewer than two file names,
 // or a genome file name that begins with '-' ("-" alone, standard input, is a name).

@@ -1,4 +1,4 @@
-#include "viral_options.h"
+#include "viral/viral_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,35 @@
+#include "io/command_line.h"
+
+#include <cstring>
+
+#include "io/run_options.h"
+
+ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::string& valueLetters) {
+    std::vector<const char*> names;
+    std::vector<const char*> rest;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+        if (!isOption) {
+            (names.size() < 2 ? names : rest).push_back(argument);
+            continue;
+        }
+        if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        rest.push_back(argument);
+        // An option whose value is the next argument takes it along, whatever it looks like.
+        const bool takesNext = argument[1] == '-'
+                                   ? LongOptionTakesValue(argument)
+                                   : argument[2] == '\0' && valueLetters.find(argument[1]) != std::string::npos;
+        if (takesNext && i + 1 < argc) rest.push_back(argv[++i]);
+    }
+    ArrangedArguments arranged;
+    arranged.fileNames = names.size();
+    arranged.argv = {argc > 0 ? argv[0] : ""};
+    arranged.argv.insert(arranged.argv.end(), names.begin(), names.end());
+    arranged.argv.insert(arranged.argv.end(), rest.begin(), rest.end());
+    return arranged;
+}

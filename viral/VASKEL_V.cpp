@@ -1,6 +1,0 @@
-#include "VASKEL_V.h"
-
-
-CodonSet ViralCodonSet(const RunSettings& settings) {
-    return ScanCodons(settings.geneticCode, settings.startType);
-}
