@@ -20,6 +20,7 @@
 #include "bacterial/gene_finder.h"
 #include "io/gene_output.h"
 #include "bacterial/default/genome_loading.h"
+#include "io/input_checks.h"
 #include "bacterial/default/model_file.h"
 #include "bacterial/default/options.h"
 #include "bacterial/default/result_table.h"
@@ -124,6 +125,8 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return EXIT_ERROR;
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 3. to 10. The genes: trained on the genome or with the saved model, or --refine's.
     FinderResult found = FindGenes(genome, settings, usesSavedModel ? &model : nullptr, VASKEL_DATA_DIR, PrintLog);
@@ -137,12 +140,12 @@ int Run(int argc, char** argv) {
     const std::vector<GeneRecord>& genes = found.genes;
 
     // 11. The result table and the requested sequence files.
-    if (!WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen)) return EXIT_ERROR;
+    OutputStyle style = FinderOutputStyle(found, settings, genomeFile);
+    style.commandLine = CommandLineText(argc, argv);
+    if (!WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen, ScoreColumn(style.score, false)))
+        return EXIT_ERROR;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
-    filesWritten =
-        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.geneticCode,
-                          settings.extras) &&
-        filesWritten;
+    filesWritten = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 
     if (found.refined) return filesWritten ? EXIT_OK : EXIT_ERROR;  // the --refine road prints no runtime

@@ -13,6 +13,7 @@
 #include "io/gene_output.h"
 #include "viral/seed/gene_report.h"
 #include "seq/genome_reader.h"
+#include "io/input_checks.h"
 #include "viral/seed/viral_genome.h"
 #include "viral/viral_options.h"
 #include "viral/viral_outputs.h"
@@ -75,14 +76,20 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 6. Genome summary.
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 7.-13. Genes: the seed method, or the models learnt per record (--refine).
+    // Under --refine the score is a log odds of coding, and named so.
+    const ScoreKind score = settings.extras.refine ? ScoreKind::LogOdds : ScoreKind::VzScore;
     const ViralGenes found =
         settings.extras.refine ? RefinedGenes(genome, settings) : SeedGenes(genome, settings, seedText);
     switch (found.status) {
         case ViralGenesStatus::Ok: break;
         case ViralGenesStatus::Refused: return EXIT_ERROR;
-        case ViralGenesStatus::NoGenes: ReportNoGenes(firstLine, outputName); return EXIT_ERROR;
+        case ViralGenesStatus::NoGenes:
+            ReportNoGenes(firstLine, outputName, ScoreColumn(score, true));
+            return EXIT_ERROR;
     }
     const std::vector<GeneRecord>& genes = found.genes;
 
@@ -90,7 +97,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    if (!OutReport(firstLine, genes, outputName)) return EXIT_ERROR;
+    if (!OutReport(firstLine, genes, outputName, ScoreColumn(score, true))) return EXIT_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -99,7 +106,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, genomeName, {}};
+    const OutputStyle style{"vaskel_v", score, genomeName, {}, CommandLineText(argc, argv)};
     written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.
