@@ -30,6 +30,9 @@
 #define VASKEL_DATA_DIR ""
 #endif
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 namespace {
 
 

@@ -6,6 +6,8 @@
 #include "viral/seed/viral_orfs.h"
 #include "viral/seed/vz_score.h"
 
+namespace vaskel::viral {
+
 ViralGenes SeedGenes(const Genome& genome, const RunSettings& settings, std::string_view seedText) {
     ViralGenes result;
     // 7. ORF scan, and 9. the sorted ORF array.
@@ -46,3 +48,5 @@ ViralGenes RefinedGenes(const Genome& genome, const RunSettings& settings) {
     if (result.genes.empty()) result.status = ViralGenesStatus::NoGenes;
     return result;
 }
+
+}  // namespace vaskel::viral

@@ -11,6 +11,8 @@
 #include "seq/gene_record.h"
 #include "seq/genome.h"
 
+namespace vaskel::viral {
+
 enum class ViralGenesStatus {
     Ok,       // genes found (possibly none: a seed-method run without candidates)
     NoGenes,  // no ORF, the seed failed its test, or --refine found none: the no-gene report
@@ -27,3 +29,5 @@ struct ViralGenes {
 
 // --refine's genes, with one line per record on what it learnt.
 [[nodiscard]] ViralGenes RefinedGenes(const Genome& genome, const RunSettings& settings);
+
+}  // namespace vaskel::viral

@@ -18,6 +18,9 @@
 #include "viral/viral_options.h"
 #include "viral/viral_outputs.h"
 
+using namespace vaskel;
+using namespace vaskel::viral;
+
 namespace {
 
 int RunVaskelV(int argc, const char* const* argv) {

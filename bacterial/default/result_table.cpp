@@ -5,6 +5,8 @@
 #include "io/console.h"
 #include "io/file_checks.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // A header of the form ">g..." is kept whole; any other first line is anonymous.
@@ -48,3 +50,5 @@ bool WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& g
     PrintLine("Writing the result file   ..........................................");
     return true;
 }
+
+}  // namespace vaskel::bacterial

@@ -2,6 +2,8 @@
 // stages return to these, and no stage returns one.
 #pragma once
 
+namespace vaskel::inline io {
+
 // A complete run.
 inline constexpr int EXIT_OK = 0;
 // An error in the command line, the input or a stage (the exit call's -1 as
@@ -9,3 +11,5 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_ERROR = 255;
 // Memory runs out, or (vaskel) a model cannot be trained.
 inline constexpr int EXIT_FATAL = 1;
+
+}  // namespace vaskel::io

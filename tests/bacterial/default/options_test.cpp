@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 struct OptionCase {
@@ -80,3 +82,5 @@ TEST(Usage, PrintsSevenLines) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

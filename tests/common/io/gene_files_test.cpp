@@ -13,6 +13,8 @@
 #include "temp_folder.h"
 #include "records.h"
 
+namespace vaskel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -204,3 +206,5 @@ TEST_F(GeneFilesTest, SameFileTest) {
     EXPECT_FALSE(IsSameFile("a.txt", "missing.txt"));
     EXPECT_FALSE(IsSameFile("missing.txt", "missing.txt"));
 }
+
+}  // namespace vaskel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 PlotGene Gene(std::uint64_t start, std::uint64_t end, bool forward = true, double score = 0.0,
@@ -180,3 +182,5 @@ TEST(GeneRows, OverlappingNeighboursOfAStrandTakeTheOtherRow) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 std::vector<int> Walk(const std::string& s, int first, int last, char component, int frame = 0,
@@ -93,3 +95,5 @@ TEST(Curve, SlopeOfFewerThanTwoPointsIsZero) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

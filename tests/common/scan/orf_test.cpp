@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel {
+
 namespace {
 
 const CodonSet STANDARD{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
@@ -94,3 +96,5 @@ TEST(QuickSort, AllEqualStartsKeepTheCount) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

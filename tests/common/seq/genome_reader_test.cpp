@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel {
+
 namespace {
 
 struct ReaderCase {
@@ -128,3 +130,5 @@ TEST(BuildGenome, ThreadsBuildTheSameStrands) {
 }
 
 }  // namespace
+
+}  // namespace vaskel
