@@ -336,7 +336,7 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
 
 OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& settings,
                               const std::string& genomeName) {
-    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, true, genomeName, {}, ""};
+    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, genomeName, {}, ""};
     if (result.meta) {
         style.trainingSummary.push_back({"meta", "yes"});
         return style;

@@ -18,6 +18,8 @@ struct OptionCase {
     std::uint64_t geneMinLen;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
+
 class Options : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(Options, FollowTheStatusOfTheLastDecision) {

@@ -48,6 +48,8 @@ struct Case {
     const char* expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class ModelChoiceOfGc : public testing::TestWithParam<Case> {};
 
 // A record of known GC, long or short, is read with the model of its GC.

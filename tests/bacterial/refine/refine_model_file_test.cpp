@@ -86,6 +86,8 @@ struct Refusal {
     const char* error;
 };
 
+void PrintTo(const Refusal& r, std::ostream* out) { *out << r.name; }
+
 std::string Text() { return RefineModelsText({AwkwardModel("one")}); }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

@@ -22,6 +22,8 @@ struct WalkCase {
     std::vector<int> expected;
 };
 
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.sequence << ' ' << c.component; }
+
 class WalkTest : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkTest, CumulativeDisparity) {
@@ -42,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Curve, WalkTest,
                                          WalkCase{"anag", 'x', {1, 1, 2, 3}},
                                          // upper case, either for the bases or the component
                                          WalkCase{"AcGT", 'X', {1, 0, 1, 0}},
-                                         WalkCase{"ACGT", 'z', {1, 0, -1, 0}}));
+                                         WalkCase{"ACGT", 'z', {1, 0, -1, 0}}),
+                         [](const testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.sequence) + "_" + info.param.component;
+                         });
 
 TEST(Curve, WindowBounds) {
     const std::string s = "gattaca";

@@ -19,6 +19,8 @@ struct ScanCase {
     std::uint64_t firstStart, firstEnd;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+
 class OrfScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(OrfScan, FindsTheExpectedOrfs) {

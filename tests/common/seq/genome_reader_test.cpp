@@ -14,6 +14,8 @@ struct ReaderCase {
     const char* sequence;
 };
 
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+
 class ReaderRules : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderRules, LoadsTheSequenceLetters) {
