@@ -337,20 +337,31 @@ std::vector<GeneChoice> GenesOf(const Scoring& sc, const std::vector<Alternative
     return genes;
 }
 
+// For each gene of the set, the index of its ORF's one start coupled to the
+// stop of the gene before it, or the number of starts when it has none or more.
+std::vector<std::uint32_t> CoupledStarts(const Scoring& sc, const std::vector<Alternative>& chosen,
+                                         const std::vector<GeneChoice>& genes) {
+    const StopEnds ends = StopEndsOf(genes);
+    std::vector<std::uint32_t> coupled(chosen.size());
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const OrfStarts& os = sc.orfs[chosen[c].orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::uint32_t found = 0, count = 0;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
+        coupled[c] = count == 1 ? found : std::uint32_t(os.starts.size());
+    }
+    return coupled;
+}
+
 // The ORFs of the gene set with exactly one start coupled to the stop of the
 // gene before it, that start taken as theirs: labels the start model did not pick.
 std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
                                         const std::vector<GeneChoice>& genes, const std::vector<StartChoice>& choices) {
-    const StopEnds ends = StopEndsOf(genes);
+    const std::vector<std::uint32_t> found = CoupledStarts(sc, chosen, genes);
     std::vector<StartChoice> coupled;
-    for (std::size_t c = 0; c < chosen.size(); ++c) {
-        const OrfStarts& os = sc.orfs[chosen[c].orf];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        std::size_t found = 0, count = 0;
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
-        if (count == 1) coupled.push_back({choices[c].starts, found});
-    }
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        if (found[c] < sc.orfs[chosen[c].orf].starts.size()) coupled.push_back({choices[c].starts, found[c]});
     return coupled;
 }
 
@@ -522,16 +533,12 @@ struct CoupledReading {
 
 std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<Alternative>& chosen,
                                            const StartTermParts& weights) {
-    const StopEnds ends = StopEndsOf(GenesOf(sc, chosen));
+    const std::vector<std::uint32_t> found = CoupledStarts(sc, chosen, GenesOf(sc, chosen));
     std::vector<std::size_t> coupledAt;  // into chosen
     std::vector<std::uint32_t> label;
     for (std::size_t c = 0; c < chosen.size(); ++c) {
-        const OrfStarts& os = sc.orfs[chosen[c].orf];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        std::uint32_t found = 0, count = 0;
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
-        if (count == 1 && os.starts.size() > 1) coupledAt.push_back(c), label.push_back(found);
+        const std::size_t starts = sc.orfs[chosen[c].orf].starts.size();
+        if (found[c] < starts && starts > 1) coupledAt.push_back(c), label.push_back(found[c]);
     }
     std::vector<CoupledReading> readings;
     for (std::size_t half = 0; half < 2; ++half) {
