@@ -10,11 +10,20 @@
 #include "seq/genetic_code.h"
 #include "seq/strands.h"
 
+namespace vaskel::inline io {
+
 namespace {
 
 constexpr std::size_t FASTA_LINE_LETTERS = 60;
 
-const char* ScoreName(ScoreKind kind) { return kind == ScoreKind::ZIndex ? "z_index" : "vz_score"; }
+const char* ScoreName(ScoreKind kind) {
+    switch (kind) {
+        case ScoreKind::ZIndex: return "z_index";
+        case ScoreKind::VzScore: return "vz_score";
+        case ScoreKind::LogOdds: break;
+    }
+    return "log_odds";
+}
 
 std::string StartType(const Genome& genome, const GeneRecord& gene) {
     if (gene.open5) return "Edge";
@@ -37,8 +46,7 @@ std::string FastaHeader(const Genome& genome, const GeneAnnotation& a, const Out
                   ScoreName(style.score), a.score);
 }
 
-bool WriteOutput(const std::string& name, const std::string& text, const OutputStyle& style,
-                 const char* what) {
+bool WriteOutput(const std::string& name, const std::string& text, const char* what) {
     if (name == "-") {
         const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                         std::fflush(stdout) == 0;
@@ -46,8 +54,7 @@ bool WriteOutput(const std::string& name, const std::string& text, const OutputS
         return ok;
     }
     if (WriteWholeText(name, text, false) != FileWrite::Done) {
-        const std::string line = "ERROR!!! Can't create the file '" + name + "'.";
-        style.errorsOnStandardError ? PrintError(line) : PrintLine(line);
+        PrintError("ERROR!!! Can't create the file '" + name + "'.");
         return false;
     }
     PrintLine(std::string(what) + " saved in :");
@@ -56,6 +63,15 @@ bool WriteOutput(const std::string& name, const std::string& text, const OutputS
 }
 
 }  // namespace
+
+std::string ScoreColumn(ScoreKind kind, bool viral) {
+    switch (kind) {
+        case ScoreKind::ZIndex: return "Z_Index";
+        case ScoreKind::VzScore: return "VZ Score";
+        case ScoreKind::LogOdds: break;
+    }
+    return viral ? "Log Odds" : "Log_Odds";
+}
 
 std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
                                           ScoreKind score) {
@@ -80,7 +96,7 @@ std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vecto
         a.id = record.name + "_" + std::to_string(++counts[a.record]);
         a.partial = std::string(1, leftOpen ? '1' : '0') + (rightOpen ? '1' : '0');
         a.startType = StartType(genome, gene);
-        a.score = score == ScoreKind::ZIndex ? gene.score : gene.vz[0];
+        a.score = score == ScoreKind::VzScore ? gene.vz[0] : gene.score;
         annotations.push_back(std::move(a));
     }
     return annotations;
@@ -126,6 +142,9 @@ std::string EscapeAttribute(const std::string& text) {
 std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>& genes,
                         const OutputStyle& style) {
     std::string out = "##gff-version 3\n";
+    // Which program, of which version, wrote the file, and how it was called.
+    if (!style.commandLine.empty())
+        out += "# " + style.source + " " + VASKEL_VERSION + ", command line: " + style.commandLine + "\n";
     for (const GenomeRecord& record : genome.records)
         out += Format("##sequence-region %s 1 %" PRIu64 "\n", EscapeSeqid(record.name).c_str(),
                       record.length);
@@ -177,7 +196,9 @@ PlotInput PictureOf(const Genome& genome, const std::vector<GeneRecord>& genes,
         input.genes.push_back({g.start, g.end, g.strand == 'd', annotations[k].score, g.open5, g.open3,
                                annotations[k].startType});
     }
-    input.scoreName = style.score == ScoreKind::ZIndex ? "Z index" : "VZ score";
+    input.scoreName = style.score == ScoreKind::ZIndex    ? "Z index"
+                      : style.score == ScoreKind::VzScore ? "VZ score"
+                                                          : "log odds of coding";
     input.extraSummary = style.trainingSummary;
     return input;
 }
@@ -192,17 +213,19 @@ bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& gene
     const std::vector<GeneAnnotation> annotations = AnnotateGenes(genome, genes, style.score);
     bool written = true;
     if (!options.gffFile.empty())
-        written = WriteOutput(options.gffFile, GffDocument(genome, annotations, style), style,
+        written = WriteOutput(options.gffFile, GffDocument(genome, annotations, style),
                               "GFF3 of the predicted genes is") && written;
     if (!options.faaFile.empty())
-        written = WriteOutput(options.faaFile, ProteinFasta(genome, genes, annotations, style, code), style,
+        written = WriteOutput(options.faaFile, ProteinFasta(genome, genes, annotations, style, code),
                               "Proteins of the predicted genes (FASTA) are") && written;
     if (!options.fnaFile.empty())
-        written = WriteOutput(options.fnaFile, GeneFasta(genome, genes, annotations, style), style,
+        written = WriteOutput(options.fnaFile, GeneFasta(genome, genes, annotations, style),
                               "Sequences of the predicted genes (FASTA) are") && written;
     if (!options.plotFile.empty())
         written = WriteOutput(options.plotFile,
-                              RenderGenomeSvg(PictureOf(genome, genes, annotations, style)), style,
+                              RenderGenomeSvg(PictureOf(genome, genes, annotations, style)),
                               "Picture of the genome and its genes (SVG) is") && written;
     return written;
 }
+
+}  // namespace vaskel::io

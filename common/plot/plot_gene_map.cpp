@@ -5,6 +5,8 @@
 #include "plot/plot_panels.h"
 #include "plot/svg_text.h"
 
+namespace vaskel::inline plot {
+
 namespace {
 
 constexpr double ROW_HEIGHT_PX = 12.0;
@@ -91,7 +93,7 @@ void DrawGenes(std::string& svg, const PlotInput& input, const GenomeAxis& axis,
     const std::vector<int> rows = AssignGeneRows(input.genes);
     for (std::size_t i = 0; i < input.genes.size(); ++i) {
         const PlotGene& gene = input.genes[i];
-        const int bin = ScoreBin(gene.score, summary.minScore, summary.maxScore);
+        const int bin = ScoreBin(gene.score, summary.scaleLow, summary.scaleHigh);
         const bool partial = gene.open5 || gene.open3;
         groups[bin][partial ? 1 : 0] += GenePath(gene, axis, RowTop(gene.forward, rows[i], top));
     }
@@ -125,3 +127,5 @@ double DrawGeneMap(std::string& svg, const PlotInput& input, const GenomeAxis& a
     DrawGenomeTicks(svg, axis, top + TICKS);
     return PANEL_HEIGHT;
 }
+
+}  // namespace vaskel::plot

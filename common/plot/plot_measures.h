@@ -9,6 +9,8 @@
 
 #include "plot/genome_plot.h"
 
+namespace vaskel::inline plot {
+
 // Most points drawn per curve track; finer than the pixels of the axis.
 inline constexpr std::size_t MAX_TRACK_POINTS = 2000;
 
@@ -42,6 +44,9 @@ struct GeneSummary {
     std::uint64_t longest = 0;
     std::array<std::size_t, START_CLASSES> starts{};
     double minScore = 0.0, maxScore = 0.0;  // over finite scores; 0, 0 when none
+    // The colour scale: the 2nd and 98th percentiles of the finite scores, so
+    // that a few outliers do not give nearly every gene one colour.
+    double scaleLow = 0.0, scaleHigh = 0.0;
 };
 
 GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t genomeLength);
@@ -70,3 +75,5 @@ std::vector<double> TickValues(double limit, double step);
 // row whose last gene ends before it starts, so overlapping neighbours do not
 // hide each other. Genes are taken by start, the result is in input order.
 std::vector<int> AssignGeneRows(const std::vector<PlotGene>& genes);
+
+}  // namespace vaskel::plot

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vaskel::inline seq {
+
 // One FASTA record. offset and length place it in the joined sequence (0-based).
 struct GenomeRecord {
     std::string name;         // first word of the header; "record_K" without one
@@ -47,6 +49,10 @@ std::vector<BaseRun> FindGaps(std::string_view sequence, const std::vector<Genom
 // The stretches of the genome in which genes may lie, in order.
 std::vector<Segment> Segments(const Genome& genome);
 
+// The stretches of one record (joined coordinates), in order: found by a
+// search among the gaps, so a genome of many records takes time in proportion.
+std::vector<Segment> RecordSegments(const Genome& genome, std::size_t record);
+
 // The segment that holds the 0-based joined position (segments in order); the
 // last one before it when the position lies in a gap.
 const Segment& SegmentAt(const std::vector<Segment>& segments, std::uint64_t position);
@@ -57,3 +63,5 @@ std::size_t RecordAt(const Genome& genome, std::uint64_t position);
 // The genome's own bases of an ORF on its strand, 5' to 3' (n where the genome
 // has no plain base).
 std::string OwnBases(const Genome& genome, std::uint64_t start, std::uint64_t end, char strand);
+
+}  // namespace vaskel::seq

@@ -2,14 +2,15 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 RecordStrands StrandsOfRecord(const Genome& genome, std::size_t record) {
     const GenomeRecord& r = genome.records[record];
     RecordStrands s;
     s.forward = genome.letters.substr(r.offset, r.length);
     s.reverse = CrickStrand(s.forward);
-    for (const Segment& segment : Segments(genome))
-        if (segment.begin >= r.offset && segment.end <= r.offset + r.length)
-            s.segments.push_back({segment.begin - r.offset, segment.end - r.offset});
+    for (const Segment& segment : RecordSegments(genome, record))
+        s.segments.push_back({segment.begin - r.offset, segment.end - r.offset});
     return s;
 }
 
@@ -63,3 +64,5 @@ GeneCandidate Placed(const RecordStrands& strands, const StrandOrf& orf, std::ui
     c.score = score;
     return c;
 }
+
+}  // namespace vaskel::viral

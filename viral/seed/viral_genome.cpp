@@ -3,18 +3,40 @@
 #include "viral/seed/VASKEL_V.h"
 #include "io/console.h"
 #include "seq/genome_reader.h"
+#include "io/input_checks.h"
 #include "seq/input_file.h"
 #include "seq/strands.h"
+
+namespace vaskel::viral {
+
+namespace {
+
+std::string FileName(const std::string& fileName, SequenceFileKind kind) {
+    return (kind == SequenceFileKind::Genome ? "the genome data file '" : "the seed sequence file '") + fileName +
+           "'";
+}
+
+}  // namespace
 
 std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, std::string& text) {
     std::uint64_t length = 0;
     const InputRead read = ReadInputFile(fileName, text);
-    if (read == InputRead::Done) length = CheckSeqLen(text);
+    std::string problem;
+    if (read == InputRead::TooLarge) problem = TooLargeProblem(FileName(fileName, kind));
+    if (read == InputRead::Done) problem = RawTextProblem(text, FileName(fileName, kind));
+    if (read == InputRead::Done && problem.empty()) {
+        length = seq::CheckSeqLen(text);
+        if (length == 0) problem = NoSequenceProblem(text, FileName(fileName, kind));
+    }
     if (length > MAX_SEQUENCE_LETTERS)
         PrintLine(" Warning : The genome sequence is too large to deal with.");
     if (read == InputRead::BadCompression) {
         PrintLine("");
         PrintLine("ERROR!!! The file '" + fileName + "' is a damaged or incomplete gzip file.");
+    } else if (!problem.empty()) {
+        PrintLine("");
+        PrintLine(problem);
+        length = 0;
     } else if (length == 0) {
         PrintLine("");
         if (kind == SequenceFileKind::Genome)
@@ -26,7 +48,12 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
 }
 
 bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading) {
-    reading = ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+    reading = seq::ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+    if (const std::string problem = ReadingProblem(reading, "the file '" + fileName + "'"); !problem.empty()) {
+        PrintLine("");
+        PrintLine(problem);
+        return false;
+    }
     // A protein or binary file holds many non-standard letters: it is named as
     // what it is before the count of them ends the run.
     if (double share = 0; !HoldsNucleotides(reading, share)) {
@@ -52,6 +79,7 @@ bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading
                              entry.letter));
         PrintLine("!!!      We have replaced these nonstandard bases with 'n'.");
     }
+    if (const std::string note = EmptyRecordsNote(reading); !note.empty()) PrintLine(note);
     return true;
 }
 
@@ -66,3 +94,5 @@ void PrintGenomeSummary(const Genome& genome) {
     PrintLine(Format("The number of base pairs in the analyzed genome:%20zu", genome.watson.size()));
     PrintLine(Format("The GC content of the genome:%38.4g%%", 100 * genome.gc));
 }
+
+}  // namespace vaskel::viral

@@ -10,6 +10,8 @@
 #include "seq/strands.h"
 #include "records.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 VariableVector Variables(const std::string& s) {
@@ -153,10 +155,12 @@ TEST(ScoreCodingPotential, SeedFileReplacesTheLongestOrf) {
               SeedOutcome::NoGenes);
     // More than 10000 non-standard letters end the run.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, std::string(10001, 'u'), candidates),
+    EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, std::string(10001, 'x') + std::string(10001, 'a'), candidates),
               SeedOutcome::Refused);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "!!! Note: there are two many non-standard DNA bases in the analyzed genome.\n");
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral
