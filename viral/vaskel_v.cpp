@@ -11,7 +11,7 @@
 #include "io/gene_output.h"
 #include "viral/seed/gene_report.h"
 #include "seq/genome_reader.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "scan/overlap.h"
 #include "viral/refine/refine.h"
 #include "viral/seed/start_sites.h"
@@ -138,7 +138,13 @@ int RunVaskelV(int argc, const char* const* argv) {
     const OutputStyle style{"vaskel_v", score, false, genomeName, {}, CommandLineText(argc, argv)};
     written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
-    // 17. Done.
+    // 17. Done. A seed of the user's that finds no gene is no result to go on with.
+    if (settings.seedFromFile && !settings.extras.refine && genes.empty()) {
+        PrintLine("");
+        PrintLine("ERROR!!! The seed sequence of '" + settings.seedFile +
+                  "' finds no gene in the genome: it holds no gene, or one unlike the genome's.");
+        return EXIT_STATUS_ERROR;
+    }
     return written ? 0 : EXIT_STATUS_ERROR;
 }
 

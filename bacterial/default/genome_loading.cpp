@@ -2,7 +2,7 @@
 
 #include "io/console.h"
 #include "seq/genome_reader.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "seq/input_file.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 
 #include <cctype>
 #include <cstring>

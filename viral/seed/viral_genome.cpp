@@ -3,7 +3,7 @@
 #include "viral/seed/VASKEL_V.h"
 #include "io/console.h"
 #include "seq/genome_reader.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "seq/input_file.h"
 #include "seq/strands.h"
 
