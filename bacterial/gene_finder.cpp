@@ -15,6 +15,8 @@
 #include "bacterial/default/strand_scan.h"
 #include "bacterial/default/zindex.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t LONG_ORF_LENGTH = 500;
@@ -30,7 +32,7 @@ struct Run {
     FinderResult& result;
     const ProgressSink& progress;
 
-    void Note(std::string line) { ::Note(result.log, std::move(line)); }
+    void Note(std::string line) { io::Note(result.log, std::move(line)); }
     void Report() {
         if (progress) progress(result.log);
     }
@@ -284,7 +286,7 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
 
 OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& settings,
                               const std::string& genomeName) {
-    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, true, genomeName, {}, ""};
+    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, genomeName, {}, ""};
     style.trainingSummary.push_back({"seed ORFs", std::to_string(result.seedCount)});
     if (result.refined) {
         style.trainingSummary.push_back({"refined", "yes"});
@@ -341,3 +343,5 @@ std::string GenomeFromSequences(const std::vector<std::string>& sequences, const
     genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return "";
 }
+
+}  // namespace vaskel::bacterial

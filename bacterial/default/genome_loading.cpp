@@ -5,6 +5,8 @@
 #include "io/input_checks.h"
 #include "seq/input_file.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t LARGE_GENOME_LETTERS = 9999998;
@@ -77,3 +79,5 @@ bool LoadGenome(const std::string& path, Genome& genome, int threads) {
     genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return true;
 }
+
+}  // namespace vaskel::bacterial

@@ -12,6 +12,8 @@
 #include "io/file_checks.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr const char* MAGIC = "vaskel-model";
@@ -372,3 +374,5 @@ std::string WriteModelFile(const std::string& path, const VaskelModel& model) {
     // Through a temporary file and a rename: an earlier model is never left half overwritten.
     return WriteWholeText(path, text, false) == FileWrite::Done ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
 }
+
+}  // namespace vaskel::bacterial

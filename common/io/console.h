@@ -1,9 +1,13 @@
-// Console output: every line is written whole and flushed at once.
+// Console output: every line is written whole and flushed at once. The rule of
+// which stream gets what is set here, once, by the driver; every stage and
+// writer prints through PrintLine (progress) and PrintError (errors).
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace vaskel::inline io {
 
 // From now on PrintLine writes to standard error: an output file takes standard output.
 void SendConsoleToStandardError();
@@ -18,7 +22,13 @@ void QuietConsole();
 // call above) and flushes it.
 void PrintLine(const std::string& text);
 
-// Writes text and a line end to standard error.
+// vaskel_v's rule: from now on PrintError writes as PrintLine does, so that its
+// error lines go among its console lines (standard output unless an output
+// takes it). vaskel keeps its errors on standard error (false: back to that).
+void SendErrorsToConsole(bool on = true);
+
+// Writes an error line and a line end to standard error (as PrintLine, after
+// the call above).
 void PrintError(const std::string& text);
 
 // Console lines a stage produced, for the driver to print in order once the
@@ -43,3 +53,5 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 // A file name right-aligned in 68 columns, as under a "saved in :" line.
 std::string SavedName(const std::string& name);
+
+}  // namespace vaskel::io

@@ -10,6 +10,8 @@
 #include "seq/genetic_code.h"
 #include "seq/genome.h"
 
+namespace vaskel::inline io {
+
 // Letters per line in the sequence files.
 inline constexpr std::size_t SEQUENCE_LINE_LETTERS = 70;
 
@@ -17,9 +19,8 @@ inline constexpr std::size_t SEQUENCE_LINE_LETTERS = 70;
 inline constexpr const char* GENE_COPY_NAME = "gene_na.txt";
 inline constexpr const char* PROTEIN_COPY_NAME = "protein_aa.txt";
 
-// Whose files these are: vaskel keeps fixed-name copies of both files and
-// reports errors on standard error; vaskel_v keeps no copies and writes every
-// line, errors too, on standard output.
+// Whose files these are: vaskel keeps fixed-name copies of both files,
+// vaskel_v none. (Which stream an error line takes is the console's rule.)
 enum class GeneFileOwner { Vaskel, VaskelV };
 
 // Replaces destination with the whole content of source. On failure prints
@@ -42,3 +43,5 @@ bool OutGeneSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
 // vaskel also rewrites "protein_aa.txt" from it. Returns false as OutGeneSeq does.
 bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
                    const std::string& resultName, const GeneticCode& geneticCode, GeneFileOwner owner);
+
+}  // namespace vaskel::io

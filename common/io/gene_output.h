@@ -11,6 +11,8 @@
 #include "seq/genome.h"
 #include "io/run_options.h"
 
+namespace vaskel::inline io {
+
 // The score a gene carries: the default methods' Z index and VZ score, or the
 // log odds of coding that --refine gives (GFF3 attribute log_odds=).
 enum class ScoreKind { ZIndex, VzScore, LogOdds };
@@ -22,7 +24,6 @@ std::string ScoreColumn(ScoreKind kind, bool viral);
 struct OutputStyle {
     std::string source;           // GFF3 column 2: the program's name
     ScoreKind score = ScoreKind::ZIndex;
-    bool errorsOnStandardError = true;  // vaskel's errors; vaskel_v prints all on standard output
     std::string genomeName;             // the picture's title
     std::vector<std::pair<std::string, std::string>> trainingSummary;  // the picture's header lines
     std::string commandLine;  // the run's command line, for a GFF3 comment ("" for none)
@@ -73,3 +74,5 @@ std::string EscapeAttribute(const std::string& text);
 // line, when one cannot be written; the others are still written.
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,
                        const OutputStyle& style, const GeneticCode& code, const ExtraOptions& options);
+
+}  // namespace vaskel::io

@@ -5,6 +5,8 @@
 
 #include "io/console.h"
 
+namespace vaskel::inline io {
+
 namespace {
 
 std::string Capitalised(std::string text) {
@@ -66,3 +68,5 @@ std::string TooLargeProblem(const std::string& file) {
     return "ERROR!!! " + Capitalised(file) +
            " inflates to far more text than its size can hold as sequence (a compression bomb?); it is refused.";
 }
+
+}  // namespace vaskel::io

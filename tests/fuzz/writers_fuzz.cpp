@@ -29,6 +29,8 @@
 #include "seq/genome.h"
 #include "seq/genome_reader.h"
 
+using namespace vaskel;
+
 namespace {
 
 [[noreturn]] void Broken(const char* what, const std::string& detail) {

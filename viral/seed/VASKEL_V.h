@@ -9,6 +9,8 @@
 #include "scan/orf.h"
 #include "io/run_options.h"
 
+namespace vaskel::viral {
+
 // Start-site prediction: most candidates per gene, and the share of the ORF,
 // from its first start codon on, that the candidates may lie in.
 inline constexpr int NUM_START_MAX = 50;
@@ -52,9 +54,6 @@ inline constexpr double START_SITE_WEIGHTS[START_SITE_WEIGHT_COUNT] = {
 
 struct PhageModelSet;
 
-// Exit status of every error and of a genome without genes.
-inline constexpr int EXIT_STATUS_ERROR = 255;
-
 // The run settings; CheckViralOptions changes them, every stage only reads them.
 struct RunSettings {
     std::uint32_t geneMinLen = 90;
@@ -77,3 +76,5 @@ struct RunSettings {
 // The codons in use: the first startType of ATG, GTG, TTG that the table
 // allows as starts, and the table's stop codons.
 CodonSet ViralCodonSet(const RunSettings& settings);
+
+}  // namespace vaskel::viral

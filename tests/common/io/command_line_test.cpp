@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
 namespace {
 
 struct OrderCase {
@@ -13,6 +14,9 @@ struct OrderCase {
     std::vector<const char*> arranged;  // after the program name
     std::size_t fileNames;
 };
+
+// Shown by its name in the test list, not as bytes.
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<const char*> WithProgram(const std::vector<const char*>& words) {
     std::vector<const char*> argv = {"vaskel_v"};
@@ -54,3 +58,4 @@ TEST(CommandLineText, QuotesWhatAShellWouldSplitAndNamesTheProgramAlone) {
 }
 
 }  // namespace
+}  // namespace vaskel

@@ -1,4 +1,5 @@
 #include "io/gene_files.h"
+#include "io/console.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "seq/strands.h"
 #include "temp_folder.h"
 #include "records.h"
+
+namespace vaskel {
 
 namespace fs = std::filesystem;
 
@@ -153,15 +156,18 @@ TEST_F(GeneFilesTest, FullDiskIsAnError) {
     fs::create_symlink("/dev/full", "gene_full");
     const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     const std::string error = "ERROR!!! Can't create the file 'gene_full'.\n";
-    // vaskel reports on standard error, vaskel_v on standard output.
+    // vaskel reports on standard error; vaskel_v, whose errors go to its
+    // console (the console's rule), on standard output.
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "full", GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), error);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    SendErrorsToConsole();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "full", GeneFileOwner::VaskelV));
+    SendErrorsToConsole(false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), error);
 }
@@ -200,3 +206,5 @@ TEST_F(GeneFilesTest, SameFileTest) {
     EXPECT_FALSE(IsSameFile("a.txt", "missing.txt"));
     EXPECT_FALSE(IsSameFile("missing.txt", "missing.txt"));
 }
+
+}  // namespace vaskel

@@ -8,6 +8,7 @@
 
 #include "temp_folder.h"
 
+namespace vaskel {
 namespace {
 
 class OutputPlan : public InTempFolder {};
@@ -68,3 +69,4 @@ TEST_F(OutputPlan, FilesThatCannotBeWrittenAreNamed) {
 }
 
 }  // namespace
+}  // namespace vaskel
