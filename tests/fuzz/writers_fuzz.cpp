@@ -24,6 +24,7 @@
 
 #include "io/gene_files.h"
 #include "io/gene_output.h"
+#include "io/input_checks.h"
 #include "scan/orf.h"
 #include "seq/genetic_code.h"
 #include "seq/genome.h"
@@ -171,8 +172,12 @@ const std::string& Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    // What the programs refuse never reaches a writer: NUL bytes, names beyond their limit, twin names.
+    if (!RawTextProblem(text, "the file").empty()) return 0;
     SequenceReading reading = ReadSeq(text, 1000);
-    if (reading.sequence.empty() || !DuplicateRecordName(reading.records).empty()) return 0;
+    if (reading.sequence.empty() || !ReadingProblem(reading, "the file").empty() ||
+        !DuplicateRecordName(reading.records).empty())
+        return 0;
     const Genome genome = BuildGenome(std::move(reading), FirstLine(text));
     const GeneticCode& code = BacterialCode();
     const std::vector<Segment> segments = Segments(genome);
@@ -190,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.faaFile = folder + "/g.faa";
     options.fnaFile = folder + "/g.fna";
     options.plotFile = folder + "/g.svg";
-    const OutputStyle style{"vaskel", ScoreKind::LogOdds, true, genome.records.front().name, {{"seed ORFs", "1"}},
+    const OutputStyle style{"vaskel", ScoreKind::LogOdds, genome.records.front().name, {{"seed ORFs", "1"}},
                             "vaskel g.fa out.txt --gff g.gff"};
     if (!WriteExtraOutputs(genome, genes, style, code, options)) Broken("writing", "the long options' files");
     const std::string result = folder + "/res.txt";
