@@ -10,15 +10,18 @@
 #include <string_view>
 
 #include "bacterial/default/model_text.h"
+#include "io/file_checks.h"
 #include "seq/strands.h"
 
 namespace vaskel::bacterial {
 
 namespace {
 
+constexpr const char MAGIC_LINE[] = "vaskel-model\n";
+constexpr const char* REFINE_KIND = "holds a --refine model, not the default method's (use it with --refine or --meta)";
+// A model is about 125 kB; refine_start may add up to MAX_REFINE_VALUES numbers.
+constexpr std::size_t MODEL_FILE_MAX = std::size_t(64) << 20;
 constexpr std::size_t MAX_REFINE_VALUES = 1 << 20;
-
-// ---- writing ----
 
 void AppendSvm(std::string& out, const std::string& name, const ScaledModel& model) {
     AppendLine(out, "svm", name);
@@ -31,6 +34,8 @@ void AppendSvm(std::string& out, const std::string& name, const ScaledModel& mod
 }
 
 std::string SvmName(std::size_t index) { return index == 0 ? "first" : "pass" + std::to_string(index); }
+
+// ---- reading ----
 
 void ReadSvm(LineReader& reader, std::size_t index, ScaledModel& model) {
     const auto name = reader.Take("svm");
@@ -85,6 +90,7 @@ void ReadBody(LineReader& reader, VaskelModel& model) {
     if (reader.error.empty() && reader.next != reader.lines.size()) reader.Fail("line after refine_start");
 }
 
+// Splits text into lines; false when it does not end with a newline.
 }  // namespace
 
 std::string ModelText(const VaskelModel& model) {
@@ -117,11 +123,47 @@ std::string ModelText(const VaskelModel& model) {
     return WithChecksum(out);
 }
 
+namespace {
+
+// Far beyond what any training gives (weights and discriminants of about 1,
+// features and their ranges within a few units), and far below what breaks the arithmetic.
+constexpr double MODEL_NUMBER_MAX = 1e6;
+
+bool InRange(double value) { return std::isfinite(value) && std::fabs(value) <= MODEL_NUMBER_MAX; }
+
+bool AllInRange(const auto& values) { return std::all_of(values.begin(), values.end(), InRange); }
+
+// "" or what is wrong with an SVM and its scaling ranges: every number in
+// range, no range that runs backwards, and most feature columns not constant.
+std::string SvmRangeProblem(const ScaledModel& m, std::size_t index) {
+    const std::string name = "'" + SvmName(index) + "'";
+    if (!InRange(m.svm.b) || !AllInRange(m.svm.weights)) return "holds an out-of-range SVM weight in " + name;
+    if (!AllInRange(m.ranges.min) || !AllInRange(m.ranges.max)) return "holds an out-of-range scaling bound in " + name;
+    std::size_t constant = 0;
+    for (std::size_t j = 1; j < m.ranges.min.size(); ++j) {
+        if (m.ranges.min[j] > m.ranges.max[j]) return "has a scaling range that runs backwards in " + name;
+        constant += m.ranges.min[j] == m.ranges.max[j];
+    }
+    if (2 * constant > m.ranges.min.size()) return "has equal scaling bounds for most features in " + name;
+    return "";
+}
+
+}  // namespace
+
+std::string RangeProblem(const VaskelModel& model) {
+    if (std::string error = SvmRangeProblem(model.first, 0); !error.empty()) return error;
+    for (std::size_t i = 0; i < model.passes.size(); ++i)
+        if (std::string error = SvmRangeProblem(model.passes[i], i + 1); !error.empty()) return error;
+    if (!AllInRange(model.codingZone)) return "holds an out-of-range coding-zone coefficient";
+    if (!AllInRange(model.start.coefficients)) return "holds an out-of-range start coefficient";
+    if (!AllInRange(model.refineStart)) return "holds an out-of-range refine_start value";
+    return "";
+}
+
 std::string ParseModel(const std::string& text, VaskelModel& model) {
     LineReader reader;
     const std::string error =
-        OpenModelText(text, DEFAULT_MODEL_MAGIC, MODEL_FORMAT_VERSION, REFINE_MODELS_MAGIC,
-                      "holds a --refine model, not the default method's (use it with --refine or --meta)", reader);
+        OpenModelText(text, DEFAULT_MODEL_MAGIC, MODEL_FORMAT_VERSION, REFINE_MODELS_MAGIC, REFINE_KIND, reader);
     if (!error.empty()) return error;
     ReadBody(reader, model);
     return reader.error;
@@ -129,11 +171,29 @@ std::string ParseModel(const std::string& text, VaskelModel& model) {
 
 std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* cannotRead) {
     if (cannotRead) *cannotRead = true;
-    std::string text;
-    if (const std::string error = ReadModelText(path, text); !error.empty()) return error;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "ERROR!!! Can't open the model file '" + path + "'.";
+    // The first line tells a model file before the rest is read, and the size
+    // is capped: a device or a wrong file must not fill the memory.
+    std::string text(std::size(MAGIC_LINE) - 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
     if (cannotRead) *cannotRead = false;
-    if (const std::string error = ParseModel(text, model); !error.empty())
-        return "ERROR!!! The model file '" + path + "' " + error + ".";
+    if (std::string_view(REFINE_MODELS_MAGIC).substr(0, text.size()) == text)
+        return "ERROR!!! The model file '" + path + "' " + REFINE_KIND + ".";
+    if (std::size_t(in.gcount()) != text.size() || text != MAGIC_LINE)
+        return "ERROR!!! The model file '" + path + "' is not a vaskel model file.";
+    std::vector<char> block(1 << 16);
+    while (in && text.size() <= MODEL_FILE_MAX) {
+        in.read(block.data(), std::streamsize(block.size()));
+        text.append(block.data(), std::size_t(in.gcount()));
+    }
+    if (in.bad()) return "ERROR!!! Can't read the model file '" + path + "'.";
+    if (text.size() > MODEL_FILE_MAX)
+        return "ERROR!!! The model file '" + path + "' is larger than any model file (64 MB).";
+    // The numbers are checked once the checksum holds: a file re-signed with absurd ones is refused too.
+    std::string error = ParseModel(text, model);
+    if (error.empty()) error = RangeProblem(model);
+    if (!error.empty()) return "ERROR!!! The model file '" + path + "' " + error + ".";
     return "";
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "io/file_checks.h"
+
 namespace vaskel::bacterial {
 
 namespace {
@@ -55,10 +57,8 @@ std::string WriteModelText(const std::string& path, const std::string& text) {
         const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
         return ok ? "" : "ERROR!!! Can't write the model to standard output.";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return out ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
+    // Through a temporary file and a rename: an earlier model is never left half overwritten.
+    return WriteWholeText(path, text, false) == FileWrite::Done ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
 }
 
 std::vector<std::string_view> Words(std::string_view line) {
