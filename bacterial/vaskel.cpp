@@ -19,6 +19,7 @@
 #include "bacterial/gene_finder.h"
 #include "io/gene_output.h"
 #include "bacterial/default/genome_loading.h"
+#include "seq/input_checks.h"
 #include "bacterial/default/model_file.h"
 #include "bacterial/default/options.h"
 #include "bacterial/default/result_table.h"
@@ -125,6 +126,8 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return FAILURE;
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 3. to 10. The genes: trained on the genome or with the saved model, or --refine's.
     FinderResult found = FindGenes(genome, settings, usesSavedModel ? &model : nullptr, VASKEL_DATA_DIR, PrintLog);
@@ -138,14 +141,14 @@ int Run(int argc, char** argv) {
     const std::vector<GeneRecord>& genes = found.genes;
 
     // 11. The result table and the requested sequence files.
-    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
+    OutputStyle style = FinderOutputStyle(found, settings, genomeFile);
+    style.commandLine = CommandLineText(argc, argv);
+    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen,
+                                            ScoreColumn(style.score, false));
         status != 0)
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
-    filesWritten =
-        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.geneticCode,
-                          settings.extras) &&
-        filesWritten;
+    filesWritten = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 
     if (found.refined) return filesWritten ? 0 : FAILURE;  // the --refine road prints no runtime

@@ -3,7 +3,7 @@
 # Debian's /usr/bin/python3, which has Debian's pybind11 and pytest, else the
 # first python3 found.
 if(NOT DEFINED Python_EXECUTABLE AND EXISTS /usr/bin/python3)
-  set(Python_EXECUTABLE /usr/bin/python3)
+  set(Python_EXECUTABLE /usr/bin/python3 CACHE FILEPATH "The Python of the module and its tests")
 endif()
 find_package(Python COMPONENTS Interpreter Development.Module QUIET)
 set(VASKEL_PYTHON_FOUND OFF)

@@ -304,6 +304,16 @@ PYBIND11_MODULE(_vaskel, m) {
     py::class_<Genes>(m, "Genes", "The genes of one record, in order along it, and their writers.")
         .def("__len__", &Genes::size, "The number of genes.")
         .def("__getitem__", &Genes::at, py::arg("index"), "The gene at index (negative counts from the end).")
+        .def(
+            "__getitem__",
+            [](const Genes& genes, const py::slice& slice) {
+                std::size_t start = 0, stop = 0, step = 0, count = 0;
+                if (!slice.compute(genes.size(), &start, &stop, &step, &count)) throw py::error_already_set();
+                py::list picked;
+                for (std::size_t k = 0; k < count; ++k, start += step) picked.append(Gene{genes.record, start});
+                return picked;
+            },
+            py::arg("slice"), "The genes of a slice, as a list.")
         .def("__iter__",
              [](const Genes& genes) {
                  py::list all;

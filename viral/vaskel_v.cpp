@@ -11,6 +11,7 @@
 #include "io/gene_output.h"
 #include "viral/seed/gene_report.h"
 #include "seq/genome_reader.h"
+#include "seq/input_checks.h"
 #include "scan/overlap.h"
 #include "viral/refine/refine.h"
 #include "viral/seed/start_sites.h"
@@ -76,13 +77,15 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 6. Genome summary.
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 7.-13. Genes: the models learnt per record (--refine), or the seed stages.
     std::vector<GeneRecord> genes;
     if (settings.extras.refine) {
         genes = RefineStage(genome, settings);
         if (genes.empty()) {
-            ReportNoGenes(firstLine, outputName);
+            ReportNoGenes(firstLine, outputName, ScoreColumn(ScoreKind::LogOdds, true));
             return EXIT_STATUS_ERROR;
         }
     } else {
@@ -121,7 +124,9 @@ int RunVaskelV(int argc, const char* const* argv) {
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    if (!OutReport(firstLine, genes, outputName)) return EXIT_STATUS_ERROR;
+    // Under --refine the score is a log odds of coding, and named so.
+    const ScoreKind score = settings.extras.refine ? ScoreKind::LogOdds : ScoreKind::VzScore;
+    if (!OutReport(firstLine, genes, outputName, ScoreColumn(score, true))) return EXIT_STATUS_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -130,7 +135,7 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, false, genomeName, {}};
+    const OutputStyle style{"vaskel_v", score, false, genomeName, {}, CommandLineText(argc, argv)};
     written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.

@@ -2,6 +2,7 @@
 
 #include "io/console.h"
 #include "seq/genome_reader.h"
+#include "seq/input_checks.h"
 #include "seq/input_file.h"
 
 namespace {
@@ -23,6 +24,15 @@ void CantOpen(const std::string& path) {
     PrintError("ERROR!!! Can't open the genome data file '" + path + "'.");
 }
 
+std::string GenomeFileName(const std::string& path) { return "the genome data file '" + path + "'"; }
+
+// False, after an empty line and the error line.
+bool Refuse(const std::string& problem) {
+    PrintError("");
+    PrintError(problem);
+    return false;
+}
+
 }  // namespace
 
 bool LoadGenome(const std::string& path, Genome& genome, int threads) {
@@ -37,17 +47,20 @@ bool LoadGenome(const std::string& path, Genome& genome, int threads) {
             PrintError("");
             PrintError("ERROR!!! The genome data file '" + path + "' is a damaged or incomplete gzip file.");
             return false;
+        case InputRead::TooLarge:
+            return Refuse(TooLargeProblem(GenomeFileName(path)));
         case InputRead::Done:
             break;
     }
+    if (const std::string problem = RawTextProblem(text, GenomeFileName(path)); !problem.empty())
+        return Refuse(problem);
     const std::uint64_t letters = CheckSeqLen(text);
     if (letters > LARGE_GENOME_LETTERS)
         PrintLine("Warning : The genome sequence may be too large to deal with.");
-    if (letters == 0) {
-        CantOpen(path);
-        return false;
-    }
+    if (letters == 0) return Refuse(NoSequenceProblem(text, GenomeFileName(path)));
     SequenceReading reading = ReadSeq(text, REPORT_CAPACITY);
+    if (const std::string problem = ReadingProblem(reading, GenomeFileName(path)); !problem.empty())
+        return Refuse(problem);
     if (double share = 0; !HoldsNucleotides(reading, share)) {
         PrintError("");
         PrintError(Format("ERROR!!! The genome data file '%s' holds no nucleotide sequence: only %.0f%% "
@@ -60,6 +73,7 @@ bool LoadGenome(const std::string& path, Genome& genome, int threads) {
         return false;
     }
     PrintNonStandardReport(reading);
+    if (const std::string note = EmptyRecordsNote(reading); !note.empty()) PrintLine(note);
     genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return true;
 }

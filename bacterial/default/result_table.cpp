@@ -16,10 +16,11 @@ std::string SequenceLine(const std::string& genomeFirstLine) {
 
 }  // namespace
 
-std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine) {
+std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
+                         const std::string& scoreColumn) {
     std::string out = SequenceLine(genomeFirstLine) + "\n\n";
     out += Format("%14s%13s%12s%15s%12s%12s\n\n", "No", "Start", "Stop", "Strand", "Length",
-                  "Z_Index");
+                  scoreColumn.c_str());
     for (std::size_t k = 0; k < genes.size(); ++k) {
         const GeneRecord& gene = genes[k];
         out += Format("%13zu%13" PRIu64 "%13" PRIu64 "%13s%13" PRIu64 "%13.5f\n", k + 1,
@@ -31,8 +32,8 @@ std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string
 }
 
 int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
-                     const std::string& outputName, std::uint64_t geneMinLen) {
-    switch (WriteWholeText(outputName, ResultReport(genes, genomeFirstLine), true)) {
+                     const std::string& outputName, std::uint64_t geneMinLen, const std::string& scoreColumn) {
+    switch (WriteWholeText(outputName, ResultReport(genes, genomeFirstLine, scoreColumn), true)) {
         case FileWrite::OpenFailed:
             PrintLine("\nERROR!!! Can't create the result file '" + outputName + "'.");
             return 255;

@@ -1,8 +1,35 @@
 #include "io/command_line.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "io/run_options.h"
+
+std::string CommandLineText(int argc, const char* const* argv) {
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view word = argv[i];
+        if (i == 0 && word.rfind('/') != std::string_view::npos) word.remove_prefix(word.rfind('/') + 1);
+        const bool plain = !word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                                   "0123456789-_./=:,+@%") == std::string_view::npos;
+        if (i > 0) line += ' ';
+        if (!plain) line += '\'';
+        for (const char c : word) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+                line += escaped;
+            } else if (c == '\'') {
+                line += "'\\''";
+            } else {
+                line += c;
+            }
+        }
+        if (!plain) line += '\'';
+    }
+    return line;
+}
 
 ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::string& valueLetters) {
     std::vector<const char*> names;

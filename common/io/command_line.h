@@ -19,3 +19,9 @@ struct ArrangedArguments {
     int argc() const { return int(argv.size()); }
 };
 ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::string& valueLetters);
+
+// The command line as one line of text, the program named without its folder
+// (so that the text does not depend on where it is installed), as a shell would read it back: a
+// word with a blank or a character the shell treats specially is put in
+// single quotes, and control characters (a line end) are written as \xNN.
+std::string CommandLineText(int argc, const char* const* argv);

@@ -14,7 +14,14 @@ namespace {
 
 constexpr std::size_t FASTA_LINE_LETTERS = 60;
 
-const char* ScoreName(ScoreKind kind) { return kind == ScoreKind::ZIndex ? "z_index" : "vz_score"; }
+const char* ScoreName(ScoreKind kind) {
+    switch (kind) {
+        case ScoreKind::ZIndex: return "z_index";
+        case ScoreKind::VzScore: return "vz_score";
+        case ScoreKind::LogOdds: break;
+    }
+    return "log_odds";
+}
 
 std::string StartType(const Genome& genome, const GeneRecord& gene) {
     if (gene.open5) return "Edge";
@@ -57,6 +64,15 @@ bool WriteOutput(const std::string& name, const std::string& text, const OutputS
 
 }  // namespace
 
+std::string ScoreColumn(ScoreKind kind, bool viral) {
+    switch (kind) {
+        case ScoreKind::ZIndex: return "Z_Index";
+        case ScoreKind::VzScore: return "VZ Score";
+        case ScoreKind::LogOdds: break;
+    }
+    return viral ? "Log Odds" : "Log_Odds";
+}
+
 std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
                                           ScoreKind score) {
     const std::vector<Segment> segments = Segments(genome);
@@ -80,7 +96,7 @@ std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vecto
         a.id = record.name + "_" + std::to_string(++counts[a.record]);
         a.partial = std::string(1, leftOpen ? '1' : '0') + (rightOpen ? '1' : '0');
         a.startType = StartType(genome, gene);
-        a.score = score == ScoreKind::ZIndex ? gene.score : gene.vz[0];
+        a.score = score == ScoreKind::VzScore ? gene.vz[0] : gene.score;
         annotations.push_back(std::move(a));
     }
     return annotations;
@@ -126,6 +142,9 @@ std::string EscapeAttribute(const std::string& text) {
 std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>& genes,
                         const OutputStyle& style) {
     std::string out = "##gff-version 3\n";
+    // Which program, of which version, wrote the file, and how it was called.
+    if (!style.commandLine.empty())
+        out += "# " + style.source + " " + VASKEL_VERSION + ", command line: " + style.commandLine + "\n";
     for (const GenomeRecord& record : genome.records)
         out += Format("##sequence-region %s 1 %" PRIu64 "\n", EscapeSeqid(record.name).c_str(),
                       record.length);
@@ -177,7 +196,9 @@ PlotInput PictureOf(const Genome& genome, const std::vector<GeneRecord>& genes,
         input.genes.push_back({g.start, g.end, g.strand == 'd', annotations[k].score, g.open5, g.open3,
                                annotations[k].startType});
     }
-    input.scoreName = style.score == ScoreKind::ZIndex ? "Z index" : "VZ score";
+    input.scoreName = style.score == ScoreKind::ZIndex    ? "Z index"
+                      : style.score == ScoreKind::VzScore ? "VZ score"
+                                                          : "log odds of coding";
     input.extraSummary = style.trainingSummary;
     return input;
 }

@@ -11,7 +11,12 @@
 #include "seq/genome.h"
 #include "io/run_options.h"
 
-enum class ScoreKind { ZIndex, VzScore };
+// The score a gene carries: the default methods' Z index and VZ score, or the
+// log odds of coding that --refine gives (GFF3 attribute log_odds=).
+enum class ScoreKind { ZIndex, VzScore, LogOdds };
+
+// The score's column name in the programs' tables ("Z_Index", "VZ Score", "Log_Odds" / "Log Odds").
+std::string ScoreColumn(ScoreKind kind, bool viral);
 
 // What differs between the two programs' outputs.
 struct OutputStyle {
@@ -20,6 +25,7 @@ struct OutputStyle {
     bool errorsOnStandardError = true;  // vaskel's errors; vaskel_v prints all on standard output
     std::string genomeName;             // the picture's title
     std::vector<std::pair<std::string, std::string>> trainingSummary;  // the picture's header lines
+    std::string commandLine;  // the run's command line, for a GFF3 comment ("" for none)
 };
 
 // Where a gene lies in its record and the names the formats give it.

@@ -80,10 +80,16 @@ void DrawLegend(std::string& svg, const PlotInput& input, const GeneSummary& sum
     const std::string style = "font-size=\"11\" fill=\"#444\"";
     if (summary.count == 0) {
         AppendText(svg, LEGEND_LEFT_PX, 63, "no genes", style);
-    } else if (summary.maxScore > summary.minScore) {
-        AppendText(svg, LEGEND_LEFT_PX, 63, FormatDecimal(summary.minScore, 2), style);
-        AppendText(svg, LEGEND_LEFT_PX + 240, 63, FormatDecimal(summary.maxScore, 2),
+    } else if (summary.scaleHigh > summary.scaleLow) {
+        // The ends of the scale are the 2nd and 98th percentiles; scores beyond them take the end colours.
+        const bool lowClamped = summary.minScore < summary.scaleLow;
+        const bool highClamped = summary.maxScore > summary.scaleHigh;
+        AppendText(svg, LEGEND_LEFT_PX, 63, (lowClamped ? "\u2264 " : "") + FormatDecimal(summary.scaleLow, 2), style);
+        AppendText(svg, LEGEND_LEFT_PX + 240, 63, (highClamped ? "\u2265 " : "") + FormatDecimal(summary.scaleHigh, 2),
                    "text-anchor=\"end\" " + style);
+    } else if (summary.maxScore > summary.minScore) {
+        AppendText(svg, LEGEND_LEFT_PX + 120, 63, "nearly all " + FormatDecimal(summary.scaleLow, 2),
+                   "text-anchor=\"middle\" " + style);
     } else {
         AppendText(svg, LEGEND_LEFT_PX + 120, 63, "all " + FormatDecimal(summary.minScore, 2),
                    "text-anchor=\"middle\" " + style);

@@ -91,7 +91,7 @@ void DrawGenes(std::string& svg, const PlotInput& input, const GenomeAxis& axis,
     const std::vector<int> rows = AssignGeneRows(input.genes);
     for (std::size_t i = 0; i < input.genes.size(); ++i) {
         const PlotGene& gene = input.genes[i];
-        const int bin = ScoreBin(gene.score, summary.minScore, summary.maxScore);
+        const int bin = ScoreBin(gene.score, summary.scaleLow, summary.scaleHigh);
         const bool partial = gene.open5 || gene.open3;
         groups[bin][partial ? 1 : 0] += GenePath(gene, axis, RowTop(gene.forward, rows[i], top));
     }

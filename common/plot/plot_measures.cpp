@@ -74,6 +74,7 @@ GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t gen
     spans.reserve(genes.size());
     double lengthSum = 0.0;
     bool anyScore = false;
+    std::vector<double> scores;
     for (const PlotGene& gene : genes) {
         if (gene.forward) ++summary.forward;
         ++summary.starts[ClassifyStart(gene.startCodon)];
@@ -87,7 +88,14 @@ GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t gen
             summary.minScore = anyScore ? std::min(summary.minScore, gene.score) : gene.score;
             summary.maxScore = anyScore ? std::max(summary.maxScore, gene.score) : gene.score;
             anyScore = true;
+            scores.push_back(gene.score);
         }
+    }
+    if (!scores.empty()) {
+        std::sort(scores.begin(), scores.end());
+        const auto percentile = [&](double p) { return scores[std::size_t(std::lround(p * double(scores.size() - 1)))]; };
+        summary.scaleLow = percentile(0.02);
+        summary.scaleHigh = percentile(0.98);
     }
     summary.meanLength = lengthSum / double(genes.size());
     std::sort(spans.begin(), spans.end());

@@ -42,6 +42,9 @@ struct GeneSummary {
     std::uint64_t longest = 0;
     std::array<std::size_t, START_CLASSES> starts{};
     double minScore = 0.0, maxScore = 0.0;  // over finite scores; 0, 0 when none
+    // The colour scale: the 2nd and 98th percentiles of the finite scores, so
+    // that a few outliers do not give nearly every gene one colour.
+    double scaleLow = 0.0, scaleHigh = 0.0;
 };
 
 GeneSummary SummariseGenes(const std::vector<PlotGene>& genes, std::uint64_t genomeLength);

@@ -4,10 +4,35 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+// Bytes of the well-formed UTF-8 sequence at text[i] of a character that XML
+// allows, or 0 (a stray or cut byte, an overlong form, a surrogate, U+FFFE,
+// U+FFFF or beyond U+10FFFF).
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (n == 0 || lead > 0xF4 || i + n > text.size()) return 0;
+    std::uint32_t code = lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < SMALLEST[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+        code == 0xFFFF)
+        return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string EscapeXml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -15,8 +40,17 @@ std::string EscapeXml(std::string_view text) {
             case '"': out += "&quot;"; break;
             case '\'': out += "&apos;"; break;
             default:
-                // Control characters other than tab are not allowed in XML 1.0.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                if (static_cast<unsigned char>(c) >= 0x80) {
+                    // Names come from any file: what is not UTF-8 becomes U+FFFD, the replacement character.
+                    const std::size_t n = Utf8Length(text, i);
+                    if (n == 0) {
+                        out += "\xEF\xBF\xBD";
+                    } else {
+                        out.append(text.substr(i, n));
+                        i += n - 1;
+                    }
+                } else if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                    // Control characters other than tab are not allowed in XML 1.0.
                     out += '?';
                 } else {
                     out += c;

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-// The text with &, <, >, " and ' replaced by entities, safe in content and attributes.
+// The text with &, <, >, " and ' replaced by entities, safe in content and
+// attributes; control characters but tab become '?', and every byte that is
+// not part of a well-formed UTF-8 character XML allows becomes U+FFFD.
 std::string EscapeXml(std::string_view text);
 
 // value rounded to `decimals` digits, trailing zeros dropped: 12.50 -> "12.5",

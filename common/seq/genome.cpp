@@ -22,18 +22,32 @@ std::vector<BaseRun> FindGaps(std::string_view sequence, const std::vector<Genom
     return gaps;
 }
 
+namespace {
+
+// Appends the segments of one record; gaps are in order, each inside one record.
+void AppendRecordSegments(const Genome& genome, const GenomeRecord& record, std::vector<Segment>& segments) {
+    std::uint64_t begin = record.offset;
+    const std::uint64_t last = record.offset + record.length;
+    auto gap = std::lower_bound(genome.gaps.begin(), genome.gaps.end(), record.offset,
+                                [](const BaseRun& g, std::uint64_t p) { return g.start < p; });
+    for (; gap != genome.gaps.end() && gap->start < last; ++gap) {
+        if (gap->start > begin) segments.push_back({begin, gap->start});
+        begin = gap->start + gap->length;
+    }
+    if (last > begin) segments.push_back({begin, last});
+}
+
+}  // namespace
+
 std::vector<Segment> Segments(const Genome& genome) {
     std::vector<Segment> segments;
-    std::size_t g = 0;
-    for (const GenomeRecord& record : genome.records) {
-        std::uint64_t begin = record.offset;
-        const std::uint64_t last = record.offset + record.length;
-        for (; g < genome.gaps.size() && genome.gaps[g].start < last; ++g) {
-            if (genome.gaps[g].start > begin) segments.push_back({begin, genome.gaps[g].start});
-            begin = genome.gaps[g].start + genome.gaps[g].length;
-        }
-        if (last > begin) segments.push_back({begin, last});
-    }
+    for (const GenomeRecord& record : genome.records) AppendRecordSegments(genome, record, segments);
+    return segments;
+}
+
+std::vector<Segment> RecordSegments(const Genome& genome, std::size_t record) {
+    std::vector<Segment> segments;
+    AppendRecordSegments(genome, genome.records[record], segments);
     return segments;
 }
 

@@ -47,6 +47,10 @@ std::vector<BaseRun> FindGaps(std::string_view sequence, const std::vector<Genom
 // The stretches of the genome in which genes may lie, in order.
 std::vector<Segment> Segments(const Genome& genome);
 
+// The stretches of one record (joined coordinates), in order: found by a
+// search among the gaps, so a genome of many records takes time in proportion.
+std::vector<Segment> RecordSegments(const Genome& genome, std::size_t record);
+
 // The segment that holds the 0-based joined position (segments in order); the
 // last one before it when the position lies in a gap.
 const Segment& SegmentAt(const std::vector<Segment>& segments, std::uint64_t position);

@@ -49,7 +49,9 @@ const CharTables& Tables() {
         for (char c : {' ', '\t', '\r', '\v', '\f'}) t.kind[(unsigned char)c] = BLANK;
         t.kind[(unsigned char)'\n'] = LINE_END;
         t.kind[(unsigned char)'>'] = HEADER;
-        for (char c : std::string_view("efijlopquxz")) {
+        // U stands for T in RNA: read as t, as neither non-standard nor 'n'.
+        t.lower[(unsigned char)'u'] = t.lower[(unsigned char)'U'] = 't';
+        for (char c : std::string_view("efijlopqxz")) {
             t.nonStandard[(unsigned char)c] = true;
             t.nonStandard[(unsigned char)(c - 'a' + 'A')] = true;
         }
@@ -120,13 +122,33 @@ GenomeRecord HeaderRecord(std::string_view line, std::uint64_t offset) {
 }
 
 // Sets the record lengths, gives letters before the first header a record of
-// their own, drops records without letters and names the nameless ones.
-void CloseRecords(std::vector<GenomeRecord>& records, std::uint64_t total) {
-    if (records.empty() || records.front().offset > 0) records.insert(records.begin(), GenomeRecord{});
+// their own, drops records without letters (counted in empty, the leading
+// record of no letters left out) and names the nameless ones "record_K",
+// K their place in the file, with a further "_2", "_3" ... where a real
+// record has that name already.
+void CloseRecords(std::vector<GenomeRecord>& records, std::uint64_t total, std::uint64_t& empty) {
+    const bool leading = records.empty() || records.front().offset > 0;
+    if (leading) records.insert(records.begin(), GenomeRecord{});
     for (std::size_t k = 0; k < records.size(); ++k)
         records[k].length = (k + 1 < records.size() ? records[k + 1].offset : total) - records[k].offset;
-    for (std::size_t k = 0; k < records.size(); ++k)
-        if (records[k].name.empty()) records[k].name = "record_" + std::to_string(k + 1);
+    std::vector<std::string_view> taken;
+    for (const GenomeRecord& r : records)
+        if (!r.name.empty()) taken.push_back(r.name);
+    std::sort(taken.begin(), taken.end());
+    std::vector<std::string> given;  // generated names, so two of them never clash either
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        if (!records[k].name.empty()) continue;
+        const std::string base = "record_" + std::to_string(k + 1);
+        std::string name = base;
+        for (int n = 2; std::binary_search(taken.begin(), taken.end(), name) ||
+                        std::find(given.begin(), given.end(), name) != given.end();
+             ++n)
+            name = base + "_" + std::to_string(n);
+        records[k].name = name;
+        if (records[k].length > 0) given.push_back(name);
+    }
+    empty = std::size_t(std::count_if(records.begin() + (leading ? 1 : 0), records.end(),
+                                      [](const GenomeRecord& r) { return r.length == 0; }));
     std::erase_if(records, [](const GenomeRecord& r) { return r.length == 0; });
 }
 
@@ -158,8 +180,11 @@ SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity) {
     };
     ForEachSequenceLetter(text, take, [&](std::string_view line) {
         r.records.push_back(HeaderRecord(line, r.sequence.size()));
+        ++r.headerLines;
+        r.longestHeader = std::max<std::uint64_t>(r.longestHeader, line.size());
+        r.longestName = std::max<std::uint64_t>(r.longestName, r.records.back().name.size());
     });
-    CloseRecords(r.records, r.sequence.size());
+    CloseRecords(r.records, r.sequence.size(), r.emptyRecords);
     if (!r.sequence.empty()) r.gc = double(cCount + gCount) / double(r.sequence.size());
     return r;
 }

@@ -32,11 +32,15 @@ struct SequenceReading {
     std::uint64_t nonStandardTotal = 0;   // every replaced letter
     std::uint64_t plainBases = 0;         // letters a, c, g, t, u or n as read
     std::vector<GenomeRecord> records;    // the records that hold letters, in file order
+    std::uint64_t headerLines = 0;        // header lines read
+    std::uint64_t emptyRecords = 0;       // headers without a letter after them
+    std::uint64_t longestHeader = 0;      // bytes of the longest header line, '>' left out
+    std::uint64_t longestName = 0;        // bytes of the longest record name
 };
 
 // Loads the sequence letters of a FASTA text (the same letters CheckSeqLen
 // counts). Lists at most reportCapacity non-standard letters; every one of
-// them is replaced by 'n'.
+// them is replaced by 'n'. U is read as T (RNA genomes and transcripts).
 SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity);
 
 // The base a, c, g or t that stands for an IUPAC code (case of a, c, g, t kept).

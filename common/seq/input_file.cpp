@@ -24,10 +24,21 @@ bool IsGzip(const std::string& text) {
            static_cast<unsigned char>(text[1]) == 0x8b;
 }
 
+std::uint64_t InflateLimit(std::uint64_t compressedBytes) {
+    constexpr std::uint64_t FLOOR = std::uint64_t(64) << 20;
+    constexpr std::uint64_t CEILING = std::uint64_t(4) << 30;
+    constexpr std::uint64_t RATIO = 100;
+    return std::min(CEILING, std::max(FLOOR, compressedBytes * RATIO));
+}
+
 bool Gunzip(const std::string& compressed, std::string& text) {
+    return GunzipBounded(compressed, text, UINT64_MAX) == Inflated::Done;
+}
+
+Inflated GunzipBounded(const std::string& compressed, std::string& text, std::uint64_t limit) {
     text.clear();
     z_stream z{};
-    if (inflateInit2(&z, 15 + 16) != Z_OK) return false;
+    if (inflateInit2(&z, 15 + 16) != Z_OK) return Inflated::Damaged;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     std::size_t consumed = 0;
     char block[1 << 16];
@@ -44,6 +55,11 @@ bool Gunzip(const std::string& compressed, std::string& text) {
         z.avail_out = sizeof block;
         status = inflate(&z, Z_NO_FLUSH);
         text.append(block, sizeof block - z.avail_out);
+        if (text.size() > limit) {
+            inflateEnd(&z);
+            text = std::string();
+            return Inflated::TooLarge;
+        }
         if (status == Z_STREAM_END) {
             // Another member may follow (files joined with cat); anything else after a
             // member is damage.
@@ -64,7 +80,7 @@ bool Gunzip(const std::string& compressed, std::string& text) {
         }
     }
     inflateEnd(&z);
-    return status == Z_STREAM_END;
+    return status == Z_STREAM_END ? Inflated::Done : Inflated::Damaged;
 }
 
 InputRead ReadInputFile(const std::string& path, std::string& text) {
@@ -78,5 +94,10 @@ InputRead ReadInputFile(const std::string& path, std::string& text) {
         text = std::move(raw);
         return InputRead::Done;
     }
-    return Gunzip(raw, text) ? InputRead::Done : InputRead::BadCompression;
+    switch (GunzipBounded(raw, text, InflateLimit(raw.size()))) {
+        case Inflated::Done: return InputRead::Done;
+        case Inflated::TooLarge: return InputRead::TooLarge;
+        case Inflated::Damaged: break;
+    }
+    return InputRead::BadCompression;
 }

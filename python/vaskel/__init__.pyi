@@ -1,7 +1,7 @@
 """vaskel: the protein-coding genes of bacterial and archaeal sequences, found
 by the engine of the vaskel program on sequences held in memory."""
 from os import PathLike
-from typing import IO, Iterator, Literal, Optional, Union
+from typing import IO, Iterator, List, Literal, Optional, Union, overload
 
 __version__: str
 
@@ -41,8 +41,12 @@ class Genes:
 
     def __len__(self) -> int:
         """The number of genes."""
+    @overload
     def __getitem__(self, index: int) -> Gene:
         """The gene at index (negative counts from the end); IndexError outside."""
+    @overload
+    def __getitem__(self, index: slice) -> List[Gene]:
+        """The genes of a slice, as a list."""
     def __iter__(self) -> Iterator[Gene]:
         """The genes in order."""
     def write_gff(self, file: IO, sequence_id: str, header: bool = True) -> int:
@@ -63,7 +67,8 @@ class GeneFinder:
     --refine (a sequence under 100 kb gets the default stages, as in the
     program); mode='meta' raises NotImplementedError in a build without
     `vaskel --meta`. code is the NCBI translation table (--code), threads
-    the program's --threads (the genes never depend on it), partial its --partial (genes may run off the ends and up to gaps) and
+    the program's --threads (the genes never depend on it), partial its
+    --partial (genes may run off the ends and up to gaps) and
     min_gene_length its -g (30 to 1000; None: 90, or a loaded model's).
     """
 

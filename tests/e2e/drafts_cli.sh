@@ -54,7 +54,8 @@ grep -q 'start_type=Edge' partial.gff || fail "--partial: a 5'-open gene starts 
 # Standard input and standard output: the same GFF3, console lines on standard error.
 gunzip -c draft.fna.gz | "$VASKEL" - res_stdin.txt --gff - >stdin.gff 2>stdin.err
 expect_status $? 0 "vaskel from standard input"
-cmp -s stdin.gff closed.gff || fail "GFF3 on standard output differs from the file"
+# Beyond the comment with the command line.
+cmp -s <(grep -v '^# ' stdin.gff) <(grep -v '^# ' closed.gff) || fail "GFF3 on standard output differs from the file"
 grep -q 'Runtime' stdin.err || fail "console lines go to standard error with --gff -"
 
 # A single-record genome keeps the table it always had, whatever new outputs are asked for.

@@ -31,7 +31,8 @@ grep -q '^Refined record piece: model mine,' out.txt || fail "short record: not 
 grep -q $'\tCDS\t' short.gff || fail "short record: no gene"
 # The option and its file before the two file names.
 "$VASKEL_V" --refine --phage-models one.txt short.fna res2.txt --gff before.gff >/dev/null
-cmp -s short.gff before.gff || fail "short record: --phage-models before the file names"
+# (The GFF3 comment names each command line; the genes must be the same.)
+cmp -s <(grep -v '^# ' short.gff) <(grep -v '^# ' before.gff) || fail "short record: --phage-models before the file names"
 
 # The shipped models as a set file: the same genes as without it.
 "$GENERATOR" --model-set shipped.txt --shipped || fail "generator --shipped: status"
@@ -39,7 +40,7 @@ cmp -s short.gff before.gff || fail "short record: --phage-models before the fil
 for genome in "$LAMBDA" short.fna; do
   "$VASKEL_V" "$genome" a.txt --refine --gff shipped.gff >/dev/null
   "$VASKEL_V" "$genome" b.txt --refine --phage-models shipped.txt --gff set.gff >/dev/null
-  cmp -s shipped.gff set.gff || fail "$(basename "$genome"): the shipped models as a set give other genes"
+  cmp -s <(grep -v '^# ' shipped.gff) <(grep -v '^# ' set.gff) || fail "$(basename "$genome"): the shipped models as a set give other genes"
   rm -f a.txt b.txt
 done
 # A model added to the shipped ones can be chosen.

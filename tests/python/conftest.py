@@ -81,7 +81,11 @@ def run_program(program, tmp_path):
             command += ["--" + kind, str(path)]
         done = subprocess.run(command, cwd=folder, capture_output=True, text=True)
         assert done.returncode == 0, done.stderr
-        return {kind: path.read_text() for kind, path in outputs.items()}
+        texts = {kind: path.read_text() for kind, path in outputs.items()}
+        # The program's GFF3 names its command line in a comment, which a module call has not.
+        texts["gff"] = "".join(line for line in texts["gff"].splitlines(keepends=True)
+                               if not line.startswith("# vaskel"))
+        return texts
 
     return run
 

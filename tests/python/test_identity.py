@@ -67,6 +67,7 @@ def test_genes_behave_as_a_sequence(found):
     listed = list(genes)
     assert len(listed) == len(genes)
     assert genes[-1].begin == listed[-1].begin and genes[0].end == listed[0].end
+    assert [g.begin for g in genes[1:7:3]] == [listed[1].begin, listed[4].begin]
     with pytest.raises(IndexError):
         genes[len(genes)]
 

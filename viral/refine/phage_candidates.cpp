@@ -7,9 +7,8 @@ RecordStrands StrandsOfRecord(const Genome& genome, std::size_t record) {
     RecordStrands s;
     s.forward = genome.letters.substr(r.offset, r.length);
     s.reverse = CrickStrand(s.forward);
-    for (const Segment& segment : Segments(genome))
-        if (segment.begin >= r.offset && segment.end <= r.offset + r.length)
-            s.segments.push_back({segment.begin - r.offset, segment.end - r.offset});
+    for (const Segment& segment : RecordSegments(genome, record))
+        s.segments.push_back({segment.begin - r.offset, segment.end - r.offset});
     return s;
 }
 

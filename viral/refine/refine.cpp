@@ -160,25 +160,24 @@ double RecordGc(const RecordStrands& strands) {
 }
 
 // The model of a record: its own when it is long enough, else the shipped one that fits it best.
-PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shipped, std::string& source) {
+// converted holds the shipped models as PhageModels, parallel to shipped.
+PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shipped,
+                       const std::vector<PhageModel>& converted, std::string& source) {
     if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
         source = "own";
         PhageModel own = TrainOwnModel(work);
         if (shipped.empty()) return own;
         // The phage-wide prior: the shipped coding model closest to the record.
         std::vector<double> fits;
-        for (const ShippedModel& s : shipped) fits.push_back(CodingFit(work, ToPhageModel(s).coding));
+        for (const PhageModel& m : converted) fits.push_back(CodingFit(work, m.coding));
         const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
-        own.priorCoding = ToPhageModel(shipped[choice]).coding;
+        own.priorCoding = converted[choice].coding;
         own.hasPrior = true;
         return own;
     }
     std::vector<double> fits;
-    std::vector<PhageModel> models;
-    for (const ShippedModel& s : shipped) {
-        models.push_back(ToPhageModel(s));
-        fits.push_back(CodingFit(work, models.back().coding));
-    }
+    const std::vector<PhageModel>& models = converted;
+    for (const PhageModel& m : models) fits.push_back(CodingFit(work, m.coding));
     const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
     source = shipped[choice].name;
     // Too little sequence for coding models or a motif of its own, but enough
@@ -352,6 +351,9 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
     };
     const std::span<const ShippedModel> shipped =
         settings.phageModels ? std::span<const ShippedModel>(settings.phageModels->models) : ShippedModels();
+    // Converted once: a model is large, and a virome or a file of contigs has many records.
+    std::vector<PhageModel> converted;
+    for (const ShippedModel& s : shipped) converted.push_back(ToPhageModel(s));
     // Every record learns and predicts on its own: the records share the threads.
     std::vector<RecordGenes> perRecord = InOrder(
         genome.records.size(), settings.extras.threads,
@@ -359,7 +361,17 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
         [&](std::size_t r) {
             const RecordWork work = PrepareRecord(genome, r, settings);
             RecordGenes out;
-            PhageModel model = RecordModel(work, shipped, out.entry.source);
+            if (work.orfs.empty() && work.strands.forward.size() < OWN_TRAINING_MIN_BASES && !shipped.empty()) {
+                // No ORF, so no gene whatever the model: the model the record
+                // would take (every fit 0) is named, without the work.
+                const std::size_t choice =
+                    ChooseShippedModel(shipped, RecordGc(work.strands), std::vector<double>(shipped.size(), 0.0));
+                const MotifModel& motif = converted[choice].starts.motif;
+                out.entry.source = shipped[choice].name;
+                out.entry.motif = motif.share > 0 ? MotifConsensus(motif) : "";
+                return out;
+            }
+            PhageModel model = RecordModel(work, shipped, converted, out.entry.source);
             // Training took genes of positive score only; the last gene set lets
             // every candidate in, so that the record's own layout can place a gene
             // its coding models read as weak (in a run of genes on one strand).

@@ -3,18 +3,38 @@
 #include "viral/seed/VASKEL_V.h"
 #include "io/console.h"
 #include "seq/genome_reader.h"
+#include "seq/input_checks.h"
 #include "seq/input_file.h"
 #include "seq/strands.h"
+
+namespace {
+
+std::string FileName(const std::string& fileName, SequenceFileKind kind) {
+    return (kind == SequenceFileKind::Genome ? "the genome data file '" : "the seed sequence file '") + fileName +
+           "'";
+}
+
+}  // namespace
 
 std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, std::string& text) {
     std::uint64_t length = 0;
     const InputRead read = ReadInputFile(fileName, text);
-    if (read == InputRead::Done) length = CheckSeqLen(text);
+    std::string problem;
+    if (read == InputRead::TooLarge) problem = TooLargeProblem(FileName(fileName, kind));
+    if (read == InputRead::Done) problem = RawTextProblem(text, FileName(fileName, kind));
+    if (read == InputRead::Done && problem.empty()) {
+        length = CheckSeqLen(text);
+        if (length == 0) problem = NoSequenceProblem(text, FileName(fileName, kind));
+    }
     if (length > MAX_SEQUENCE_LETTERS)
         PrintLine(" Warning : The genome sequence is too large to deal with.");
     if (read == InputRead::BadCompression) {
         PrintLine("");
         PrintLine("ERROR!!! The file '" + fileName + "' is a damaged or incomplete gzip file.");
+    } else if (!problem.empty()) {
+        PrintLine("");
+        PrintLine(problem);
+        length = 0;
     } else if (length == 0) {
         PrintLine("");
         if (kind == SequenceFileKind::Genome)
@@ -27,6 +47,11 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
 
 bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading) {
     reading = ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+    if (const std::string problem = ReadingProblem(reading, "the file '" + fileName + "'"); !problem.empty()) {
+        PrintLine("");
+        PrintLine(problem);
+        return false;
+    }
     // A protein or binary file holds many non-standard letters: it is named as
     // what it is before the count of them ends the run.
     if (double share = 0; !HoldsNucleotides(reading, share)) {
@@ -52,6 +77,7 @@ bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading
                              entry.letter));
         PrintLine("!!!      We have replaced these nonstandard bases with 'n'.");
     }
+    if (const std::string note = EmptyRecordsNote(reading); !note.empty()) PrintLine(note);
     return true;
 }
 

@@ -32,8 +32,8 @@ std::string TitleLine(std::string_view firstLine) {
     return "         >An anonymous inout sequence";
 }
 
-std::string HeaderLine() {
-    return Format("%14s%13s%12s%15s%12s%12s", "No", "Start", "Stop", "Strand", "Length", "VZ Score");
+std::string HeaderLine(const std::string& scoreColumn) {
+    return Format("%14s%13s%12s%15s%12s%12s", "No", "Start", "Stop", "Strand", "Length", scoreColumn.c_str());
 }
 
 std::string GeneRow(int number, const GeneRecord& gene) {
@@ -42,16 +42,16 @@ std::string GeneRow(int number, const GeneRecord& gene) {
                   static_cast<unsigned long long>(OrfLength(gene)), gene.vz[0]);
 }
 
-std::string GeneTable(const std::vector<GeneRecord>& genes) {
-    std::string table = "\n" + HeaderLine() + "\n\n";
+std::string GeneTable(const std::vector<GeneRecord>& genes, const std::string& scoreColumn) {
+    std::string table = "\n" + HeaderLine(scoreColumn) + "\n\n";
     for (std::size_t i = 0; i < genes.size(); ++i)
         table += GeneRow(static_cast<int>(i + 1), genes[i]) + "\n";
     table += "\n";
     return table;
 }
 
-std::string NoGeneReport(std::string_view firstLine) {
-    return "\n" + TitleLine(firstLine) + "\n\n" + HeaderLine() + "\n\n";
+std::string NoGeneReport(std::string_view firstLine, const std::string& scoreColumn) {
+    return "\n" + TitleLine(firstLine) + "\n\n" + HeaderLine(scoreColumn) + "\n\n";
 }
 
 bool OutTitleLine(std::string_view firstLine, const std::string& outputName) {
@@ -65,14 +65,15 @@ bool OutGenePosition(const std::vector<GeneRecord>& genes, const std::string& ou
     return true;
 }
 
-bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes, const std::string& outputName) {
-    if (!AppendToResult(outputName, TitleLine(firstLine) + "\n" + GeneTable(genes), true)) return false;
+bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes, const std::string& outputName,
+               const std::string& scoreColumn) {
+    if (!AppendToResult(outputName, TitleLine(firstLine) + "\n" + GeneTable(genes, scoreColumn), true)) return false;
     PrintLine("Chromosome positions of predicted genes are saved in :");
     PrintLine(SavedName(outputName));
     return true;
 }
 
-void ReportNoGenes(std::string_view firstLine, const std::string& outputName) {
+void ReportNoGenes(std::string_view firstLine, const std::string& outputName, const std::string& scoreColumn) {
     PrintLine("!!!!!! NOTE: THERE ARE NO GENES FOUND IN THE SEQUENCE");
-    AppendToResult(outputName, NoGeneReport(firstLine), false);
+    AppendToResult(outputName, NoGeneReport(firstLine, scoreColumn), false);
 }

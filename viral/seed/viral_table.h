@@ -12,16 +12,17 @@
 std::string TitleLine(std::string_view firstLine);
 
 // The table header line, without its line end.
-std::string HeaderLine();
+// scoreColumn heads the last column ("VZ Score"; "Log Odds" under --refine).
+std::string HeaderLine(const std::string& scoreColumn = "VZ Score");
 
 // One table row, without its line end: number, start, end, strand sign, length, VZ score.
 std::string GeneRow(int number, const GeneRecord& gene);
 
 // The table as OutGenePosition appends it: empty line, header, empty line, rows, empty line.
-std::string GeneTable(const std::vector<GeneRecord>& genes);
+std::string GeneTable(const std::vector<GeneRecord>& genes, const std::string& scoreColumn = "VZ Score");
 
 // The whole report of a genome without genes.
-std::string NoGeneReport(std::string_view firstLine);
+std::string NoGeneReport(std::string_view firstLine, const std::string& scoreColumn = "VZ Score");
 
 // Appends the title line to the result file. False, after an error line, when
 // the file cannot be opened or written.
@@ -34,8 +35,10 @@ bool OutGenePosition(const std::vector<GeneRecord>& genes, const std::string& ou
 // Appends the title line and the table to the result file in one piece, and
 // prints where they are. False, after an error line, when the file cannot be
 // opened or written (it then keeps its old content).
-bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes, const std::string& outputName);
+bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes, const std::string& outputName,
+               const std::string& scoreColumn = "VZ Score");
 
 // The no-gene path: prints the note and appends the no-gene report to the
 // result file (a file that cannot be opened receives nothing, silently).
-void ReportNoGenes(std::string_view firstLine, const std::string& outputName);
+void ReportNoGenes(std::string_view firstLine, const std::string& outputName,
+                   const std::string& scoreColumn = "VZ Score");

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"HeaderWithoutLineEnd", "acgt\n>last", "acgt"},
         ReaderCase{"NStaysN", "acNNgt", "acnngt"},
         ReaderCase{"IupacKept", "RYKMSWBDHV", "rykmswbdhv"},
-        ReaderCase{"UIsNotThymine", "acgU", "acgn"}),
+        ReaderCase{"UIsReadAsThymine", "acgUu", "acgtt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadSeq, LongHeaderIsSkippedWhole) {
@@ -44,13 +44,37 @@ TEST(ReadSeq, LongHeaderIsSkippedWhole) {
 }
 
 TEST(ReadSeq, ReportsNonStandardLettersInFileOrder) {
-    const SequenceReading r = ReadSeq("aUcNxg", 1000);
+    const SequenceReading r = ReadSeq("aEcNxg", 1000);
     EXPECT_EQ(r.sequence, "ancnng");
     ASSERT_EQ(r.report.size(), 2u);
     EXPECT_EQ(r.report[0].position, 2u);
-    EXPECT_EQ(r.report[0].letter, 'u');
+    EXPECT_EQ(r.report[0].letter, 'e');
     EXPECT_EQ(r.report[1].position, 5u);
     EXPECT_EQ(r.report[1].letter, 'x');
+}
+
+TEST(ReadSeq, ReadsUAsT) {
+    const SequenceReading r = ReadSeq(">rna\nAUGuuc\n", 1000);
+    EXPECT_EQ(r.sequence, "atgttc");
+    EXPECT_TRUE(r.report.empty());
+}
+
+TEST(ReadSeq, GeneratedNamesNeverClashWithRealOnes) {
+    // Letters before the first header make a nameless record 1, beside a real record_1.
+    const SequenceReading r = ReadSeq("acgt\n>record_1\nacgt\n>\nacgt\n", 1000);
+    ASSERT_EQ(r.records.size(), 3u);
+    EXPECT_EQ(r.records[0].name, "record_1_2");
+    EXPECT_EQ(r.records[1].name, "record_1");
+    EXPECT_EQ(r.records[2].name, "record_3");
+    EXPECT_EQ(DuplicateRecordName(r.records), "");
+}
+
+TEST(ReadSeq, CountsHeadersWithoutSequenceAndTheLongestHeader) {
+    const SequenceReading r = ReadSeq(">a desc\n>bb\nacgt\n>c\n", 1000);
+    EXPECT_EQ(r.records.size(), 1u);
+    EXPECT_EQ(r.emptyRecords, 2u);
+    EXPECT_EQ(r.longestHeader, 6u);
+    EXPECT_EQ(r.longestName, 2u);
 }
 
 TEST(ReadSeq, ReplacesEveryNonStandardLetterBeyondTheReportCapacity) {

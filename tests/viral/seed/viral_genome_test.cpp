@@ -28,7 +28,7 @@ TEST(CheckSeqLen, CountsLettersOfTheFileReadOnce) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(CheckSeqLen(path, SequenceFileKind::Genome, text), 0u);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\nERROR!!! Can't open the genome data file: '" + path + "'.\n");
+              "\nERROR!!! The genome data file '" + path + "' holds header lines but no sequence after them.\n");
     std::filesystem::remove(path);
 }
 
@@ -36,24 +36,24 @@ TEST(ReadSeq, NonStandardReport) {
     SequenceReading r;
     testing::internal::CaptureStdout();
     EXPECT_TRUE(ReadSeq(">x\nacguNNx", "x.fa", r));
+    // U is read as T (RNA), so only x is non-standard.
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "!!! NOTE: non-standard 15 DNA base codes of IUPAC-IUB. \n"
-              "!!!      total number: 2\n"
-              "!!!      4 : u\n"
+              "!!!      total number: 1\n"
               "!!!      7 : x\n"
               "!!!      We have replaced these nonstandard bases with 'n'.\n");
-    EXPECT_EQ(r.sequence, "acgnnnn");
+    EXPECT_EQ(r.sequence, "acgtnnn");
     EXPECT_DOUBLE_EQ(r.gc, 2.0 / 7.0);
 }
 
 TEST(ReadSeq, StopsAfterTenThousandNonStandardLetters) {
     SequenceReading r;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(ReadSeq(std::string(10000, 'u'), "x.fa", r));
+    EXPECT_TRUE(ReadSeq(std::string(10000, 'x') + std::string(10000, 'a'), "x.fa", r));
     const std::string report = testing::internal::GetCapturedStdout();
     EXPECT_NE(report.find("!!!      total number: 10000\n"), std::string::npos);
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(ReadSeq(std::string(10001, 'u'), "x.fa", r));
+    EXPECT_FALSE(ReadSeq(std::string(10001, 'x') + std::string(10001, 'a'), "x.fa", r));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "!!! Note: there are two many non-standard DNA bases in the analyzed genome.\n");
 }

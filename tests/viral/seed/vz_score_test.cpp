@@ -153,7 +153,7 @@ TEST(ScoreCodingPotential, SeedFileReplacesTheLongestOrf) {
               SeedOutcome::NoGenes);
     // More than 10000 non-standard letters end the run.
     testing::internal::CaptureStdout();
-    EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, std::string(10001, 'u'), candidates),
+    EXPECT_EQ(ScoreCodingPotential(orfs, genome, settings, std::string(10001, 'x') + std::string(10001, 'a'), candidates),
               SeedOutcome::Refused);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "!!! Note: there are two many non-standard DNA bases in the analyzed genome.\n");
