@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -391,29 +392,51 @@ StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const 
                                 const VaskelSettings& settings, LengthRule rule, bool& heldBack) {
     std::vector<StartChoice> choices;
     for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
-    const StartTermParts own = FitTermWeights(WithoutLength(choices)).weights;
     const std::vector<GeneChoice> genes = GenesOf(sc, chosen);
     const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, genes, choices);
-    TermWeightFit anchored = FitTermWeightsOnNoisyLabels(coupled);
     heldBack = false;
-    if (rule == LengthRule::Fitted) return SettledWeights(anchored, own);
     // The learnt share of chance labels falls to nothing as a length bonus
     // takes them in: the length stands only if it shows the same way with the
     // share of chance labels held at the one the genome gives.
     const auto clearLength = [](const TermWeightFit& f) {
         return std::abs(f.weights[LENGTH_TERMS]) > CLEAR_DEPARTURE * f.standardErrors[LENGTH_TERMS];
     };
-    if (clearLength(anchored)) {
+    TermWeightFit anchored, discounted, unlengthed, own;
+    const auto fitAnchored = [&] { anchored = FitTermWeightsOnNoisyLabels(coupled); };
+    const auto fitOwn = [&] { own = FitTermWeights(WithoutLength(choices)); };
+    const auto fitDiscounted = [&] {
         const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, genes,
                                               ScanStartCodons(settings.geneticCode), settings.geneticCode);
-        const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
+        discounted = FitTermWeightsOnNoisyLabels(coupled, share);
+    };
+    const auto fitUnlengthed = [&] { unlengthed = FitTermWeightsOnNoisyLabels(WithoutLength(coupled)); };
+    // The fits are independent of each other: with threads to spare they run
+    // at once, the two that only some genomes need among them (the longest
+    // first); on one thread only those needed, in turn.
+    const bool ahead = sc.threads > 1;
+    if (ahead) {
+        const bool checked = rule != LengthRule::Fitted;
+        const std::vector<std::function<void()>> fits =
+            checked ? std::vector<std::function<void()>>{fitAnchored, fitDiscounted, fitUnlengthed, fitOwn}
+                    : std::vector<std::function<void()>>{fitAnchored, fitOwn};
+        ParallelFor(fits.size(), 1, sc.threads, [&](std::size_t fit, std::size_t) { fits[fit](); });
+    } else {
+        fitOwn();
+        fitAnchored();
+    }
+    if (rule == LengthRule::Fitted) return SettledWeights(anchored, own.weights);
+    if (clearLength(anchored)) {
+        if (!ahead) fitDiscounted();
         if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0)) {
             anchored.standardErrors[LENGTH_TERMS] = HUGE_VAL;
             heldBack = true;
         }
     }
-    if (!clearLength(anchored)) anchored = FitTermWeightsOnNoisyLabels(WithoutLength(coupled));
-    return SettledWeights(anchored, own);
+    if (!clearLength(anchored)) {
+        if (!ahead) fitUnlengthed();
+        anchored = unlengthed;
+    }
+    return SettledWeights(anchored, own.weights);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.
