@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bacterial/default/coding_passes.h"
+#include "bacterial/default/model_text.h"
 #include "seq/genetic_code.h"
 #include "bacterial/default/start_relocation.h"
 
@@ -57,13 +58,16 @@ struct VaskelModel {
 // The file's text.
 std::string ModelText(const VaskelModel& model);
 
-// text with its checksum line appended (text ends with a newline).
-std::string WithChecksum(const std::string& text);
-
 // Reads a model from the file's text. "" when it is whole and valid, else what
 // is wrong ("is truncated", "was written by format version 2", ...), to follow
 // the file name in a message.
 std::string ParseModel(const std::string& text, VaskelModel& model);
+
+// What a model file read from disk must hold beyond ParseModel's format and
+// checksum (ReadModelFile checks it): "" when every number lies in a
+// sane range (finite, within 1e6; scaling ranges not backwards, most features
+// not constant), else what is wrong.
+std::string RangeProblem(const VaskelModel& model);
 
 // The error line for the model file path, or "" when the model loaded,
 // whatever its genetic code. cannotRead, when given, tells a file that could
