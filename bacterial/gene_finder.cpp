@@ -1,19 +1,19 @@
-#include "gene_finder.h"
+#include "bacterial/gene_finder.h"
 
 #include <cmath>
 
-#include "coding_passes.h"
-#include "fisher.h"
-#include "genome_reader.h"
-#include "negative_samples.h"
-#include "orf.h"
-#include "overlap.h"
-#include "record_order.h"
-#include "refine.h"
-#include "seed_selection.h"
-#include "start_relocation.h"
-#include "strand_scan.h"
-#include "zindex.h"
+#include "bacterial/default/coding_passes.h"
+#include "bacterial/default/fisher.h"
+#include "seq/genome_reader.h"
+#include "bacterial/default/negative_samples.h"
+#include "scan/orf.h"
+#include "scan/overlap.h"
+#include "refine/record_order.h"
+#include "bacterial/refine/refine.h"
+#include "bacterial/default/seed_selection.h"
+#include "bacterial/default/start_relocation.h"
+#include "bacterial/default/strand_scan.h"
+#include "bacterial/default/zindex.h"
 
 namespace {
 
@@ -43,12 +43,13 @@ struct Run {
         Report();
         return false;
     }
+    bool NoGenes() { return Fail("Fail to recognize genes.", FinderStatus::NoGenes); }
     bool TrainingFailed() { return Fail("Fail to train the model.", FinderStatus::TrainFailed, false); }
 };
 
 // The long ORFs of the seed search and their count line; empty after the error line.
 std::vector<GeneRecord> LongOrfs(Run& run, const Genome& genome, const VaskelSettings& settings) {
-    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, settings.seedDoubleStrand, false, settings.extras.threads);
+    OrfScan scan = ScanBothStrands(genome, LONG_ORF_LENGTH, ScanCodons(settings.geneticCode), false, settings.extras.threads);
     NoteScanWarnings(scan, run.result.log);
     run.Note(Format("The number of all the ORFs longer than  500 bp:%21zu", scan.orfs.size()));
     if (scan.orfs.empty()) run.Fail("ERROR!!! No proper 'long' ORF can be extracted.");
@@ -68,9 +69,10 @@ bool Seeds(Run& run, const Genome& genome, const VaskelSettings& settings, SeedS
 bool ReadRandomTable(Run& run, RandomTable& table, const std::string& dataDir) {
     switch (RanNumGenerator(table, RANDOM_PAIRS, dataDir)) {
         case RandomFileStatus::CannotOpen:
-            return run.Fail("ERROR!!! Can't open the random numbers file 'random.dat'.");
+            return run.Fail("ERROR!!! Can't open the random numbers file 'random.dat'.", FinderStatus::NoDataFile);
         case RandomFileStatus::Invalid:
-            return run.Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.");
+            return run.Fail("ERROR!!! The random numbers file 'random.dat' must hold 40000 numbers from 0 to 1.",
+                            FinderStatus::NoDataFile);
         case RandomFileStatus::Ok:
             break;
     }
@@ -89,7 +91,7 @@ struct Training {
 // discriminant. False after the error line.
 bool TrainFirstModel(Run& run, const Genome& genome, const VaskelSettings& settings, const std::string& dataDir,
                      Training& training, VaskelModel& model) {
-    model.geneticCode = settings.geneticCode;
+    model.geneticCode = settings.geneticCode.number;
     model.geneMinLen = settings.geneMinLen;
     model.gc = genome.gc;
     SeedSelection selection;
@@ -134,7 +136,7 @@ std::vector<GeneRecord> Candidates(Run& run, const Genome& genome, const VaskelS
                         longCandidates));
         if (longCandidates == 0) candidates.clear();
     }
-    if (candidates.empty()) run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+    if (candidates.empty()) run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.", FinderStatus::NoGenes);
     return candidates;
 }
 
@@ -159,11 +161,11 @@ void RelocateStarts(Run& run, const Genome& genome, const std::vector<GeneRecord
     const double* coding = model.codingZone.data();
     if (!saved)
         model.startTrained = model.codingZoneTrained &&
-                             TrainStartCodons(seeds, genome, coding, settings.specialDoubleStrand, model.start,
+                             TrainStartCodons(seeds, genome, coding, ScanCodons(settings.geneticCode), model.start,
                                               settings.extras.threads);
     if (model.codingZoneTrained && model.startTrained) {
         run.Note(RELOCATING_LINE);
-        RelocateWithDiscriminant(genes, genome, coding, settings.specialDoubleStrand, model.start,
+        RelocateWithDiscriminant(genes, genome, coding, ScanCodons(settings.geneticCode), model.start,
                                  settings.extras.threads);
     }
     if (!model.codingZoneTrained || !model.startTrained) run.Note("Fail to relocat start codons for predicted genes.");
@@ -191,12 +193,12 @@ bool DefaultGenes(Run& run, const Genome& genome, const VaskelSettings& settings
     run.Report();
     std::vector<GeneRecord> genes = PutativeGenes(candidates, scores);
     candidates = {};
-    if (genes.empty()) return run.Fail("Fail to recognize genes.");
+    if (genes.empty()) return run.NoGenes();
     switch (CodingPasses(run, genome, training, model, savedModel != nullptr, genes, settings)) {
         case PassStatus::TrainFailed:
             return run.TrainingFailed();
         case PassStatus::NoGene:
-            return run.Fail("Fail to recognize genes.");
+            return run.NoGenes();
         case PassStatus::Ok:
             break;
     }
@@ -206,11 +208,11 @@ bool DefaultGenes(Run& run, const Genome& genome, const VaskelSettings& settings
     // 8. Overlapping genes.
     run.Note("Checking putative genes for overlap   ..............................");
     ResolveOverlapsBacterial(genes, genome.gc);
-    if (genes.empty()) return run.Fail("Fail to recognize genes.");
+    if (genes.empty()) return run.NoGenes();
 
     // 9. The Z index and the final genes.
     genes = ZIndexDecision(std::move(genes), settings.geneMinLen);
-    if (genes.empty()) return run.Fail("Fail to recognize genes.");
+    if (genes.empty()) return run.NoGenes();
 
     // 10. Start codons.
     RelocateStarts(run, genome, training.selection.seeds, model, savedModel != nullptr, genes, settings);
@@ -253,9 +255,9 @@ bool RefinedGenes(Run& run, const Genome& genome, const VaskelSettings& settings
         case RefineStatus::TrainFailed:
             return run.TrainingFailed();
         case RefineStatus::NoCandidate:
-            return run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.");
+            return run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.", FinderStatus::NoGenes);
         case RefineStatus::NoGene:
-            return run.Fail("Fail to recognize genes.");
+            return run.NoGenes();
         case RefineStatus::Ok:
             break;
     }
@@ -282,7 +284,7 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
 
 OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& settings,
                               const std::string& genomeName) {
-    OutputStyle style{"vaskel", ScoreKind::ZIndex, settings.geneticCode, true, genomeName, {}};
+    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, true, genomeName, {}, ""};
     style.trainingSummary.push_back({"seed ORFs", std::to_string(result.seedCount)});
     if (result.refined) {
         style.trainingSummary.push_back({"refined", "yes"});
@@ -313,9 +315,7 @@ std::string SettingsFromOptions(const FinderOptions& options, VaskelSettings& se
         settings.geneMinLen = options.minGeneLength;
         settings.geneMinLenGiven = true;
     }
-    if (std::string error = SettleLongOptions(settings.extras, settings.geneticCode); !error.empty()) return error;
-    ApplyGeneticCode(settings);
-    return "";
+    return SettleLongOptions(settings.extras, settings.geneticCode);
 }
 
 std::string GenomeFromSequences(const std::vector<std::string>& sequences, const std::vector<std::string>& names,

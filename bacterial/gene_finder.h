@@ -15,16 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "gene_output.h"
-#include "gene_record.h"
-#include "genome.h"
-#include "model_file.h"
-#include "options.h"
+#include "io/console.h"
+#include "io/gene_output.h"
+#include "seq/gene_record.h"
+#include "seq/genome.h"
+#include "bacterial/default/model_file.h"
+#include "bacterial/default/options.h"
 
 enum class FinderStatus {
     Ok,
     Failed,       // an error in the input or a stage: the program ends with status 255
+    NoDataFile,   // random.dat cannot be read or is not valid: status 255
+    NoGenes,      // no candidate ORF or no gene found (after training): status 255
     TrainFailed,  // a model could not be trained: status 1
 };
 
@@ -54,7 +56,7 @@ OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& 
 
 // What a caller of the engine without a command line sets.
 struct FinderOptions {
-    int geneticCode = 11;         // --code: 11, 1, 4, 15 or 25
+    int geneticCode = 11;         // --code: an NCBI translation table number
     int threads = 1;              // --threads, 1 to 1024
     bool refine = false;          // --refine
     bool partial = false;         // --partial

@@ -10,18 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "console.h"
-#include "essential_step.h"
-#include "file_checks.h"
-#include "gene_files.h"
-#include "gene_finder.h"
-#include "gene_output.h"
-#include "genome_loading.h"
-#include "model_file.h"
-#include "options.h"
-#include "result_table.h"
-#include "vaskel_outputs.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "util/memory_reuse.h"
+#include "bacterial/default/essential_step.h"
+#include "io/file_checks.h"
+#include "io/gene_files.h"
+#include "bacterial/gene_finder.h"
+#include "io/gene_output.h"
+#include "bacterial/default/genome_loading.h"
+#include "seq/input_checks.h"
+#include "bacterial/default/model_file.h"
+#include "bacterial/default/options.h"
+#include "bacterial/default/result_table.h"
+#include "bacterial/vaskel_outputs.h"
 
 #ifndef VASKEL_DATA_DIR
 #define VASKEL_DATA_DIR ""
@@ -124,24 +126,29 @@ int Run(int argc, char** argv) {
     Genome genome;
     if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return FAILURE;
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 3. to 10. The genes: trained on the genome or with the saved model, or --refine's.
     FinderResult found = FindGenes(genome, settings, usesSavedModel ? &model : nullptr, VASKEL_DATA_DIR, PrintLog);
     switch (found.status) {
-        case FinderStatus::Failed: return FAILURE;
+        case FinderStatus::Failed:
+        case FinderStatus::NoDataFile:
+        case FinderStatus::NoGenes: return FAILURE;
         case FinderStatus::TrainFailed: return FATAL_FAILURE;
         case FinderStatus::Ok: break;
     }
     const std::vector<GeneRecord>& genes = found.genes;
 
     // 11. The result table and the requested sequence files.
-    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen);
+    OutputStyle style = FinderOutputStyle(found, settings, genomeFile);
+    style.commandLine = CommandLineText(argc, argv);
+    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen,
+                                            ScoreColumn(style.score, false));
         status != 0)
         return status;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
-    filesWritten =
-        WriteExtraOutputs(genome, genes, FinderOutputStyle(found, settings, genomeFile), settings.extras) &&
-        filesWritten;
+    filesWritten = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 
     if (found.refined) return filesWritten ? 0 : FAILURE;  // the --refine road prints no runtime
@@ -153,6 +160,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
-#include "vaskel_outputs.h"
+#include "bacterial/vaskel_outputs.h"
 
-#include "gene_files.h"
+#include "io/gene_files.h"
 
 std::vector<PlannedOutput> VaskelOutputs(const std::string& outputFile, const VaskelSettings& settings) {
     std::vector<PlannedOutput> outputs = {{outputFile, "result file", ""}};

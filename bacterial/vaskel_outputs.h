@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "output_plan.h"
+#include "bacterial/default/options.h"
+#include "io/output_plan.h"
 
 // The result file, the sequence files of -n and -p with their fixed-name
 // copies, the files of the essential-gene step (-e) and the long options' outputs.

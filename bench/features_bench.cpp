@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "genome_reader.h"
-#include "orf.h"
-#include "phase_features.h"
-#include "strands.h"
+#include "seq/genome_reader.h"
+#include "scan/orf.h"
+#include "scan/phase_features.h"
+#include "seq/strands.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "genome_loading.h"
-#include "options.h"
-#include "strand_scan.h"
+#include "bacterial/default/genome_loading.h"
+#include "bacterial/default/options.h"
+#include "bacterial/default/strand_scan.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void BM_LoadAndScanLongOrfs(benchmark::State& state) {
     for (auto _ : state) {
         Genome genome;
         LoadGenome(LARGEST_GENOME, genome, 1);
-        auto scan = ScanBothStrands(genome, 500, settings.seedDoubleStrand, false, 1);
+        auto scan = ScanBothStrands(genome, 500, ScanCodons(settings.geneticCode), false, 1);
         benchmark::DoNotOptimize(scan.orfs.data());
     }
 }

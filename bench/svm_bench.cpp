@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "svm.h"
+#include "bacterial/svm/svm.h"
 
 namespace {
 

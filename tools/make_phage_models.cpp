@@ -1,11 +1,16 @@
-// Writes viral/shipped_model_tables.cpp: the models vaskel_v --refine ships,
+// Writes viral/refine/shipped_model_tables.cpp: the models vaskel_v --refine ships,
 // each learnt from one genome's sequence by the program's own unsupervised
 // training (TrainOwnModel on the genome's first record), in order of GC.
 // usage: make_phage_models OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]
+//    or: make_phage_models --model-set OUTPUT [--shipped] [NAME=GENOME.fna ...]
+// The second form writes the models as a set file that vaskel_v --refine
+// --phage-models reads in place of the shipped ones; --shipped puts the
+// shipped models in it as they are (so a benchmark can leave a phage's own
+// sequence out of them, or a user add the phages he studies).
 // The shipped tables were written from the bundled lambda genome and four
 // shared phage sequences (their sequences only), spanning GC 0.30 to 0.62:
 // D=../shared/data, then on one line: build/viral/make_phage_models
-//   viral/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
+//   viral/refine/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
 //   phage_t7=$D/phage_t7.fna phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
 #include <algorithm>
 #include <cstdio>
@@ -14,8 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "genome_reader.h"
-#include "refine.h"
+#include "seq/genome_reader.h"
+#include "viral/refine/phage_model_set_file.h"
+#include "viral/refine/refine.h"
+#include "viral/refine/shipped_models.h"
 
 namespace {
 
@@ -65,12 +72,20 @@ void WriteModel(std::FILE* out, const Learnt& m, std::size_t index) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT.cpp NAME=GENOME.fna [NAME=GENOME.fna ...]\n", argv[0]);
+    const bool asSet = argc > 1 && std::string(argv[1]) == "--model-set";
+    const int first = asSet ? 2 : 1;  // the output's argument
+    const bool withShipped = asSet && argc > 3 && std::string(argv[3]) == "--shipped";
+    if (argc < first + 2) {
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT.cpp NAME=GENOME.fna [...]\n   or: %s --model-set OUTPUT [--shipped] "
+                     "[NAME=GENOME.fna ...]\n",
+                     argv[0], argv[0]);
         return 2;
     }
     std::vector<Learnt> models;
-    for (int i = 2; i < argc; ++i) {
+    if (withShipped)
+        for (const ShippedModel& m : ShippedModels()) models.push_back({m.name, m.gc, ToPhageModel(m)});
+    for (int i = first + 1 + (withShipped ? 1 : 0); i < argc; ++i) {
         Learnt learnt;
         if (!Learn(argv[i], learnt)) {
             std::fprintf(stderr, "cannot learn from %s\n", argv[i]);
@@ -79,9 +94,14 @@ int main(int argc, char** argv) {
         models.push_back(learnt);
     }
     std::stable_sort(models.begin(), models.end(), [](const Learnt& a, const Learnt& b) { return a.gc < b.gc; });
-    std::FILE* out = std::fopen(argv[1], "w");
+    std::FILE* out = std::fopen(argv[first], "w");
     if (!out) return 1;
-    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"shipped_models.h\"\n\nnamespace {\n\n");
+    if (asSet) {
+        std::fprintf(out, "%s\n", PHAGE_MODEL_SET_HEADER);
+        for (const Learnt& m : models) std::fputs(PhageModelText(m.name, m.gc, m.model).c_str(), out);
+        return std::fclose(out) == 0 ? 0 : 1;
+    }
+    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"viral/refine/shipped_models.h\"\n\nnamespace {\n\n");
     for (std::size_t k = 0; k < models.size(); ++k) {
         std::fprintf(out, "// %s\nconstexpr float LOG_RATIO_%zu[HEXAMER_COUNT] = {\n", models[k].name.c_str(), k);
         WriteNumbers(out, models[k].model.coding.logRatio.data(), HEXAMER_COUNT);

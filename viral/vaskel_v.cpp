@@ -3,21 +3,23 @@
 #include <string>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "command_line.h"
-#include "console.h"
-#include "gene_files.h"
-#include "gene_output.h"
-#include "gene_report.h"
-#include "genome_reader.h"
-#include "overlap.h"
-#include "refine.h"
-#include "start_sites.h"
-#include "viral_genome.h"
-#include "viral_options.h"
-#include "viral_outputs.h"
-#include "viral_orfs.h"
-#include "vz_score.h"
+#include "viral/seed/VASKEL_V.h"
+#include "io/command_line.h"
+#include "io/console.h"
+#include "util/memory_reuse.h"
+#include "io/gene_files.h"
+#include "io/gene_output.h"
+#include "viral/seed/gene_report.h"
+#include "seq/genome_reader.h"
+#include "seq/input_checks.h"
+#include "scan/overlap.h"
+#include "viral/refine/refine.h"
+#include "viral/seed/start_sites.h"
+#include "viral/seed/viral_genome.h"
+#include "viral/viral_options.h"
+#include "viral/viral_outputs.h"
+#include "viral/seed/viral_orfs.h"
+#include "viral/seed/vz_score.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ int RunVaskelV(int argc, const char* const* argv) {
         return EXIT_STATUS_ERROR;
     }
     RunSettings settings;
-    if (check_options(arguments.argc(), arguments.argv.data(), settings) != 0) {
+    if (CheckViralOptions(arguments.argc(), arguments.argv.data(), settings) != 0) {
         PrintLine(HelpHint(argv[0]));
         return EXIT_STATUS_ERROR;
     }
@@ -63,7 +65,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 4. Seed file check.
     std::string seedText;
-    if (settings.seedYesNot &&
+    if (settings.seedFromFile &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
         return EXIT_STATUS_ERROR;
 
@@ -75,13 +77,15 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 6. Genome summary.
     PrintGenomeSummary(genome);
+    if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
+        PrintLine(note);
 
     // 7.-13. Genes: the models learnt per record (--refine), or the seed stages.
     std::vector<GeneRecord> genes;
     if (settings.extras.refine) {
         genes = RefineStage(genome, settings);
         if (genes.empty()) {
-            ReportNoGenes(firstLine, outputName);
+            ReportNoGenes(firstLine, outputName, ScoreColumn(ScoreKind::LogOdds, true));
             return EXIT_STATUS_ERROR;
         }
     } else {
@@ -120,7 +124,9 @@ int RunVaskelV(int argc, const char* const* argv) {
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    if (!OutReport(firstLine, genes, outputName)) return EXIT_STATUS_ERROR;
+    // Under --refine the score is a log odds of coding, and named so.
+    const ScoreKind score = settings.extras.refine ? ScoreKind::LogOdds : ScoreKind::VzScore;
+    if (!OutReport(firstLine, genes, outputName, ScoreColumn(score, true))) return EXIT_STATUS_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -129,8 +135,8 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", ScoreKind::VzScore, settings.geneticCode, false, genomeName, {}};
-    written = WriteExtraOutputs(genome, genes, style, settings.extras) && written;
+    const OutputStyle style{"vaskel_v", score, false, genomeName, {}, CommandLineText(argc, argv)};
+    written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.
     return written ? 0 : EXIT_STATUS_ERROR;
@@ -139,6 +145,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedMemory();
     try {
         return RunVaskelV(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -1,10 +1,10 @@
-#include "viral_options.h"
+#include "viral/viral_options.h"
 
 #include <cctype>
 #include <cstdlib>
 
-#include "console.h"
-#include "strands.h"
+#include "io/console.h"
+#include "viral/refine/phage_model_set_file.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ bool StoreValue(char letter, const char* text, RunSettings& s) {
             return true;
         }
         default:  // 't'
-            s.seedYesNot = true;
+            s.seedFromFile = true;
             s.seedFile = text;
             return true;
     }
@@ -101,7 +101,7 @@ bool IsValueOption(char letter) {
 bool SetFlag(char letter, RunSettings& s) {
     switch (letter) {
         case 's': s.singleStrand = true; return true;
-        case 'm': s.geneticCode = MYCOPLASMA_GENETIC_CODE; s.stopType = 2; return true;
+        case 'm': s.geneticCode = MycoplasmaCode(); return true;
         case 'r': s.relocateStart = true; return true;
         case 'o': s.keepOverlappingGene = true; return true;
         case 'n': s.outNaSequence = true; return true;
@@ -125,8 +125,26 @@ bool SettleExtraOptions(RunSettings& settings) {
     // Saved models are vaskel's; vaskel_v --refine chooses among the models it ships.
     if (error.empty() && (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
         error = "ERROR!!! --model and --save-model are options of vaskel; vaskel_v --refine picks its own models.";
+    if (error.empty() && settings.phageModels && !settings.extras.refine)
+        error = "ERROR!!! --phage-models gives the models of --refine; add --refine.";
     if (!error.empty()) PrintLine(error);
     return error.empty();
+}
+
+// Reads the set of --phage-models at argv[i + 1] (i then moves past it); false after a message.
+bool TakePhageModels(int argc, const char* const* argv, int& i, RunSettings& settings) {
+    if (i + 1 >= argc) {
+        PrintLine("ERROR!!! --phage-models needs a file name.");
+        return false;
+    }
+    std::string error;
+    std::shared_ptr<const PhageModelSet> set = ReadPhageModelSet(argv[++i], error);
+    if (!set) {
+        PrintLine("ERROR!!! " + error);
+        return false;
+    }
+    settings.phageModels = std::move(set);
+    return true;
 }
 
 }  // namespace
@@ -149,11 +167,15 @@ void PrintBanner() {
     PrintLine("   PREDICTION OF PROTEIN CODING GENES IN VIRAL AND PHAGE GENOMES\n");
 }
 
-int check_options(int argc, const char* const* argv, RunSettings& settings) {
+int CheckViralOptions(int argc, const char* const* argv, RunSettings& settings) {
     bool errorPending = false;
     for (int i = 3; i < argc; ++i) {
         const char* argument = argv[i];
         std::string error;
+        if (std::string(argument) == "--phage-models") {
+            if (!TakePhageModels(argc, argv, i, settings)) return -1;
+            continue;
+        }
         switch (TakeLongOption(argc, argv, i, settings.extras, error)) {
             case LongOptionStatus::Taken: continue;
             case LongOptionStatus::Refused: PrintLine(error); return -1;
@@ -209,6 +231,7 @@ void PrintHelp(const std::string& invocationName) {
          })
         PrintLine(line);
     for (const std::string& line : ExtraUsageLines(false)) PrintLine(line);
+    PrintLine("    --phage-models F  With --refine: the phage models of the set file F in place of the shipped ones.");
 }
 
 void PrintVersion() {

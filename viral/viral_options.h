@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "VASKEL_V.h"
+#include "viral/seed/VASKEL_V.h"
 
 // True when the command line needs the usage text: fewer than two file names,
 // or a genome file name that begins with '-' ("-" alone, standard input, is a name).
@@ -23,4 +23,4 @@ void PrintBanner();
 
 // Reads the options from argv[3] on into settings, printing every message.
 // Returns 0 when they are accepted and -1 when the run must end.
-int check_options(int argc, const char* const* argv, RunSettings& settings);
+int CheckViralOptions(int argc, const char* const* argv, RunSettings& settings);

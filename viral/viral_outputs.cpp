@@ -1,6 +1,6 @@
-#include "viral_outputs.h"
+#include "viral/viral_outputs.h"
 
-#include "gene_files.h"
+#include "io/gene_files.h"
 
 std::vector<PlannedOutput> ViralOutputs(const std::string& outputName, const RunSettings& settings) {
     std::vector<PlannedOutput> outputs = {{outputName, "result file", ""}};

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "VASKEL_V.h"
-#include "output_plan.h"
+#include "viral/seed/VASKEL_V.h"
+#include "io/output_plan.h"
 
 // The result file, the sequence files of -n and -p and the long options' outputs.
 std::vector<PlannedOutput> ViralOutputs(const std::string& outputName, const RunSettings& settings);

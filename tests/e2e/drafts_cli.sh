@@ -54,7 +54,8 @@ grep -q 'start_type=Edge' partial.gff || fail "--partial: a 5'-open gene starts 
 # Standard input and standard output: the same GFF3, console lines on standard error.
 gunzip -c draft.fna.gz | "$VASKEL" - res_stdin.txt --gff - >stdin.gff 2>stdin.err
 expect_status $? 0 "vaskel from standard input"
-cmp -s stdin.gff closed.gff || fail "GFF3 on standard output differs from the file"
+# Beyond the comment with the command line.
+cmp -s <(grep -v '^# ' stdin.gff) <(grep -v '^# ' closed.gff) || fail "GFF3 on standard output differs from the file"
 grep -q 'Runtime' stdin.err || fail "console lines go to standard error with --gff -"
 
 # A single-record genome keeps the table it always had, whatever new outputs are asked for.
@@ -84,7 +85,7 @@ for input in cut.fna.gz protein.faa binary.bin; do
 done
 
 # Options: unknown long option, a missing value, an unsupported code, -m against --code.
-for args in "--nope" "--gff" "--code 2" "-m --code 11" "--gff - --faa -"; do
+for args in "--nope" "--gff" "--code 7" "-m --code 11" "--gff - --faa -"; do
     "$VASKEL" g.fa o.txt $args >stdout 2>stderr </dev/null
     expect_status $? 255 "vaskel $args"
     "$VASKEL_V" g.fa o.txt $args >stdout 2>stderr </dev/null
@@ -116,6 +117,19 @@ cp "$EXAMPLES/phage_lambda.fna" lambda.fna
 "$VASKEL_V" ./lambda.fna v2.txt --gff v2.gff --partial --code 11 >stdout 2>stderr </dev/null
 expect_status $? 0 "vaskel_v ./lambda.fna"
 validate v2.gff "vaskel_v whole phage"
+
+# --- other translation tables: genes end at the table's stop codons only, and
+# the proteins are read with it (2: AGA and AGG stops, TGA tryptophan; 6: TAA and
+# TAG glutamine)
+for run in "vaskel_v lambda.fna 2" "vaskel_v lambda.fna 6 --refine" "vaskel $EXAMPLES/ctra_duw3.fna 2"; do
+    set -- $run
+    program=$VASKEL_V; [ $1 = vaskel ] && program=$VASKEL
+    "$program" "$2" c$3.txt --code $3 --gff c$3.gff --faa c$3.faa --fna c$3.fna ${4:-} >stdout 2>stderr </dev/null
+    expect_status $? 0 "$run"
+    validate c$3.gff "$run"
+    [ -s c$3.faa ] || fail "$run: no genes"
+    $CHECK "$2" c$3.gff c$3.faa c$3.fna --code $3 >check.txt || { fail "$run"; cat check.txt; }
+done
 
 echo "drafts: $failures failure(s)"
 [ $failures = 0 ]

@@ -34,7 +34,8 @@ head -2 ctra.model | tr '\n' ' ' | grep -qx 'vaskel-model format 1 ' || fail "th
 mkdir applied && cd applied || exit 1
 run apply "$genome" ctra.txt -n -p --gff apply.gff --model ../ctra.model --save-model again.model
 same "--model" ctra.txt "$HERE/ctra_duw3.table"
-same "--model GFF" apply.gff ../train.gff
+# The GFF3 comment holds the command line, which differs; the genes do not.
+same "--model GFF" <(grep -v '^# ' apply.gff) <(grep -v '^# ' ../train.gff)
 sha256sum -c --quiet "$HERE/ctra_duw3.sha256" || fail "--model: the sequence files differ"
 same "the applied model saved again" again.model ../ctra.model
 grep -q "Setting parameters and training ORFs" apply.stdout && fail "--model trained"

@@ -15,6 +15,11 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
+# comment_kept STRIP FILE: the file, without its GFF3 command-line comment when STRIP is 1.
+comment_kept() { if [ "$1" = 1 ]; then sed '/^# vaskel/d' "$2"; else cat "$2"; fi; }
+
+# The comment: second line, the program, its version and the command line.
+
 # pin NAME PROGRAM GENOME: runs PROGRAM GENOME with --refine at 1 and 4 threads
 # and compares its table, GFF3, console and status with the pinned files.
 pin() {
@@ -32,9 +37,15 @@ pin() {
             cp "$dir/genes.gff" "$EXPECTED/$name.gff"
             cp "$dir/stdout" "$EXPECTED/$name.stdout"
         fi
+        sed -n 2p "$dir/genes.gff" | grep -qx "# $(basename "$program") [0-9.]*, command line: $(basename "$program") $genome genes.txt --refine --gff genes.gff --threads $threads" ||
+            fail "$name at $threads threads: the GFF3 comment: $(sed -n 2p "$dir/genes.gff")"
         local file
         for file in table:genes.txt gff:genes.gff stdout:stdout; do
-            if ! cmp -s "$EXPECTED/$name.${file%%:*}" "$dir/${file#*:}"; then
+            # The GFF3 comment names the command line, with the genome's path and the
+            # thread count: it is checked apart from the pin.
+            local strip=0
+            [ "${file%%:*}" = gff ] && strip=1
+            if ! cmp -s <(comment_kept $strip "$EXPECTED/$name.${file%%:*}") <(comment_kept $strip "$dir/${file#*:}"); then
                 fail "$name at $threads threads: ${file%%:*} differs from the pin"
                 diff "$EXPECTED/$name.${file%%:*}" "$dir/${file#*:}" | head -10
             fi

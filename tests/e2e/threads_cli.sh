@@ -34,8 +34,9 @@ same() {
     local name=$1
     for threads in 1 2 8; do run "$name" "$threads" "${@:2}"; done
     for threads in 2 8; do
-        diff -r "$work/$name.t1" "$work/$name.t$threads" >/dev/null ||
-            { fail "$name: $threads threads differ from 1"; diff -r "$work/$name.t1" "$work/$name.t$threads" | head -5; }
+        # The GFF3 comment names the command line, --threads N with it; nothing else may differ.
+        diff -r -I '^# vaskel' "$work/$name.t1" "$work/$name.t$threads" >/dev/null ||
+            { fail "$name: $threads threads differ from 1"; diff -r -I '^# vaskel' "$work/$name.t1" "$work/$name.t$threads" | head -5; }
     done
     [ "$(cat "$work/$name.t1/status.txt")" = 0 ] || fail "$name: status $(cat "$work/$name.t1/status.txt")"
 }

@@ -59,7 +59,7 @@ ERROR!!! Can't open the genome data file 'missing.fa'.
 
 printf '>empty record\n\n0123 *-\n' >empty.fa
 check empty-genome 255 "$banner" "
-ERROR!!! Can't open the genome data file 'empty.fa'.
+ERROR!!! The genome data file 'empty.fa' holds header lines but no sequence after them.
 " -- empty.fa out.txt
 
 printf '>gshort\nacgtacgtacgtatgaaataaacgt\n' >short.fa
@@ -85,11 +85,11 @@ if [ "$(cat short.fa)" != "$(printf '>gshort\nacgtacgtacgtatgaaataaacgt')" ]; th
 fi
 [ -e out.txt ] && { echo "FAIL: a failed run wrote out.txt"; failures=$((failures + 1)); }
 
+# U is read as T (RNA); x is no nucleotide code.
 printf '>gnonstandard\nacgtUxacg\n' >odd.fa
 "$VASKEL" odd.fa out.txt >stdout 2>stderr
 if ! diff <(printf '%s' "${banner}!!!NOTE: non-standard 15 DNA base codes of IUPAC-IUB. 
-!!!      total number: 2
-!!!      5 : u
+!!!      total number: 1
 !!!      6 : x
 !!!      We have replaced these nonstandard bases with 'n'.
 The base pairs number of the genome (bp):                          9

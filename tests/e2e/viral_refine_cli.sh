@@ -23,7 +23,8 @@ genes=$(grep -c $'\tCDS\t' lambda.gff)
 [ "$(grep '^>' lambda.faa | cut -d' ' -f1)" = "$(grep '^>' lambda.fna | cut -d' ' -f1)" ] || fail "lambda --refine: FASTA IDs"
 grep -q '^Refined record .*: model own, motif ' out.txt || fail "lambda --refine: record line"
 "$VASKEL_V" "$LAMBDA" res2.txt --refine --gff again.gff >/dev/null
-cmp -s lambda.gff again.gff || fail "lambda --refine: a second run differs"
+# The same genes; only the comment that names the command line differs.
+cmp -s <(grep -v '^# ' lambda.gff) <(grep -v '^# ' again.gff) || fail "lambda --refine: a second run differs"
 
 # A draft: three records, one short (a shipped model), a gap, open ends.
 python3 - "$LAMBDA" <<'PY'

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "genome.h"
-#include "genome_reader.h"
-#include "input_file.h"
+#include "seq/genome.h"
+#include "seq/genome_reader.h"
+#include "seq/input_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 
 #include "fuzz_words.h"
 
-#include "options.h"
+#include "bacterial/default/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> words = FuzzWords("vaskel", data, size);

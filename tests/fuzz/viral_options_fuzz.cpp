@@ -6,13 +6,13 @@
 
 #include "fuzz_words.h"
 
-#include "viral_options.h"
+#include "viral/viral_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> words = FuzzWords("vaskel_v", data, size);
     std::vector<const char*> argv = ArgumentVector(words);
     RunSettings settings;
     UsageNeeded(int(argv.size()), argv.data());
-    check_options(int(argv.size()), argv.data(), settings);
+    CheckViralOptions(int(argv.size()), argv.data(), settings);
     return 0;
 }

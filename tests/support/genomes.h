@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "genome_reader.h"
+#include "seq/genome_reader.h"
 
 // The genome as the programs load it; a text without '>' is one record "test".
 inline Genome GenomeOf(std::string_view text) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "orf.h"
+#include "scan/orf.h"
 
 inline GeneRecord SeedOrf(std::uint64_t start, std::uint64_t end, char strand = 'd', double score = 0.0) {
     GeneRecord r;

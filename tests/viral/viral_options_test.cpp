@@ -1,4 +1,4 @@
-#include "viral_options.h"
+#include "viral/viral_options.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ struct Parsed {
     std::string output;
 };
 
-// check_options on "vaskel_v g.fa out.txt" followed by the given options.
+// CheckViralOptions on "vaskel_v g.fa out.txt" followed by the given options.
 Parsed Parse(std::vector<std::string> options) {
     std::vector<std::string> args = {"vaskel_v", "g.fa", "out.txt"};
     args.insert(args.end(), options.begin(), options.end());
@@ -22,7 +22,7 @@ Parsed Parse(std::vector<std::string> options) {
     for (const auto& a : args) argv.push_back(a.c_str());
     Parsed p;
     testing::internal::CaptureStdout();
-    p.result = check_options(static_cast<int>(argv.size()), argv.data(), p.settings);
+    p.result = CheckViralOptions(static_cast<int>(argv.size()), argv.data(), p.settings);
     p.output = testing::internal::GetCapturedStdout();
     return p;
 }
@@ -37,8 +37,8 @@ TEST(CheckOptions, DefaultsWithoutOptions) {
     EXPECT_EQ(p.settings.maximumED, 6.9);
     EXPECT_EQ(p.settings.minimumVZ, 0.0);
     EXPECT_EQ(p.settings.startType, 1);
-    EXPECT_EQ(p.settings.stopType, 3);
-    EXPECT_FALSE(p.settings.seedYesNot);
+    EXPECT_EQ(p.settings.geneticCode.number, 11);
+    EXPECT_FALSE(p.settings.seedFromFile);
     EXPECT_EQ(p.settings.seedFile, " ");
 }
 
@@ -143,7 +143,7 @@ TEST(CheckOptions, StoredValues) {
 
 TEST(CheckOptions, SeedFileAttachedOrNext) {
     Parsed p = Parse({"-tseed.fa"});
-    EXPECT_TRUE(p.settings.seedYesNot);
+    EXPECT_TRUE(p.settings.seedFromFile);
     EXPECT_EQ(p.settings.seedFile, "seed.fa");
     p = Parse({"-l", "20", "-t", "-s"});  // the next argument is the value, whatever it is
     EXPECT_EQ(p.result, 0);
@@ -155,8 +155,7 @@ TEST(CheckOptions, Flags) {
     Parsed p = Parse({"-sx", "-m", "-r", "-o", "-n", "-p"});
     EXPECT_EQ(p.result, 0);
     EXPECT_TRUE(p.settings.singleStrand);
-    EXPECT_EQ(p.settings.geneticCode, 4);
-    EXPECT_EQ(p.settings.stopType, 2);
+    EXPECT_EQ(p.settings.geneticCode.number, 4);
     EXPECT_TRUE(p.settings.relocateStart);
     EXPECT_TRUE(p.settings.keepOverlappingGene);
     EXPECT_TRUE(p.settings.outNaSequence);

@@ -7,7 +7,8 @@ usage: check_annotation.py GENOME.fna[.gz] GFF [FAA FNA] [--code N]
 - the FASTA IDs are the GFF3 IDs, in the same order;
 - every gene sequence is the CDS taken from the input (reverse-complemented on -);
 - every protein is the translation of that CDS from its phase: M first when the
-  gene has its own start, X for a codon with an unknown base, no final stop.
+  gene has its own start, X for a codon with an unknown base, no final stop;
+  a gene closed at its 3' end ends at a stop codon of the table and holds no other.
 Prints one line per fault and exits 1 when there is any.
 """
 import gzip
@@ -21,6 +22,8 @@ TABLES = {
     4: "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG",
     15: "FFLLSSSSYY*QCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG",
     25: "FFLLSSSSYY**CCGWLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG",
+    2: "FFLLSSSSYY**CCWWLLLLPPPPHHQQRRRRIIMMTTTTNNKKSS**VVVVAAAADDEEGGGG",
+    6: "FFLLSSSSYYQQCC*WLLLLPPPPHHQQRRRRIIIMTTTTNNKKSSRRVVVVAAAADDEEGGGG",
 }
 TABLES[1] = TABLES[11]
 
@@ -119,6 +122,11 @@ def main(argv):
                                                             g["start_type"] != "Edge")
                 if letters.lower() != want.lower():
                     faults.append("%s: the %s is not the CDS of the input" % (name, kind))
+                closed3 = g["partial"][1 if g["strand"] == "+" else 0] == "0"
+                if kind == "protein" and closed3:
+                    body = translate(cds[:-3], g["phase"], TABLES[code], False)
+                    if "*" in body or translate(cds[-3:], 0, TABLES[code], False) != "":
+                        faults.append("%s: not one open frame ending at a stop codon of table %d" % (name, code))
     for f in faults[:20]:
         print(f)
     print("%d genes checked, %d faults" % (len(genes), len(faults)))

@@ -1,0 +1,106 @@
+#include "bacterial/default/best_start_score.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "io/console.h"
+#include "util/parallel_for.h"
+#include "scan/phase_features.h"
+#include "seq/strands.h"
+
+namespace {
+
+constexpr std::uint64_t MIN_SCORED_LENGTH = 90;
+constexpr int MAX_SCORED_STARTS = 20;
+constexpr std::size_t SCORE_CHUNK = 64;  // ORFs per chunk of the threads
+
+bool IsStartCodon(const char* p, const std::vector<std::string>& startCodons) {
+    for (const auto& c : startCodons)
+        if (c.size() == 3 && p[0] == c[0] && p[1] == c[1] && p[2] == c[2]) return true;
+    return false;
+}
+
+struct StartScan {
+    double best = -DBL_MAX;  // the ORF's score: the best of its scored starts
+    std::uint64_t lastOffset = 0;
+    bool scored = false;
+};
+
+// Visits the in-frame offsets of one ORF, scoring the suffix from every start
+// codon. The word counts of the suffix at p are those of the suffix at p - 3
+// without its first codon, so the ORF is counted once and then only updated.
+StartScan ScanStarts(std::string_view seq, const SvmModel& model, const ScalingRanges& ranges,
+                     const std::vector<std::string>& startCodons, bool fromEdge,
+                     PhaseWordCounts& counts, double* row) {
+    StartScan scan;
+    const std::uint64_t length = seq.size();
+    const long limit = ScanLimit(length);
+    CountPhaseWords(seq.data(), length, counts);
+    double lastScore = 0.0;
+    int starts = 0;
+    for (std::uint64_t p = 0;; p += 3) {
+        // An ORF that runs off its segment may begin at the edge itself.
+        if ((p == 0 && fromEdge) || IsStartCodon(seq.data() + p, startCodons)) {
+            ++starts;
+            row[0] = 0.0;
+            XyzFromCounts(counts, length - p, row + 1);
+            SvmClassifyScale(row, 1, -1.0, 1.0, ranges.min.data(), ranges.max.data());
+            SvmClassify(row, 1, model, &lastScore);
+            scan.best = scan.scored ? std::max(scan.best, lastScore) : lastScore;
+            scan.scored = true;
+            scan.lastOffset = p;
+        }
+        // These end the scan at every offset, start codon or not.
+        if (long(p + 3) >= limit) break;
+        if (scan.scored && lastScore > 0.0) break;
+        if (starts == MAX_SCORED_STARTS) break;
+        if (length - (p + 3) < MIN_SCORED_LENGTH) break;
+        DropFirstCodon(seq.data() + p, length - p, counts);
+    }
+    return scan;
+}
+
+}  // namespace
+
+long ScanLimit(std::uint64_t length) {
+    const double factor = length >= 300 ? 0.75 : length >= 200 ? 0.7 : 0.5;
+    return long(std::trunc(factor * double(length))) - 2;
+}
+
+void ScoreAllFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
+                           const SvmModel& model, const ScalingRanges& ranges,
+                           const std::vector<std::string>& startCodons, std::vector<double>& scores,
+                           int threads) {
+    scores.assign(orfs.size(), -DBL_MAX);
+    ParallelFor(orfs.size(), SCORE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        PhaseWordCounts counts;
+        std::vector<double> row(SVM_ROW);
+        for (std::size_t i = first; i < last; ++i) {
+            GeneRecord& orf = orfs[i];
+            const std::string_view seq = GeneSequence(orf, watson, crick);
+            if (seq.size() < MIN_SCORED_LENGTH) continue;
+            const StartScan scan =
+                ScanStarts(seq, model, ranges, startCodons, orf.open5, counts, row.data());
+            if (!scan.scored) continue;
+            scores[i] = scan.best;
+            if (scan.lastOffset > 0) orf.open5 = false;
+            if (orf.strand == 'd')
+                orf.start += scan.lastOffset;
+            else
+                orf.end -= scan.lastOffset;
+        }
+    });
+}
+
+void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::vector<GeneRecord>& orfs,
+                    const SvmModel& model, const ScalingRanges& ranges,
+                    const std::vector<std::string>& startCodons, std::vector<double>& scores,
+                    int threads, ConsoleLog& log) {
+    ScoreAllFromBestStart(watson, crick, orfs, model, ranges, startCodons, scores, threads);
+    // The lines once told how far the scan had come; they come after it now,
+    // with nothing printed between them and the scan.
+    const std::size_t m = orfs.size();
+    if (m == 0) return;
+    Note(log, "Determining coding potentials   ....................................");
+    if (3 * m / 8 != 7 * m / 8) Note(log, "Determining coding potentials   ....................................");
+}

@@ -1,0 +1,20 @@
+// vaskel's result table: the report of the final genes appended to the result file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scan/orf.h"
+
+// The whole report: sequence line, column header, one row per gene, closing empty line.
+// scoreColumn heads the last column ("Z_Index"; "Log_Odds" under --refine).
+std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
+                         const std::string& scoreColumn = "Z_Index");
+
+// Appends the report to the result file and prints the gene count and the
+// progress line. Returns 0, or 255 after an error line when the file cannot
+// be opened (standard output) or written (standard error).
+int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
+                     const std::string& outputName, std::uint64_t geneMinLen,
+                     const std::string& scoreColumn = "Z_Index");

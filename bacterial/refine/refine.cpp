@@ -1,0 +1,721 @@
+#include "bacterial/refine/refine.h"
+
+#include "bacterial/refine/refine_coding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+#include "bacterial/refine/codon_pairs.h"
+#include "bacterial/refine/coupled_starts.h"
+#include "bacterial/refine/coding_calibration.h"
+#include "bacterial/default/coding_passes.h"
+#include "refine/gene_set_dp.h"
+#include "util/parallel_for.h"
+#include "scan/phase_features.h"
+#include "seq/strands.h"
+
+namespace {
+
+constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
+constexpr int MAX_SCORED_STARTS = 20;            // SVM-scored starts of one ORF
+constexpr std::uint64_t START_TRAINING_LENGTH = 300;  // genes whose starts train the start model
+// Start models are learnt, each from the last gene set, until fewer than one
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
+constexpr int MAX_START_ROUNDS = 8;
+constexpr std::size_t SETTLED_SHARE_INVERSE = 100;
+// The codon pairs that decide between an ORF's starts are learnt from the
+// first codons of genes, as many as the shortest gene holds: the stretch in
+// which the starts of one ORF compete, whose usage differs from the gene body.
+constexpr std::size_t HEAD_CODONS = 30;
+constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loops
+// The share of a start's shortfall from its ORF's best start that counts in
+// deciding whether the ORF is a gene (the last gene set only).
+constexpr double START_KEEP_WEIGHT = 0.25;
+// Which ORFs are genes is decided with no gene lying mostly inside another:
+// a short reading in another frame of a gene's bases often scores as coding.
+constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
+
+// Three letters packed into one number, the first lowest.
+std::uint32_t Packed(const char* p) {
+    return std::uint32_t(static_cast<unsigned char>(p[0])) | std::uint32_t(static_cast<unsigned char>(p[1])) << 8 |
+           std::uint32_t(static_cast<unsigned char>(p[2])) << 16;
+}
+
+// The start codons of three letters, packed: the others never match.
+std::vector<std::uint32_t> PackedStarts(const std::vector<std::string>& codons) {
+    std::vector<std::uint32_t> packed;
+    for (const auto& c : codons)
+        if (c.size() == 3) packed.push_back(Packed(c.data()));
+    return packed;
+}
+
+bool IsStart(const char* p, const std::vector<std::uint32_t>& packedStarts) {
+    const std::uint32_t codon = Packed(p);
+    for (std::uint32_t c : packedStarts)
+        if (c == codon) return true;
+    return false;
+}
+
+// One candidate ORF: its starts (codon offsets; 0 on an open 5' end is the edge)
+// and the SVM decision values of the first of them.
+struct OrfStarts {
+    std::size_t orf = 0;
+    std::vector<std::uint32_t> starts;
+    std::vector<double> decisions;  // of starts[0..decisions.size())
+    std::vector<double> pairSums;   // codon-pair sums from the same starts
+    double codingLogOdds = 0.0;     // the best calibrated value over the scored starts
+    std::uint32_t reference = 0;    // index into starts of that best value
+};
+
+OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
+                     const std::vector<std::uint32_t>& packedStarts, const CodingModel& m, double* row) {
+    OrfStarts s;
+    const std::size_t codons = seq.size() / 3;
+    for (std::size_t k = 0; k < codons; ++k) {
+        if (seq.size() - 3 * k < settings.geneMinLen) break;
+        if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, packedStarts))
+            s.starts.push_back(std::uint32_t(k));
+    }
+    PhaseWordCounts counts;
+    CountPhaseWords(seq.data(), seq.size(), counts);
+    std::size_t at = 0;  // codon offset the counts stand at
+    for (std::uint32_t k : s.starts) {
+        if (s.decisions.size() == MAX_SCORED_STARTS || seq.size() - 3 * k < MIN_SCORED_LENGTH) break;
+        for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
+        s.decisions.push_back(CodingDecision(m, counts, seq.size() - 3 * k, row));
+    }
+    return s;
+}
+
+std::string_view Head(std::string_view gene) { return gene.substr(0, std::min(gene.size(), 3 * HEAD_CODONS)); }
+
+std::string_view StrandOf(const Genome& g, char strand) { return strand == 'd' ? g.watson : g.crick; }
+
+// Offset in its strand string of the first base of an ORF's codon k, and the
+// segment around it in that string's offsets.
+struct StrandPlace {
+    std::size_t codon = 0;
+    std::size_t segmentBegin = 0;
+    std::size_t segmentEnd = 0;
+};
+
+StrandPlace PlaceOf(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                    std::uint32_t k) {
+    const std::size_t total = g.watson.size();
+    const Segment& seg = SegmentAt(segments, orf.strand == 'd' ? orf.start - 1 : orf.end - 1);
+    if (orf.strand == 'd') return {std::size_t(orf.start - 1) + 3 * k, seg.begin, seg.end};
+    return {std::size_t(total - orf.end) + 3 * k, total - seg.end, total - seg.begin};
+}
+
+StartSiteView SiteViewAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                         std::uint32_t k) {
+    const StrandPlace p = PlaceOf(g, segments, orf, k);
+    const std::string_view s = StrandOf(g, orf.strand);
+    StartSiteView site;
+    const std::size_t from = std::max<std::size_t>(p.segmentBegin, p.codon >= UPSTREAM_WINDOW ? p.codon - UPSTREAM_WINDOW : 0);
+    site.upstream = s.substr(from, p.codon - from);
+    site.codon = s.substr(p.codon, 3);
+    const std::size_t after = p.codon + 3;
+    const std::size_t to = std::min<std::size_t>(p.segmentEnd, after + DOWNSTREAM_WINDOW);
+    if (to > after) site.downstream = s.substr(after, to - after);
+    return site;
+}
+
+StartSite SiteAt(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                 std::uint32_t k) {
+    const StartSiteView view = SiteViewAt(g, segments, orf, k);
+    StartSite site;
+    site.upstream = std::string(view.upstream);
+    site.downstream = std::string(view.downstream);
+    site.codon = std::string(view.codon);
+    return site;
+}
+
+// The in-frame bases before an ORF's codon k, at most HEAD_CODONS codons, inside its segment.
+std::string_view UpstreamStretch(const Genome& g, const std::vector<Segment>& segments, const GeneRecord& orf,
+                                 std::uint32_t k) {
+    const StrandPlace p = PlaceOf(g, segments, orf, k);
+    const std::size_t codons = std::min<std::size_t>(HEAD_CODONS, (p.codon - p.segmentBegin) / 3);
+    return StrandOf(g, orf.strand).substr(p.codon - 3 * codons, 3 * codons);
+}
+
+// The non-coding side of the head pairs: in-frame hexamers of the stretches before the starts.
+std::vector<double> UpstreamCounts(const std::vector<std::string_view>& stretches) {
+    std::vector<double> counts = InFrameCounts(stretches);
+    for (double& c : counts) c += 1;
+    return counts;
+}
+
+// A gene choice: ORF i of the list, start index j.
+struct Alternative {
+    std::size_t orf = 0;
+    std::uint32_t start = 0;
+    double shortfall = 0.0;  // the start's terms less the best start's of its ORF (at most 0)
+};
+
+bool IsEdge(const GeneRecord& orf, std::uint32_t k) { return k == 0 && orf.open5; }
+
+struct Scoring {
+    const Genome& genome;
+    const std::vector<Segment>& segments;
+    const std::vector<GeneRecord>& candidates;
+    // The ORFs in play with their calibrated odds; RefineGenes replaces them
+    // when it calibrates again and for the last gene set.
+    std::vector<OrfStarts> orfs;
+    int threads = 1;
+    // Lengths of the last gene set's genes with both ends, sorted: how often
+    // a gene outgrows an open end.
+    std::vector<double> geneLengths = {};
+};
+
+// The sorted lengths of the chosen genes that have both ends.
+std::vector<double> CompleteLengths(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<double> lengths;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::uint32_t k = os.starts[a.start];
+        if (!IsEdge(orf, k) && !orf.open3) lengths.push_back(double(OrfLength(orf) - 3 * k));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    return lengths;
+}
+
+// Sets each ORF's calibrated coding log odds: the best over its scored starts.
+void SetCodingOdds(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                   const LengthCalibration& calibration, std::vector<OrfStarts>& orfs) {
+    for (OrfStarts& s : orfs) {
+        const std::size_t length = GeneSequence(candidates[s.orf], genome.watson, genome.crick).size();
+        s.codingLogOdds = -HUGE_VAL;
+        for (std::uint32_t j = 0; j < s.decisions.size(); ++j) {
+            const double odds = CodingLogOdds(calibration, double(length - 3 * s.starts[j]), s.decisions[j],
+                                             s.pairSums[j]);
+            if (odds > s.codingLogOdds) s.codingLogOdds = odds, s.reference = j;
+        }
+    }
+}
+
+// The ORFs whose log odds lies above 0: every choice of an ORF scores at most
+// that much, so only these can join the gene set.
+std::vector<OrfStarts> Hopeful(const std::vector<OrfStarts>& orfs) {
+    std::vector<OrfStarts> hopeful;
+    for (const OrfStarts& s : orfs)
+        if (s.codingLogOdds > 0) hopeful.push_back(s);
+    return hopeful;
+}
+
+GeneChoice ChoiceOf(const GeneRecord& orf, std::uint32_t k, double score) {
+    GeneChoice c;
+    c.strand = orf.strand == 'd' ? '+' : '-';
+    c.first = orf.strand == 'd' ? orf.start + 3 * k : orf.start;
+    c.last = orf.strand == 'd' ? orf.end : orf.end - 3 * k;
+    c.score = score;
+    return c;
+}
+
+
+// How far from its stop the gene of an ORF with an open 5' end may reach if
+// it begins inside the ORF: its first start codon inside, but at least the
+// mean stretch of the ORF per start codon short of the edge, the room a
+// start codon has to itself whether or not another lies just before it.
+double FirstStartReach(const OrfStarts& os, double edgeLength) {
+    if (os.starts.size() < 2) return 0.0;
+    const double first = edgeLength - 3.0 * os.starts[1];
+    const double room = edgeLength / double(os.starts.size());
+    return std::max(0.0, std::min(first, edgeLength - room));
+}
+
+// The odds, from the lengths of the genes, that a gene open at its 5' end
+// begins beyond the edge rather than at or after the first start inside.
+double BeyondEdgeTerm(const Scoring& sc, const OrfStarts& os, double edgeLength) {
+    if (sc.geneLengths.empty()) return 0.0;
+    return BeyondEdgeLogOdds(sc.geneLengths, edgeLength, FirstStartReach(os, edgeLength));
+}
+
+// The terms of each start of one ORF, unweighted. The start terms only rank
+// the starts of one ORF: the best start gets the ORF's calibrated coding log
+// odds, the others less. A start also gains the passed-over ratios of the
+// starts before it, which a gene from it leaves in the stretch before the gene.
+std::vector<StartTermParts> TermsOfStarts(const Scoring& sc, const CodonPairModel& pairs,
+                                          const StartModel& startModel, const MotifRatios& motifRatios,
+                                          const OrfStarts& os) {
+    const GeneRecord& orf = sc.candidates[os.orf];
+    const std::string_view seq = GeneSequence(orf, sc.genome.watson, sc.genome.crick);
+    const std::vector<double> sums = CodonPairSums(pairs, seq);
+    const std::size_t codons = seq.size() / 3;
+    auto reach = [&](std::uint32_t k) { return sums[codons] - sums[std::min<std::size_t>(k + 1, codons)]; };
+    std::vector<StartTermParts> terms(os.starts.size());
+    double passedOver = 0.0;
+    for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+        const std::uint32_t k = os.starts[j];
+        // A gene open at its 5' end starts beyond the edge, at a start
+        // unseen: it is credited with the mean terms of the true starts, and
+        // its reach with the odds, from the genes' lengths, that it begins there.
+        double edgeOdds = 0.0;
+        if (IsEdge(orf, k)) {
+            terms[j] = startModel.meanTrueTerms;
+            edgeOdds = BeyondEdgeTerm(sc, os, double(seq.size()));
+        } else {
+            const StartSiteView site = SiteViewAt(sc.genome, sc.segments, orf, k);
+            terms[j] = StartTerms(startModel, motifRatios, site);
+            terms[j][CODON_TERMS] += passedOver;
+            passedOver += PassedScore(startModel, site);
+        }
+        terms[j][REACH_TERMS] = reach(k) + edgeOdds;
+        // Beyond an open end the odds from the genes' lengths stand for the
+        // length, which the edge start then does not add to the first start's.
+        const std::uint32_t counted = IsEdge(orf, k) && os.starts.size() > 1 ? os.starts[1] : k;
+        terms[j][LENGTH_TERMS] = double(codons - counted);
+    }
+    return terms;
+}
+
+// The terms of every ORF's starts, by ORF of the list: they stay while the
+// weights that sum them change.
+using OrfTerms = std::vector<std::vector<StartTermParts>>;
+
+OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
+    OrfTerms terms(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            terms[i] = TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
+    });
+    return terms;
+}
+
+// The candidate index of every ORF of the list.
+std::vector<std::size_t> CandidatesOf(const std::vector<OrfStarts>& orfs) {
+    std::vector<std::size_t> candidates;
+    for (const OrfStarts& os : orfs) candidates.push_back(os.orf);
+    return candidates;
+}
+
+// The terms of every ORF of sc under the given models: moved from known (the
+// terms of the ORFs of candidates knownOrfs under the same models, both lists
+// in candidate order) where it has them, worked out anew elsewhere.
+OrfTerms TermsReusing(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                      const std::vector<std::size_t>& knownOrfs, OrfTerms known) {
+    const std::size_t none = knownOrfs.size();
+    std::vector<std::size_t> from(sc.orfs.size(), none);
+    for (std::size_t i = 0, j = 0; i < sc.orfs.size(); ++i) {
+        while (j < knownOrfs.size() && knownOrfs[j] < sc.orfs[i].orf) ++j;
+        if (j < knownOrfs.size() && knownOrfs[j] == sc.orfs[i].orf) from[i] = j;
+    }
+    OrfTerms terms(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i)
+            terms[i] = from[i] != none ? std::move(known[from[i]])
+                                       : TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
+    });
+    return terms;
+}
+
+// The choices of one ORF: each of its starts, scored by the ORF's odds less its shortfall.
+void OrfChoices(const Scoring& sc, const std::vector<StartTermParts>& terms, const StartModel& startModel,
+                std::size_t i, std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const OrfStarts& os = sc.orfs[i];
+    const GeneRecord& orf = sc.candidates[os.orf];
+    std::vector<double> startTerms(terms.size());
+    for (std::size_t j = 0; j < terms.size(); ++j) startTerms[j] = WeighedTerms(startModel, terms[j]);
+    const double bestTerm = *std::max_element(startTerms.begin(), startTerms.end());
+    for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+        const double shortfall = startTerms[j] - bestTerm;
+        choices.push_back(ChoiceOf(orf, os.starts[j], os.codingLogOdds + shortfall));
+        alternatives.push_back({i, j, shortfall});
+    }
+}
+
+// The genes of the chosen starts.
+std::vector<GeneChoice> GenesOf(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<GeneChoice> genes;
+    for (const Alternative& a : chosen)
+        genes.push_back(ChoiceOf(sc.candidates[sc.orfs[a.orf].orf], sc.orfs[a.orf].starts[a.start], 0.0));
+    return genes;
+}
+
+// The ORFs of the gene set with exactly one start coupled to the stop of the
+// gene before it, that start taken as theirs: labels the start model did not pick.
+std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
+                                        const std::vector<GeneChoice>& genes, const std::vector<StartChoice>& choices) {
+    const StopEnds ends = StopEndsOf(genes);
+    std::vector<StartChoice> coupled;
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const OrfStarts& os = sc.orfs[chosen[c].orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::size_t found = 0, count = 0;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
+        if (count == 1) coupled.push_back({choices[c].starts, found});
+    }
+    return coupled;
+}
+
+// The choices with no length terms, fitted as if the group were not there.
+std::vector<StartChoice> WithoutLength(std::vector<StartChoice> choices) {
+    for (StartChoice& c : choices)
+        for (StartTermParts& t : c.starts) t[LENGTH_TERMS] = 0.0;
+    return choices;
+}
+
+// The weights of the groups of start terms. Those fitted on the gene set's own
+// starts lean to the weights that chose them, and have no say on the length,
+// which the set's starts were chosen without; the coupled starts, chosen on
+// other grounds, override them where they show clearly that a group is worth
+// more or less than the reach, the length counting only where they show it
+// clearly too. Some couplings are met by chance, and fitted as such.
+StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen,
+                                const VaskelSettings& settings) {
+    std::vector<StartChoice> choices;
+    for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
+    const StartTermParts own = FitTermWeights(WithoutLength(choices)).weights;
+    const std::vector<GeneChoice> genes = GenesOf(sc, chosen);
+    const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, genes, choices);
+    TermWeightFit anchored = FitTermWeightsOnNoisyLabels(coupled);
+    // The learnt share of chance labels falls to nothing as a length bonus
+    // takes them in: the length stands only if it shows the same way with the
+    // share of chance labels held at the one the genome gives.
+    const auto clearLength = [](const TermWeightFit& f) {
+        return std::abs(f.weights[LENGTH_TERMS]) > CLEAR_DEPARTURE * f.standardErrors[LENGTH_TERMS];
+    };
+    if (clearLength(anchored)) {
+        const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, genes,
+                                              ScanStartCodons(settings.geneticCode), settings.geneticCode);
+        const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
+        if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0))
+            anchored.standardErrors[LENGTH_TERMS] = HUGE_VAL;
+    }
+    if (!clearLength(anchored)) anchored = FitTermWeightsOnNoisyLabels(WithoutLength(coupled));
+    return SettledWeights(anchored, own);
+}
+
+// Every ORF's choices, in ORF order whatever the thread count.
+void BuildChoices(const Scoring& sc, const OrfTerms& terms, const StartModel& startModel,
+                  std::vector<GeneChoice>& choices, std::vector<Alternative>& alternatives) {
+    const std::size_t chunks = (sc.orfs.size() + ORF_CHUNK - 1) / ORF_CHUNK;
+    std::vector<std::vector<GeneChoice>> choiceSlots(chunks);
+    std::vector<std::vector<Alternative>> alternativeSlots(chunks);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        const std::size_t c = first / ORF_CHUNK;
+        for (std::size_t i = first; i < last; ++i)
+            OrfChoices(sc, terms[i], startModel, i, choiceSlots[c], alternativeSlots[c]);
+    });
+    choices.clear();
+    alternatives.clear();
+    for (std::size_t c = 0; c < chunks; ++c) {
+        choices.insert(choices.end(), choiceSlots[c].begin(), choiceSlots[c].end());
+        alternatives.insert(alternatives.end(), alternativeSlots[c].begin(), alternativeSlots[c].end());
+    }
+}
+
+// Genes of the later set that the earlier one lacks.
+std::size_t Changed(const std::vector<Alternative>& before, const std::vector<Alternative>& after) {
+    auto keys = [](const std::vector<Alternative>& set) {
+        std::vector<std::pair<std::size_t, std::uint32_t>> k;
+        for (const Alternative& a : set) k.emplace_back(a.orf, a.start);
+        std::sort(k.begin(), k.end());
+        return k;
+    };
+    const auto a = keys(before), b = keys(after);
+    std::vector<std::pair<std::size_t, std::uint32_t>> common;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(common));
+    return b.size() - common.size();
+}
+
+// The other starts before the chosen ones (weight -1) and after them (+1)
+// weighed to the same total, the number of sites kept: the starts a gene could
+// be too long by count as much as those it could be too short by.
+void BalanceSides(std::vector<StartSite>& sites) {
+    double before = 0, after = 0;
+    for (const StartSite& s : sites) (s.weight < 0 ? before : after) += 1;
+    const double total = before + after;
+    for (StartSite& s : sites) s.weight = s.weight < 0 ? total / (2 * before) : total / (2 * after);
+}
+
+StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<StartSite> trueSites, otherSites;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        const std::uint32_t k = os.starts[a.start];
+        if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
+        trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (j != a.start && !IsEdge(orf, os.starts[j])) {
+                otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
+                otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
+            }
+    }
+    // The passed-over ratios count the codons of each side alone.
+    std::vector<StartSite> before, after;
+    for (const StartSite& s : otherSites) {
+        StartSite codonOnly;
+        codonOnly.codon = s.codon;
+        (s.weight < 0 ? before : after).push_back(std::move(codonOnly));
+    }
+    BalanceSides(otherSites);
+    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
+    LearnPassedCodons(model, before, after);
+    return model;
+}
+
+// The first start model: the seeds, long isolated ORFs, taken to begin at
+// their first start codon, against their other in-frame start codons.
+StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments,
+                           const std::vector<GeneRecord>& seeds, const VaskelSettings& settings) {
+    std::vector<StartSite> trueSites, otherSites;
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(ScanStartCodons(settings.geneticCode));
+    for (const GeneRecord& seed : seeds) {
+        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
+        trueSites.push_back(SiteAt(g, segments, seed, 0));
+        for (std::size_t k = 1; 3 * k + settings.geneMinLen <= seq.size(); ++k)
+            if (IsStart(seq.data() + 3 * k, packedStarts))
+                otherSites.push_back(SiteAt(g, segments, seed, std::uint32_t(k)));
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+// The head codon pairs from the genes of the set that begin at their ORF's
+// first start codon: their first codons are the gene's whatever the start, and
+// the stretch before them reaches past the ORF's upstream stop. A gene at a
+// later start would teach its heads the stretch of a start that may be too
+// late, and its stretch the first codons of a start that may be too early.
+CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& chosen) {
+    std::vector<std::string_view> genes, stretches;
+    for (const Alternative& a : chosen) {
+        const OrfStarts& os = sc.orfs[a.orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::string_view gene = GeneSequence(orf, sc.genome.watson, sc.genome.crick).substr(3 * os.starts[a.start]);
+        gene = Head(gene);
+        if (a.start != 0 || IsEdge(orf, os.starts[0])) continue;
+        genes.push_back(gene);
+        stretches.push_back(UpstreamStretch(sc.genome, sc.segments, orf, os.starts[a.start]));
+    }
+    return TrainCodonPairs(genes, UpstreamCounts(stretches));
+}
+
+// The gene set of the scored starts. Below a keepWeight of 1, whether an ORF is
+// a gene is decided first with each start's shortfall weighed by keepWeight,
+// so that an ORF of good coding odds whose best start collides with a
+// neighbour is not lost for want of a second start as good; the starts of the
+// ORFs kept are then ranked by their full scores.
+std::vector<Alternative> Pick(const Scoring& sc, const OrfTerms& terms, const StartModel& starts,
+                              std::vector<double>* scores, double keepWeight = 1.0) {
+    std::vector<GeneChoice> choices;
+    std::vector<Alternative> alternatives;
+    BuildChoices(sc, terms, starts, choices, alternatives);
+    std::vector<std::size_t> picked;
+    if (keepWeight < 1.0) {
+        std::vector<double> keepScores(choices.size());
+        std::vector<std::size_t> groups(choices.size());
+        for (std::size_t c = 0; c < choices.size(); ++c) {
+            groups[c] = alternatives[c].orf;
+            keepScores[c] = sc.orfs[groups[c]].codingLogOdds + keepWeight * alternatives[c].shortfall;
+        }
+        picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), KEEP_LIMITS);
+    } else {
+        picked = BestGeneSet(choices, OverlapLimits{});
+    }
+    std::vector<Alternative> chosen;
+    if (scores) scores->clear();
+    for (std::size_t c : picked) {
+        chosen.push_back(alternatives[c]);
+        if (scores) scores->push_back(choices[c].score);
+    }
+    return chosen;
+}
+
+GeneRecord GeneOf(const Scoring& sc, const Alternative& a, double score) {
+    const OrfStarts& os = sc.orfs[a.orf];
+    GeneRecord g = sc.candidates[os.orf];
+    const std::uint32_t k = os.starts[a.start];
+    if (g.strand == 'd') g.start += 3 * k; else g.end -= 3 * k;
+    if (k > 0) g.open5 = false;
+    g.score = score;
+    return g;
+}
+
+// The codon-pair sums of every scored start, and the first starts' values
+// from which the priors are fitted.
+std::vector<ScoredLength> SetPairSums(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs,
+                                      int threads) {
+    std::vector<ScoredLength> firstStarts(orfs.size());
+    ParallelFor(orfs.size(), ORF_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            OrfStarts& o = orfs[i];
+            const std::string_view seq = GeneSequence(candidates[o.orf], genome.watson, genome.crick);
+            const std::vector<double> sums = CodonPairSums(bodyPairs, seq);
+            const std::size_t codons = seq.size() / 3;
+            o.pairSums.resize(o.decisions.size());
+            for (std::size_t j = 0; j < o.decisions.size(); ++j)
+                o.pairSums[j] = sums[codons] - sums[std::min<std::size_t>(o.starts[j] + 1, codons)];
+            firstStarts[i] = {double(seq.size() - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]};
+        }
+    });
+    return firstStarts;
+}
+
+// The starts and SVM values of every candidate ORF with a scored start, in
+// candidate order whatever the thread count.
+std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                  const VaskelSettings& settings, const CodingModel& model) {
+    std::vector<OrfStarts> slots(candidates.size());
+    const std::vector<std::uint32_t> packedStarts = PackedStarts(ScanStartCodons(settings.geneticCode));
+    ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
+        std::vector<double> row(SVM_ROW);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
+            slots[i] = FindStarts(candidates[i], seq, settings, packedStarts, model, row.data());
+            slots[i].orf = i;
+        }
+    });
+    std::vector<OrfStarts> orfs;
+    for (OrfStarts& s : slots)
+        if (!s.decisions.empty()) orfs.push_back(std::move(s));
+    return orfs;
+}
+
+std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<GeneRecord>& genes) {
+    std::vector<std::string_view> bodies;
+    for (const auto& g : genes) bodies.push_back(GeneSequence(g, genome.watson, genome.crick));
+    return bodies;
+}
+
+// The codon pairs of the genes' bodies, the sums of every ORF, the curves from
+// the genes' windows and the priors from all ORFs: the ORFs that may be genes.
+std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const CodingModel& model, const std::vector<GeneRecord>& genes,
+                                      const std::vector<double>& background, std::vector<OrfStarts>& orfs,
+                                      int threads) {
+    const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
+    const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
+    FitPriors(calibration, firstStarts);
+    SetCodingOdds(genome, candidates, calibration, orfs);
+    return Hopeful(orfs);
+}
+
+// The start score of the start that ranks first among each ORF's starts, the
+// one its gene would take; a start beyond an open 5' end counts as a true
+// start of mean score.
+std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, const StartModel& startModel) {
+    std::vector<GeneChoice> choices;
+    std::vector<Alternative> alternatives;
+    BuildChoices(sc, terms, startModel, choices, alternatives);
+    std::vector<std::size_t> first(sc.orfs.size(), alternatives.size());
+    for (std::size_t c = 0; c < alternatives.size(); ++c)
+        if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
+            first[alternatives[c].orf] = c;
+    std::vector<double> scores(sc.orfs.size());
+    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const OrfStarts& os = sc.orfs[i];
+            const GeneRecord& orf = sc.candidates[os.orf];
+            // The best start's shortfall is 0 exactly; the first start stands
+            // in where a term is not a number.
+            const bool ranked = first[i] < alternatives.size();
+            const std::uint32_t k = ranked ? os.starts[alternatives[first[i]].start] : os.starts[0];
+            scores[i] = IsEdge(orf, k) ? WeighedTerms(startModel, startModel.meanTrueTerms)
+                                       : WeighedTerms(startModel, StartTerms(startModel, motifRatios,
+                                                                             SiteViewAt(sc.genome, sc.segments, orf, k)));
+        }
+    });
+    return scores;
+}
+
+// The start evidence of every ORF: the log likelihood ratio of coding of the
+// score of the start it would take, learnt from all ORFs weighed by their
+// coding posteriors, added to its coding log odds. A true gene has a start
+// that looks like one, most stretches between two stops have none: this is
+// what calls the short genes whose codons alone leave them in doubt.
+// Returns the terms of every ORF of orfs.
+OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                          std::vector<OrfStarts>& orfs) {
+    // The terms of all ORFs, not only of those in play (moved in and out, not copied).
+    Scoring all{sc.genome, sc.segments, sc.candidates, std::move(orfs), sc.threads, sc.geneLengths};
+    OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
+    const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
+    orfs = std::move(all.orfs);
+    std::vector<EvidenceSample> samples;
+    for (std::size_t i = 0; i < orfs.size(); ++i)
+        samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+    const EvidenceRatio ratio = FitEvidenceRatio(samples);
+    for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
+    return terms;
+}
+
+std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>& chosen,
+                              const std::vector<double>& scores) {
+    std::vector<GeneRecord> genes;
+    for (std::size_t i = 0; i < chosen.size(); ++i) genes.push_back(GeneOf(sc, chosen[i], scores[i]));
+    return genes;
+}
+
+}  // namespace
+
+RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
+                         const std::vector<GeneRecord>& seeds,
+                         const std::array<std::vector<GeneRecord>, 5>& shadows) {
+    RefineResult result;
+    const int threads = settings.extras.threads;
+    const CodingModel model = TrainCodingModel(genome, seeds, shadows, threads);
+    if (!model.svm) {
+        result.status = RefineStatus::TrainFailed;
+        return result;
+    }
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings).orfs;
+    std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, model);
+    if (orfs.empty()) {
+        result.status = RefineStatus::NoCandidate;
+        return result;
+    }
+    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
+    const std::vector<Segment> segments = Segments(genome);
+    Scoring sc{genome, segments, candidates,
+               CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads), threads};
+    std::vector<std::string_view> seedHeads, seedStretches;
+    for (std::string_view body : Bodies(genome, seeds)) seedHeads.push_back(Head(body));
+    for (const GeneRecord& seed : seeds) seedStretches.push_back(UpstreamStretch(genome, segments, seed, 0));
+    CodonPairModel pairs = TrainCodonPairs(seedHeads, UpstreamCounts(seedStretches));
+    StartModel startModel = LearnSeedStarts(genome, segments, seeds, settings);
+    std::vector<double> scores;
+    OrfTerms terms = TermsOfOrfs(sc, pairs, startModel);
+    std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores);
+    // The curves once more, from the first gene set: short genes of the genome
+    // itself, not only pieces of long seeds, make their coding side.
+    const std::vector<std::size_t> firstHopeful = CandidatesOf(sc.orfs);
+    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
+    terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
+    chosen = Pick(sc, terms, startModel, &scores);
+    for (int round = 0; round < MAX_START_ROUNDS; ++round) {
+        startModel = LearnStarts(sc, chosen);
+        sc.geneLengths = CompleteLengths(sc, chosen);
+        pairs = LearnPairs(sc, chosen);
+        terms = TermsOfOrfs(sc, pairs, startModel);
+        const std::vector<Alternative> before = chosen;
+        chosen = Pick(sc, terms, startModel, &scores);
+        // The starts the new models pick tell how much each group of their
+        // terms is worth against the others in this genome.
+        startModel.weights = LearnTermWeights(sc, terms, chosen, settings);
+        chosen = Pick(sc, terms, startModel, &scores);
+        if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
+    }
+    // The last gene set: ORFs kept on their coding odds and start evidence,
+    // starts ranked in full.
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
+    sc.orfs = Hopeful(orfs);
+    terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
+    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
+    result.genes = Genes(sc, chosen, scores);
+    std::stable_sort(result.genes.begin(), result.genes.end(),
+                     [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;
+    result.startModel = startModel;
+    if (result.genes.empty()) result.status = RefineStatus::NoGene;
+    return result;
+}

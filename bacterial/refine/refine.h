@@ -1,0 +1,34 @@
+// vaskel --refine: the stages after the seed selection, made consistent and
+// calibrated. One SVM, trained on the seeds against the shadow ORFs and other
+// readings of the seeds, scores every start of every candidate ORF; its
+// decision value and the ORF's codon-pair sum become length-calibrated log
+// odds of coding (fitted on windows of the seeds, then of the first gene set).
+// The codon pairs of genes' first codons (against the in-frame bases just
+// before their starts) and a start model (ribosome-binding motif, start-codon
+// usage, bases around the start, the codons of the starts a gene passes over),
+// learnt first from the seeds and then from each gene set until it settles,
+// rank the starts of each ORF; dynamic programming picks one gene set under
+// overlap limits.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "seq/genome.h"
+#include "bacterial/default/options.h"
+#include "scan/orf.h"
+#include "refine/start_model.h"
+
+enum class RefineStatus { Ok, TrainFailed, NoCandidate, NoGene };
+
+struct RefineResult {
+    RefineStatus status = RefineStatus::Ok;
+    std::vector<GeneRecord> genes;  // sorted by start; score: the gene's total log odds
+    StartModel startModel;          // the last one learnt
+};
+
+// Everything after the seed selection: its seeds and shadow ORFs.
+RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
+                         const std::vector<GeneRecord>& seeds,
+                         const std::array<std::vector<GeneRecord>, 5>& shadows);

@@ -1,0 +1,140 @@
+#include "bacterial/refine/refine_coding.h"
+
+#include <algorithm>
+
+#include "bacterial/default/coding_passes.h"
+#include "util/parallel_for.h"
+#include "seq/strands.h"
+
+namespace {
+
+constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
+constexpr std::size_t READINGS_PER_SEED = 2;     // other readings of a seed among the SVM's negatives
+
+void FoldScaling(CodingModel& m) {
+    m.constant = -m.svm->b;
+    for (int j = 1; j < SVM_ROW; ++j) {
+        const double w = m.svm->weights[j], lo = m.ranges.min[j], hi = m.ranges.max[j];
+        if (hi == lo) {
+            m.weight[j] = w;
+            continue;
+        }
+        m.weight[j] = w * 2.0 / (hi - lo);
+        m.constant += w * (-1.0 - lo * 2.0 / (hi - lo));
+    }
+}
+
+}  // namespace
+
+double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::size_t length, double* row) {
+    XyzFromCounts(counts, length, row + 1);
+    // Four running sums in a fixed order: the same value on every build.
+    double sum[4] = {0, 0, 0, 0};
+    int j = 1;
+    for (; j + 3 < SVM_ROW; j += 4)
+        for (int t = 0; t < 4; ++t) sum[t] += m.weight[j + t] * row[j + t];
+    for (; j < SVM_ROW; ++j) sum[0] += m.weight[j] * row[j];
+    return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+}
+
+namespace {
+
+double DecisionOf(const CodingModel& m, std::string_view seq, double* row) {
+    PhaseWordCounts counts;
+    CountPhaseWords(seq.data(), seq.size(), counts);
+    return CodingDecision(m, counts, seq.size(), row);
+}
+
+// The five other readings of a gene's bases: the same strand from its second
+// and third base, the opposite strand from its first, second and third base.
+std::array<std::string_view, 5> OtherReadings(const Genome& g, const GeneRecord& gene) {
+    GeneRecord opposite = gene;
+    opposite.strand = gene.strand == 'd' ? 'c' : 'd';
+    const std::string_view own = GeneSequence(gene, g.watson, g.crick);
+    const std::string_view other = GeneSequence(opposite, g.watson, g.crick);
+    auto cut = [](std::string_view s, std::size_t shift) {
+        return s.substr(shift, (s.size() - shift) / 3 * 3);
+    };
+    return {cut(own, 1), cut(own, 2), cut(other, 0), cut(other, 1), cut(other, 2)};
+}
+
+void AppendRow(std::vector<double>& matrix, double label, const double* features) {
+    matrix.push_back(label);
+    matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
+}
+
+}  // namespace
+
+CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
+                  const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
+    std::size_t rows = seeds.size() * (1 + READINGS_PER_SEED);
+    for (const auto& type : shadows) rows += type.size();
+    std::vector<double> matrix;
+    matrix.reserve(rows * SVM_ROW);
+    double features[XYZ189_VALUES];
+    for (const auto& seed : seeds) {
+        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
+        XyzValue189(seq.data(), seq.size(), features);
+        AppendRow(matrix, 1.0, features);
+    }
+    for (const auto& type : shadows)
+        for (const auto& orf : type) {
+            const std::string_view seq = GeneSequence(orf, g.watson, g.crick);
+            XyzValue189(seq.data(), seq.size(), features);
+            AppendRow(matrix, -1.0, features);
+        }
+    for (std::size_t i = 0; i < seeds.size(); ++i) {
+        const auto readings = OtherReadings(g, seeds[i]);
+        for (std::size_t t = 0; t < READINGS_PER_SEED; ++t) {
+            const std::string_view reading = readings[(i + t) % 5];
+            XyzValue189(reading.data(), reading.size(), features);
+            AppendRow(matrix, -1.0, features);
+        }
+    }
+    CodingModel m;
+    m.svm = TrainStep(matrix, m.ranges, threads);
+    if (m.svm) FoldScaling(m);
+    return m;
+}
+
+namespace {
+
+// A window of one length cut from a reading, in frame, at an offset spread by n.
+CalibrationSample WindowSample(const CodingModel& m, const CodonPairModel& pairs, std::string_view seq,
+                               std::size_t length, std::size_t n, bool coding, double* row) {
+    const std::size_t places = (seq.size() - length) / 3 + 1;
+    const std::string_view window = seq.substr(3 * ((n * 7919) % places), length);
+    return {DecisionOf(m, window, row), CodonPairTotal(pairs, window), coding};
+}
+
+// Windows of the seeds (coding) and of their other readings (not coding).
+std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRecord>& seeds,
+                                       std::size_t length, const CodingModel& m, const CodonPairModel& pairs) {
+    std::vector<std::size_t> fitting;
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        if (OrfLength(seeds[i]) >= length + 3) fitting.push_back(i);
+    std::vector<CalibrationSample> out;
+    if (fitting.empty()) return out;
+    const std::size_t step = std::max<std::size_t>(1, fitting.size() / WINDOWS_PER_CLASS);
+    std::vector<double> row(SVM_ROW);
+    for (std::size_t n = 0; n < fitting.size(); n += step) {
+        const GeneRecord& seed = seeds[fitting[n]];
+        out.push_back(WindowSample(m, pairs, GeneSequence(seed, g.watson, g.crick), length, n, true, row.data()));
+        const auto readings = OtherReadings(g, seed);
+        out.push_back(WindowSample(m, pairs, readings[n % 5], length, n, false, row.data()));
+    }
+    return out;
+}
+
+}  // namespace
+
+LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
+                            const std::vector<GeneRecord>& seeds, int threads) {
+    std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
+    ParallelFor(CALIBRATION_CLASSES, 1, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k)
+            byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
+    });
+    return FitCalibration(byClass);
+}
+

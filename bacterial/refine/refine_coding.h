@@ -1,0 +1,40 @@
+// The coding side of --refine: one linear SVM trained on genes against the
+// shadow ORFs and other readings of the genes, its scaling folded into the
+// weights, and the length-calibrated log odds fitted on windows of the genes.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "bacterial/default/best_start_score.h"
+#include "bacterial/refine/codon_pairs.h"
+#include "bacterial/refine/coding_calibration.h"
+#include "seq/genome.h"
+#include "scan/orf.h"
+#include "scan/phase_features.h"
+#include "bacterial/svm/svm.h"
+
+// The decision value of unscaled features x is the sum of weight x plus constant.
+struct CodingModel {
+    std::unique_ptr<SvmModel> svm;  // none when training failed
+    ScalingRanges ranges;
+    std::vector<double> weight = std::vector<double>(SVM_ROW, 0.0);
+    double constant = 0.0;
+};
+
+// The genes (+1) against the shadow ORFs and two of each gene's five other
+// readings (the same strand from its second and third base, the opposite
+// strand from its first, second and third), taken in turn (-1).
+CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& genes,
+                             const std::array<std::vector<GeneRecord>, 5>& shadows, int threads = 1);
+
+// The decision value of a sequence of length bases from its word counts;
+// row is scratch space of SVM_ROW doubles.
+double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::size_t length, double* row);
+
+// The curves of every length class, from windows of the genes (coding) and of
+// their other readings (not coding), each with its decision value and codon-pair
+// sum; the classes on up to threads threads, the same curves on any number.
+LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
+                                     const std::vector<GeneRecord>& genes, int threads = 1);

@@ -1,0 +1,108 @@
+#include "bacterial/svm/svm.h"
+
+#include <cstring>
+
+#include "util/parallel_for.h"
+#include "bacterial/svm/svm_kernels.h"
+
+namespace {
+
+constexpr std::size_t SCALE_COLUMNS = 96;  // feature columns per chunk of the range search
+constexpr std::size_t SCALE_ROWS = 64;     // rows per chunk of the scaling
+
+}  // namespace
+
+double ScaleValue(double value, double lower, double upper, double min, double max) {
+    if (max == min) return value;
+    if (value == min) return lower;
+    if (value == max) return upper;
+    return lower + (value - min) * (upper - lower) / (max - min);
+}
+
+void SvmScale(double* rows, std::size_t count, double lower, double upper, double* featureMin,
+              double* featureMax, int threads) {
+    if (count == 0) return;  // no row 0 to start the ranges from
+    std::memcpy(featureMin, rows, SVM_ROW * sizeof(double));
+    std::memcpy(featureMax, rows, SVM_ROW * sizeof(double));
+    // Each thread takes whole columns through every row in order, so every
+    // range sees its values in the serial order (NaN included).
+    ParallelFor(SVM_FEATURES, SCALE_COLUMNS, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = 1; i < count; ++i) {
+            const double* row = rows + i * SVM_ROW;
+            for (std::size_t j = first + 1; j <= last; ++j) {
+                if (row[j] > featureMax[j]) featureMax[j] = row[j];
+                if (row[j] < featureMin[j]) featureMin[j] = row[j];
+            }
+        }
+    });
+    ParallelFor(count, SCALE_ROWS, threads, [&](std::size_t first, std::size_t last) {
+        SvmClassifyScale(rows + first * SVM_ROW, last - first, lower, upper, featureMin, featureMax);
+    });
+}
+
+namespace {
+
+// ScaleValue over -1..1 for a whole row, the range every caller uses. There
+// the general formula itself gives exactly -1 at a column's minimum and 1 at
+// its maximum ((max - min) x 2 / (max - min) is 2), so only constant columns
+// need their own case. This is the hottest loop of a run, bound by its 765
+// divisions: written four columns at a time, it compiles to packed divisions,
+// four to an instruction where the processor has AVX (the same correctly
+// rounded quotients, so the same values on every processor).
+using Double4 = double __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx", "default")))
+void ScaleRowToUnit(double* row, const double* min, const double* max) {
+    double constant[SVM_ROW];
+    for (int j = 1; j < SVM_ROW; ++j) constant[j] = row[j];
+    static_assert(SVM_FEATURES % 4 == 1);
+    const Double4 two = {2.0, 2.0, 2.0, 2.0}, one = {1.0, 1.0, 1.0, 1.0};
+    for (int j = 1; j + 4 < SVM_ROW; j += 4) {
+        Double4 x, lo, hi;
+        std::memcpy(&x, row + j, sizeof x);
+        std::memcpy(&lo, min + j, sizeof lo);
+        std::memcpy(&hi, max + j, sizeof hi);
+        const Double4 scaled = -one + (x - lo) * two / (hi - lo);
+        std::memcpy(row + j, &scaled, sizeof scaled);
+    }
+    constexpr int LAST = SVM_ROW - 1;
+    row[LAST] = -1.0 + (row[LAST] - min[LAST]) * 2.0 / (max[LAST] - min[LAST]);
+    for (int j = 1; j < SVM_ROW; ++j)
+        if (max[j] == min[j]) row[j] = constant[j];
+}
+
+}  // namespace
+
+void SvmClassifyScale(double* rows, std::size_t count, double lower, double upper,
+                      const double* featureMin, const double* featureMax) {
+    for (std::size_t i = 0; i < count; ++i) {
+        double* row = rows + i * SVM_ROW;
+        if (lower == -1.0 && upper == 1.0) {
+            ScaleRowToUnit(row, featureMin, featureMax);
+            continue;
+        }
+        for (int j = 1; j < SVM_ROW; ++j)
+            row[j] = ScaleValue(row[j], lower, upper, featureMin[j], featureMax[j]);
+    }
+}
+
+std::unique_ptr<SvmModel> SvmLearn(const double* rows, std::size_t count,
+                                   const SvmLearnParameter& parameter, int threads) {
+    SvmDualSolution solution;
+    if (!SvmSolveDual(rows, count, parameter, solution, threads)) return nullptr;
+    auto model = std::make_unique<SvmModel>();
+    model->weights = std::move(solution.weights);
+    model->b = solution.b;
+    model->finalPrecision = solution.finalPrecision;
+    for (double a : solution.alpha)
+        if (a != 0.0) ++model->supportVectors;
+    return model;
+}
+
+double SvmDecision(const double* row, const SvmModel& model) {
+    return FeatureDot<true>(model.weights.data() + 1, row + 1) - model.b;
+}
+
+void SvmClassify(const double* rows, std::size_t count, const SvmModel& model, double* distance) {
+    for (std::size_t i = 0; i < count; ++i) distance[i] = SvmDecision(rows + i * SVM_ROW, model);
+}

@@ -1,0 +1,51 @@
+// Work over an index range shared by a number of threads. The range is cut
+// into chunks whose bounds depend only on the range and the chunk size, never
+// on the thread count, so a body that writes the results of index i into slot
+// i gives the same output on any number of threads. The threads are the
+// project's own: started when first needed, kept for the run, and asleep (after
+// a few microseconds of polling) while no region runs, whatever the
+// environment says.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Calls body(first, last) once for every chunk [c x chunkSize, (c + 1) x
+// chunkSize) of [0, count), the last chunk cut at count, on up to threads
+// threads (the caller's included). One thread, or a single chunk, runs the
+// chunks in ascending order on the calling thread; with more, each thread
+// takes the next chunk not yet taken, so the chunks start in ascending order.
+// A ParallelFor inside a body (or while another thread's region runs) runs its
+// chunks in turn on its own thread. An exception thrown by the body reaches
+// the caller: at once on one thread, else once the other chunks have run.
+// chunkSize 0 counts as 1.
+void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
+                 const std::function<void(std::size_t first, std::size_t last)>& body);
+
+// Independent items (the records of a file) on up to threads threads, each
+// item on one thread, the largest (by size(i)) first so that a large item does
+// not start last; returns work(i) for every i in input order. One item runs on
+// the caller with the threads free for the loops inside it; with more, the
+// loops inside an item run on its own thread. Exceptions as ParallelFor.
+template <class Work, class Size>
+auto InOrder(std::size_t count, int threads, Size size, Work work) {
+    using Result = decltype(work(std::size_t{}));
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return size(a) > size(b); });
+    std::vector<std::optional<Result>> slots(count);
+    ParallelFor(count, 1, threads, [&](std::size_t first, std::size_t) {
+        const std::size_t item = order[first];
+        slots[item].emplace(work(item));
+    });
+    std::vector<Result> results;
+    results.reserve(count);
+    for (std::optional<Result>& slot : slots) results.push_back(std::move(*slot));
+    return results;
+}

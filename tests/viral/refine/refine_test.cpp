@@ -1,0 +1,168 @@
+#include "viral/refine/refine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "genomes.h"
+
+namespace {
+
+// The bases of the bundled phage lambda genome.
+std::string LambdaBases() {
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/../examples/phage_lambda.fna");
+    std::string line, bases;
+    while (std::getline(in, line))
+        if (!line.empty() && line[0] != '>') bases += line;
+    return bases;
+}
+
+RunSettings RefineSettings(bool partial) {
+    RunSettings settings;
+    settings.extras.refine = true;
+    settings.extras.partial = partial;
+    return settings;
+}
+
+// Every gene lies in one record, in order, and begins with a start codon of
+// its strand or at an open end.
+void ExpectWholeGenes(const Genome& genome, const std::vector<GeneRecord>& genes) {
+    for (std::size_t i = 0; i < genes.size(); ++i) {
+        const GeneRecord& g = genes[i];
+        if (i > 0) {
+            EXPECT_LE(genes[i - 1].start, g.start);
+        }
+        const std::size_t record = RecordAt(genome, g.start - 1);
+        EXPECT_EQ(record, RecordAt(genome, g.end - 1)) << g.start;
+        EXPECT_EQ(OrfLength(g) % 3, 0u) << g.start;
+        if (g.open5) continue;
+        const std::string bases = OwnBases(genome, g.start, g.end, g.strand);
+        EXPECT_EQ(bases.substr(1, 2), "tg") << g.start << " " << g.strand;
+    }
+}
+
+TEST(RefineGenes, LambdaGenesFromItsOwnModels) {
+    const Genome genome = GenomeOf(">lambda\n" + LambdaBases());
+    ASSERT_GT(genome.letters.size(), 40000u) << "examples/phage_lambda.fna";
+    std::vector<RecordRefinement> report;
+    const std::vector<GeneRecord> genes = RefineGenes(genome, RefineSettings(false), report);
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].source, "own");
+    EXPECT_EQ(report[0].motif.find("GGAG") != std::string::npos || report[0].motif.find("AGGA") != std::string::npos, true)
+        << report[0].motif;
+    EXPECT_GT(genes.size(), 55u);
+    EXPECT_LT(genes.size(), 80u);
+    ExpectWholeGenes(genome, genes);
+}
+
+TEST(RefineGenes, AViromeOfTwoRecordsGetsAModelPerRecord) {
+    const std::string lambda = LambdaBases();
+    // A long record trains its own model, a short one takes a shipped model.
+    const Genome genome = GenomeOf(">long\n" + lambda.substr(0, 30000) + "\n>short\n" + lambda.substr(30000, 12000) + "\n");
+    std::vector<RecordRefinement> report;
+    const std::vector<GeneRecord> genes = RefineGenes(genome, RefineSettings(true), report);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0].source, "own");
+    EXPECT_NE(report[1].source, "own");
+    EXPECT_GT(report[0].genes, 25u);
+    EXPECT_GT(report[1].genes, 8u);
+    EXPECT_EQ(report[0].genes + report[1].genes, genes.size());
+    ExpectWholeGenes(genome, genes);
+}
+
+TEST(RefineGenes, OpenEndsOnlyWithPartial) {
+    const std::string lambda = LambdaBases();
+    // Cut inside genes at both ends and through a gap.
+    const Genome genome = GenomeOf(">piece\n" + lambda.substr(1000, 15000) + std::string(50, 'n') +
+                                   lambda.substr(16100, 15000) + "\n");
+    for (const bool partial : {false, true}) {
+        std::vector<RecordRefinement> report;
+        const std::vector<GeneRecord> genes = RefineGenes(genome, RefineSettings(partial), report);
+        std::size_t open = 0;
+        for (const GeneRecord& g : genes) open += g.open5 || g.open3;
+        if (partial) {
+            EXPECT_GT(open, 0u);
+        } else {
+            EXPECT_EQ(open, 0u);
+        }
+        ExpectWholeGenes(genome, genes);
+        for (const GeneRecord& g : genes) EXPECT_FALSE(g.start <= 15050 && g.end > 15000) << "across the gap";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
+    // Candidates 0..4 of lengths 100, 200, 100, 400, 100 and scores per base
+    // 0.5, 0.1, 0.3, 0.05, 0.2; candidate 5 is not chosen.
+    const std::vector<GeneCandidate> placed = {{0, 99, true, 50},     {100, 299, true, 20}, {300, 399, true, 30},
+                                               {400, 799, false, 20}, {800, 899, true, 20}, {900, 999, true, 0.1}};
+    const std::vector<std::size_t> chosen = {0, 1, 2, 3, 4};
+    const struct { double share; std::vector<std::size_t> expected; } cases[] = {
+        {0.0, {}}, {0.2, {3}}, {0.5, {1, 3}}, {0.6, {1, 3, 4}}, {1.0, {0, 1, 2, 3, 4}}};
+    for (const auto& c : cases) EXPECT_EQ(LowestScoringGenes(placed, chosen, c.share), c.expected) << c.share;
+}
+
+}  // namespace
+
+namespace {
+
+// A model whose coding models give every hexamer one log ratio (no chain, no
+// start or layout scores), with the prior read beside it or not.
+PhageModel FlatModel(double own, bool hasPrior, double prior) {
+    PhageModel model;
+    model.coding.logRatio.fill(own);
+    model.hasPrior = hasPrior;
+    model.priorCoding.logRatio.fill(prior);
+    return model;
+}
+
+TEST(PredictGenes, ThePriorKeepsAGeneTheOwnModelRejectsWhenItPaysItsShare) {
+    // One ORF of 100 codons on the forward strand between stops.
+    std::string bases = "taataataa" "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
+    const struct { double own; bool hasPrior; double prior; bool gene; } cases[] = {
+        {-0.1, false, 0.5, false},  // rejected by its own model, no prior read
+        {-0.1, true, 0.5, true},    // the prior finds it coding
+        {0.5, true, -1.0, true},    // a rejecting prior adds next to nothing
+        {-0.1, true, 0.01, false},  // 0.75 * 0.01 * 100 is less than log 4, the prior's share
+    };
+    for (const auto& c : cases) {
+        std::vector<GeneCandidate> placed;
+        const std::vector<std::size_t> chosen = PredictGenes(work, FlatModel(c.own, c.hasPrior, c.prior), placed);
+        EXPECT_EQ(!chosen.empty(), c.gene) << c.own << " " << c.hasPrior << " " << c.prior;
+    }
+}
+
+TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
+    // Each model's reading alone (the other far below), then both: the
+    // candidate's score is the log of the sum of the two ratios, so a gene
+    // read alike by both gains log 2 over either.
+    std::string bases = "taataataa" "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
+    auto firstScore = [&](const PhageModel& model) {
+        std::vector<GeneCandidate> placed;
+        PredictGenes(work, model, placed);
+        return placed.at(0).score;
+    };
+    for (const double prior : {0.02, 0.05, 0.1}) {
+        const double own = firstScore(FlatModel(0.03, true, -1.0));
+        const double fromPrior = firstScore(FlatModel(-1.0, true, prior));
+        const double both = firstScore(FlatModel(0.03, true, prior));
+        EXPECT_NEAR(both, std::log(std::exp(own) + std::exp(fromPrior)), 1e-9) << prior;
+        EXPECT_GT(both, std::max(own, fromPrior)) << prior;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "viral/refine/phage_start_context.h"
+
+#include <cmath>
+
+#include "seq/strands.h"
+
+namespace {
+
+// The strand base at place i of the context of a start at begin, -1 when none.
+int PlaceDigit(std::string_view strand, std::size_t begin, int i) {
+    const long offset = i < CONTEXT_BEFORE ? long(begin) - CONTEXT_BEFORE + i : long(begin) + 3 + (i - CONTEXT_BEFORE);
+    if (offset < 0 || offset >= long(strand.size())) return -1;
+    return BaseIndex(strand[std::size_t(offset)]);
+}
+
+}  // namespace
+
+void CountStartContext(std::string_view strand, std::size_t begin, double weight,
+                       std::array<std::array<double, 4>, CONTEXT_PLACES>& counts) {
+    for (int i = 0; i < CONTEXT_PLACES; ++i)
+        if (const int d = PlaceDigit(strand, begin, i); d >= 0) counts[i][d] += weight;
+}
+
+StartContextModel BuildStartContextModel(const StartContextCounts& counts) {
+    StartContextModel model;
+    for (int i = 0; i < CONTEXT_PLACES; ++i) {
+        double chosenTotal = 0.0, candidateTotal = 0.0;
+        for (int b = 0; b < 4; ++b) {
+            chosenTotal += counts.chosen[i][b];
+            candidateTotal += counts.candidate[i][b] + 1.0;
+        }
+        for (int b = 0; b < 4; ++b) {
+            const double candidate = (counts.candidate[i][b] + 1.0) / candidateTotal;
+            const double chosen = (counts.chosen[i][b] + CONTEXT_PSEUDOCOUNT * candidate) / (chosenTotal + CONTEXT_PSEUDOCOUNT);
+            model.logRatio[i][b] = std::log(chosen / candidate);
+        }
+    }
+    return model;
+}
+
+double StartContextScore(const StartContextModel& model, std::string_view strand, std::size_t begin) {
+    double score = 0.0;
+    for (int i = 0; i < CONTEXT_PLACES; ++i)
+        if (const int d = PlaceDigit(strand, begin, i); d >= 0) score += model.logRatio[i][d];
+    return score;
+}

@@ -1,0 +1,405 @@
+#include "viral/refine/refine.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "io/console.h"
+#include "util/parallel_for.h"
+#include "viral/refine/phage_model_set_file.h"
+#include "viral/refine/shipped_models.h"
+
+namespace {
+
+// Starts of a smaller posterior share add no window to the motif search.
+inline constexpr double MOTIF_WINDOW_MIN_SHARE = 0.01;
+
+bool IsLongComplete(const StrandOrf& orf) {
+    return !orf.open5 && !orf.open3 && orf.end - orf.begin >= FIRST_TRAINING_MIN_LENGTH;
+}
+
+// The ORFs of the first training set: long and complete, longest first, each
+// overlapping none taken before it.
+std::vector<std::size_t> FirstTrainingOrfs(const RecordWork& work) {
+    const std::vector<StrandOrf>& orfs = work.orfs;
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < orfs.size(); ++i)
+        if (IsLongComplete(orfs[i])) order.push_back(i);
+    auto length = [&](std::size_t i) { return orfs[i].end - orfs[i].begin; };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return length(x) > length(y); });
+    std::vector<GeneCandidate> taken;
+    std::vector<std::size_t> chosen;
+    for (std::size_t i : order) {
+        const GeneCandidate c = Placed(work.strands, orfs[i], orfs[i].begin, 0.0);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const GeneCandidate& t) {
+            return c.left <= t.right && t.left <= c.right;
+        });
+        if (!free) continue;
+        taken.push_back(c);
+        chosen.push_back(i);
+    }
+    return chosen;
+}
+
+HexamerCounts BackgroundCounts(const RecordWork& work) {
+    HexamerCounts counts;
+    counts.background = work.background;
+    return counts;
+}
+
+// The start choices of every ORF: [first[i], first[i + 1]) index its choices.
+std::vector<std::size_t> FirstChoices(const RecordWork& work) {
+    std::vector<std::size_t> first(work.orfs.size() + 1, work.choices.size());
+    for (std::size_t k = work.choices.size(); k-- > 0;) first[work.choices[k].orf] = k;
+    for (std::size_t i = work.orfs.size(); i-- > 0;) first[i] = std::min(first[i], first[i + 1]);
+    return first;
+}
+
+// The posterior share of each start codon among those of choices [from, to)
+// of one ORF, by their scores; an open end gets 0.
+std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::size_t to,
+                                const std::vector<GeneCandidate>& placed) {
+    double top = -HUGE_VAL, total = 0.0;
+    for (std::size_t c = from; c < to; ++c)
+        if (work.choices[c].kind != StartKind::Edge) top = std::max(top, placed[c].score);
+    std::vector<double> shares(to - from, 0.0);
+    for (std::size_t c = from; c < to; ++c)
+        if (work.choices[c].kind != StartKind::Edge) total += shares[c - from] = std::exp(placed[c].score - top);
+    if (total > 0.0)
+        for (double& share : shares) share /= total;
+    return shares;
+}
+
+// The start model of the chosen genes' ORFs. Each start codon of such an ORF
+// counts with its posterior share among the ORF's starts, so that an uncertain
+// start teaches little: start-codon usage against that of all the ORFs' start
+// codons, and the motif of the windows.
+StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
+                       const std::vector<GeneCandidate>& placed) {
+    const std::vector<std::size_t> first = FirstChoices(work);
+    std::array<double, 3> chosenKinds{}, allKinds{};
+    std::vector<std::string> windows;
+    std::vector<double> weights;
+    StartContextCounts context;
+    for (std::size_t k : chosen) {
+        const std::size_t orf = work.choices[k].orf;
+        const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
+        const std::vector<double> shares = StartShares(work, first[orf], first[orf + 1], placed);
+        for (std::size_t c = first[orf]; c < first[orf + 1]; ++c) {
+            const StartChoice& choice = work.choices[c];
+            if (choice.kind == StartKind::Edge) continue;
+            const double share = shares[c - first[orf]];
+            allKinds[int(choice.kind)] += 1;
+            chosenKinds[int(choice.kind)] += share;
+            CountStartContext(strand, choice.begin, 1.0, context.candidate);
+            CountStartContext(strand, choice.begin, share, context.chosen);
+            if (share < MOTIF_WINDOW_MIN_SHARE) continue;
+            windows.push_back(UpstreamWindow(strand, choice.begin));
+            weights.push_back(share);
+        }
+    }
+    StartModel model;
+    model.kindScore = KindScores(chosenKinds, allKinds);
+    model.motif = FindMotif(windows, weights);
+    model.context = BuildStartContextModel(context);
+    return model;
+}
+
+CodingModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+    HexamerCounts counts = BackgroundCounts(work);
+    for (std::size_t k : chosen) {
+        const StrandOrf& orf = work.orfs[work.choices[k].orf];
+        CountGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
+    }
+    return BuildCodingModel(counts);
+}
+
+MarkovModel GeneMarkovModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+    MarkovCounts counts;
+    counts.background = work.background;
+    for (std::size_t k : chosen) {
+        const StrandOrf& orf = work.orfs[work.choices[k].orf];
+        CountMarkovGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
+    }
+    return BuildMarkovModel(counts);
+}
+
+// The facing, gap and overlap scores of the chosen genes (indices in order of their left ends).
+void LearnGeneSetRules(const std::vector<GeneCandidate>& placed, const std::vector<std::size_t>& chosen,
+                       GeneSetRules& rules) {
+    std::vector<GeneCandidate> genes;
+    for (std::size_t k : chosen) genes.push_back(placed[k]);
+    rules.convergentOverlap = CONVERGENT_OVERLAP_REACH;
+    rules.convergentOverlapCountsOnce = true;
+    LearnFacingScores(genes, EVIDENCE_WEIGHT, rules);
+    LearnGapScores(genes, GAP_WEIGHT, rules);
+    LearnOverlapScores(genes, GAP_WEIGHT, rules);
+}
+
+GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const StartChoice& choice,
+                        const GeneCandidate& c) {
+    GeneRecord g;
+    g.start = record.offset + c.left + 1;
+    g.end = record.offset + c.right + 1;
+    g.strand = orf.forward ? 'd' : 'c';
+    g.score = c.score;
+    g.vz[0] = c.score;
+    g.open5 = choice.kind == StartKind::Edge;
+    g.open3 = orf.open3;
+    return g;
+}
+
+double RecordGc(const RecordStrands& strands) {
+    std::size_t gc = 0, plain = 0;
+    for (char c : strands.forward) {
+        gc += c == 'g' || c == 'c';
+        plain += c != 'n';
+    }
+    return plain ? double(gc) / double(plain) : 0.0;
+}
+
+// The model of a record: its own when it is long enough, else the shipped one that fits it best.
+// converted holds the shipped models as PhageModels, parallel to shipped.
+PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shipped,
+                       const std::vector<PhageModel>& converted, std::string& source) {
+    if (work.strands.forward.size() >= OWN_TRAINING_MIN_BASES || shipped.empty()) {
+        source = "own";
+        PhageModel own = TrainOwnModel(work);
+        if (shipped.empty()) return own;
+        // The phage-wide prior: the shipped coding model closest to the record.
+        std::vector<double> fits;
+        for (const PhageModel& m : converted) fits.push_back(CodingFit(work, m.coding));
+        const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
+        own.priorCoding = converted[choice].coding;
+        own.hasPrior = true;
+        return own;
+    }
+    std::vector<double> fits;
+    const std::vector<PhageModel>& models = converted;
+    for (const PhageModel& m : models) fits.push_back(CodingFit(work, m.coding));
+    const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
+    source = shipped[choice].name;
+    // Too little sequence for coding models or a motif of its own, but enough
+    // for the layout of its genes, its start-codon usage and the bases around
+    // its starts (few parameters each): these are learnt from the genes the
+    // shipped model finds.
+    PhageModel model = models[choice];
+    // The runner-up reads each candidate beside it, as the phage-wide prior
+    // does for a record on its own models: a gene the chosen model misses may
+    // be of the runner-up's kind.
+    if (const std::size_t second = ChooseRunnerUpModel(shipped, RecordGc(work.strands), fits, choice);
+        second < shipped.size()) {
+        model.priorCoding = models[second].coding;
+        model.hasPrior = true;
+    }
+    for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
+        std::vector<GeneCandidate> placed;
+        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+        LearnGeneSetRules(placed, chosen, model.rules);
+        const StartModel learnt = LearnStarts(work, chosen, placed);
+        model.starts.kindScore = learnt.kindScore;
+        model.starts.context = learnt.context;
+    }
+    return model;
+}
+
+// log(sum of exp(x)) over the values, without overflow.
+double LogSumExp(std::span<const double> values) {
+    const double top = *std::max_element(values.begin(), values.end());
+    double sum = 0.0;
+    for (double x : values) sum += std::exp(x - top);
+    return top + std::log(sum);
+}
+
+// The best start-context score among the start codons of ORF orf, whose choices end before index end.
+double TopContextScore(const RecordWork& work, const StartContextModel& context, std::size_t end, std::size_t orf) {
+    const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
+    double top = 0.0;
+    bool any = false;
+    for (std::size_t c = end; c > 0 && work.choices[c - 1].orf == orf; --c) {
+        if (work.choices[c - 1].kind == StartKind::Edge) continue;
+        const double score = StartContextScore(context, strand, work.choices[c - 1].begin);
+        top = any ? std::max(top, score) : score;
+        any = true;
+    }
+    return top;
+}
+
+}  // namespace
+
+CodonSet RefineCodonSet(const RunSettings& settings) { return ScanCodons(settings.geneticCode); }
+
+RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSettings& settings) {
+    const CodonSet codons = RefineCodonSet(settings);
+    RecordWork work;
+    work.strands = StrandsOfRecord(genome, record);
+    work.orfs = RecordOrfs(work.strands, codons, settings.geneMinLen, settings.extras.partial,
+                           settings.singleStrand);
+    work.choices = StartChoices(work.strands, work.orfs, codons, settings.geneMinLen);
+    work.forwardHexamers = HexamerIndices(work.strands.forward);
+    work.reverseHexamers = HexamerIndices(work.strands.reverse);
+    for (const std::vector<int>* strand : {&work.forwardHexamers, &work.reverseHexamers})
+        for (const int h : *strand)
+            if (h >= 0) work.background[h] += 1.0;
+    return work;
+}
+
+std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
+                                      std::vector<GeneCandidate>& placed) {
+    placed.assign(work.choices.size(), GeneCandidate{});
+    // The choices of an ORF are in order of their start: walking the ORF from its
+    // stop back to its first codon, one sum per model meets every start on the way.
+    std::size_t next = work.choices.size();
+    for (std::size_t i = work.orfs.size(); i-- > 0;) {
+        const StrandOrf& orf = work.orfs[i];
+        const std::vector<int>& hexamers = orf.forward ? work.forwardHexamers : work.reverseHexamers;
+        const std::string& strand = StrandOf(work.strands, orf);
+        double priorSum = 0.0, hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
+        // Summed so far: the hexamers at the codons from codon on but the last
+        // codon's, and the chain's bases from base on (as StretchScore and
+        // MarkovStretchScore count them).
+        const double topContext = TopContextScore(work, model.starts.context, next, i);
+        std::uint64_t codon = orf.end - 3;
+        std::uint64_t base = orf.end;
+        while (next > 0 && work.choices[next - 1].orf == i) {
+            const StartChoice& choice = work.choices[--next];
+            while (codon >= choice.begin + 3) {
+                codon -= 3;
+                if (const int h = hexamers[codon]; h >= 0) {
+                    hexamerSum += model.coding.logRatio[h];
+                    atypicalHexamerSum += model.atypicalCoding.logRatio[h];
+                    priorSum += model.priorCoding.logRatio[h];
+                }
+            }
+            if (model.hasMarkov)
+                while (base > choice.begin + 5) {
+                    --base;
+                    if (const int h = hexamers[base - 5]; h >= 0) {
+                        const std::uint64_t phase = (base - choice.begin) % 3;
+                        chainSum += model.markov.logRatio[phase][h];
+                        atypicalChainSum += model.atypicalMarkov.logRatio[phase][h];
+                    }
+                }
+            std::array<double, 3> readings{model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum};
+            std::size_t models = 1;
+            if (model.hasAtypical)
+                readings[models++] = 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE);
+            if (model.hasPrior) readings[models++] = PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE);
+            const double coding = LogSumExp(std::span<const double>(readings.data(), models));
+            const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
+            const double context =
+                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
+            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context);
+        }
+    }
+    return BestGeneSet(placed, model.rules);
+}
+
+PhageModel TrainOwnModel(const RecordWork& work) {
+    HexamerCounts counts = BackgroundCounts(work);
+    for (std::size_t i : FirstTrainingOrfs(work)) {
+        const StrandOrf& orf = work.orfs[i];
+        CountGene(StrandOf(work.strands, orf), orf.begin, orf.end, counts);
+    }
+    PhageModel model;
+    model.coding = BuildCodingModel(counts);
+    std::vector<GeneCandidate> placed;
+    for (int round = 0; round < REFINE_ROUNDS; ++round) {
+        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+        model.coding = GeneCodingModel(work, chosen);
+        model.markov = GeneMarkovModel(work, chosen);
+        model.hasMarkov = true;
+        model.starts = LearnStarts(work, chosen, placed);
+        LearnGeneSetRules(placed, chosen, model.rules);
+        const std::vector<std::size_t> atypical = LowestScoringGenes(placed, chosen, ATYPICAL_SHARE);
+        model.hasAtypical = atypical.size() >= ATYPICAL_MIN_GENES;
+        if (model.hasAtypical) {
+            model.atypicalCoding = GeneCodingModel(work, atypical);
+            model.atypicalMarkov = GeneMarkovModel(work, atypical);
+        }
+    }
+    return model;
+}
+
+std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneCandidate>& placed,
+                                            const std::vector<std::size_t>& chosen, double share) {
+    std::vector<std::pair<double, std::size_t>> rates;
+    for (std::size_t k : chosen) rates.push_back({placed[k].score / double(placed[k].right - placed[k].left + 1), k});
+    std::sort(rates.begin(), rates.end());
+    std::vector<std::size_t> lowest;
+    for (std::size_t i = 0; i < std::size_t(share * double(rates.size())); ++i) lowest.push_back(rates[i].second);
+    std::sort(lowest.begin(), lowest.end());
+    return lowest;
+}
+
+double CodingFit(const RecordWork& work, const CodingModel& coding) {
+    const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
+    const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
+    double fit = 0.0;
+    for (const StrandOrf& orf : work.orfs)
+        if (IsLongComplete(orf))
+            fit += std::max(0.0, StretchScore(orf.forward ? forwardSums : reverseSums, orf.begin, orf.end));
+    return fit;
+}
+
+std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& settings,
+                                    std::vector<RecordRefinement>& report) {
+    struct RecordGenes {
+        RecordRefinement entry;
+        std::vector<GeneRecord> genes;
+    };
+    const std::span<const ShippedModel> shipped =
+        settings.phageModels ? std::span<const ShippedModel>(settings.phageModels->models) : ShippedModels();
+    // Converted once: a model is large, and a virome or a file of contigs has many records.
+    std::vector<PhageModel> converted;
+    for (const ShippedModel& s : shipped) converted.push_back(ToPhageModel(s));
+    // Every record learns and predicts on its own: the records share the threads.
+    std::vector<RecordGenes> perRecord = InOrder(
+        genome.records.size(), settings.extras.threads,
+        [&](std::size_t r) { return genome.records[r].length; },
+        [&](std::size_t r) {
+            const RecordWork work = PrepareRecord(genome, r, settings);
+            RecordGenes out;
+            if (work.orfs.empty() && work.strands.forward.size() < OWN_TRAINING_MIN_BASES && !shipped.empty()) {
+                // No ORF, so no gene whatever the model: the model the record
+                // would take (every fit 0) is named, without the work.
+                const std::size_t choice =
+                    ChooseShippedModel(shipped, RecordGc(work.strands), std::vector<double>(shipped.size(), 0.0));
+                const MotifModel& motif = converted[choice].starts.motif;
+                out.entry.source = shipped[choice].name;
+                out.entry.motif = motif.share > 0 ? MotifConsensus(motif) : "";
+                return out;
+            }
+            PhageModel model = RecordModel(work, shipped, converted, out.entry.source);
+            // Training took genes of positive score only; the last gene set lets
+            // every candidate in, so that the record's own layout can place a gene
+            // its coding models read as weak (in a run of genes on one strand).
+            model.rules.minScore = -HUGE_VAL;
+            std::vector<GeneCandidate> placed;
+            const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+            out.entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
+            out.entry.genes = chosen.size();
+            for (std::size_t k : chosen)
+                out.genes.push_back(
+                    ToGeneRecord(genome.records[r], work.orfs[work.choices[k].orf], work.choices[k], placed[k]));
+            return out;
+        });
+    std::vector<GeneRecord> genes;
+    report.clear();
+    for (RecordGenes& record : perRecord) {
+        report.push_back(record.entry);
+        genes.insert(genes.end(), record.genes.begin(), record.genes.end());
+    }
+    return genes;
+}
+
+std::vector<GeneRecord> RefineStage(const Genome& genome, const RunSettings& settings) {
+    std::vector<RecordRefinement> report;
+    std::vector<GeneRecord> genes = RefineGenes(genome, settings, report);
+    for (std::size_t r = 0; r < report.size(); ++r)
+        PrintLine(Format("Refined record %s: model %s, motif %s, %zu genes", genome.records[r].name.c_str(),
+                         report[r].source.c_str(), report[r].motif.empty() ? "none" : report[r].motif.c_str(),
+                         report[r].genes));
+    return genes;
+}

@@ -1,0 +1,107 @@
+// vaskel_v --refine: the genes of each record from models learnt from the
+// record itself (coding hexamers, start codons, ribosome-binding motif) and a
+// gene-set dynamic programme, or from a shipped model for a short record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "viral/seed/VASKEL_V.h"
+#include "seq/genome.h"
+#include "scan/orf.h"
+#include "viral/refine/phage_candidates.h"
+#include "viral/refine/phage_gene_set.h"
+#include "viral/refine/phage_model_set.h"
+#include "viral/refine/phage_starts.h"
+
+// Fewest bases of a record for it to train its own models; a shorter one takes a shipped model.
+inline constexpr std::uint64_t OWN_TRAINING_MIN_BASES = 20000;
+// ORFs of at least this many bases train the first coding model and measure a shipped model's fit.
+inline constexpr std::uint64_t FIRST_TRAINING_MIN_LENGTH = 300;
+// Rounds of re-training and gene set after the first gene set.
+inline constexpr int REFINE_ROUNDS = 4;
+// The share of the genes, those of lowest coding score per base, that trains
+// the atypical coding model, and the fewest genes it takes. A candidate's
+// coding score is the log of the sum of its likelihood ratios (against the
+// same background) under the model of all genes, weight 1, and under the
+// atypical model, weight ATYPICAL_SHARE (its prior): close to the larger of
+// the two when one dominates, more when both read the gene well.
+inline constexpr double ATYPICAL_SHARE = 0.5;
+inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
+// Rounds of learning the gene-set rules of a record that takes a shipped model.
+inline constexpr int SHIPPED_RULE_ROUNDS = 2;
+// A record that trains its own models also reads each candidate with the
+// shipped coding model closest to it (a phage-wide prior, for genes unlike the
+// record's own): the prior's likelihood ratio, exp of PRIOR_WEIGHT times its
+// hexamer sum, joins the sum of the coding score with weight PRIOR_SHARE. The hexamer
+// sum counts every codon twice, the own score (mean of hexamer sum and chain)
+// one and a half times: hence 0.75. A record on a shipped model reads the
+// runner-up shipped model beside it the same way (tempered alike: a second
+// opinion, not a model of the record's own).
+inline constexpr double PRIOR_WEIGHT = 0.75;
+inline constexpr double PRIOR_SHARE = 0.25;
+// Weight of the start scores and the neighbour (facing) scores against the
+// coding score: neighbouring in-frame hexamers share a codon, so the hexamer
+// sum counts every codon twice. The coding score is the mean of the hexamer
+// and the Markov chain scores when the model has both.
+inline constexpr double EVIDENCE_WEIGHT = 2.0;
+// Longest overlap of two genes' 3' ends once the gene-set rules are learnt:
+// such an overlap pays for its bases (GeneSetRules::convergentOverlapCountsOnce),
+// so the bound only keeps the dynamic programme's reach short.
+inline constexpr std::uint64_t CONVERGENT_OVERLAP_REACH = 300;
+// Weight of the intergenic model (geometric gaps learnt from the gene set):
+// its own log probabilities.
+inline constexpr double GAP_WEIGHT = 1.0;
+
+// One record ready for prediction: its strands, ORFs and start choices.
+struct RecordWork {
+    RecordStrands strands;
+    std::vector<StrandOrf> orfs;
+    std::vector<StartChoice> choices;
+    std::vector<int> forwardHexamers, reverseHexamers;  // HexamerIndices of the strands
+    std::array<double, HEXAMER_COUNT> background{};     // every hexamer of both strands
+};
+
+// The codons --refine reads: ATG, GTG and TTG starts, the stops of the settings' code.
+CodonSet RefineCodonSet(const RunSettings& settings);
+
+// The record's strands, ORFs (open ends with --partial, one strand with -s) and start choices.
+RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSettings& settings);
+
+// The models learnt from the record alone: a coding model of its long ORFs,
+// then REFINE_ROUNDS rounds of gene set and re-training on the genes found.
+PhageModel TrainOwnModel(const RecordWork& work);
+
+// The candidates scored with the model (parallel to work.choices) and the
+// indices of the best gene set among them. A candidate's score: its coding
+// score, EVIDENCE_WEIGHT times its start score, and its start-context score
+// (a natural log ratio, counted once) less the best one among its ORF's start
+// codons, so that the context chooses between starts, not whether the ORF holds a gene.
+std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
+                                      std::vector<GeneCandidate>& placed);
+
+// The chosen candidates (indices) of lowest score per base, a share of them,
+// in the order of the indices; the earlier index first on equal rates.
+std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneCandidate>& placed,
+                                            const std::vector<std::size_t>& chosen, double share);
+
+// Fit of a coding model to a record: the sum of the positive coding scores of
+// its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.
+double CodingFit(const RecordWork& work, const CodingModel& coding);
+
+// What --refine did with one record.
+struct RecordRefinement {
+    std::string source;   // "own" or the shipped model's name
+    std::string motif;    // the motif consensus, "" without one
+    std::size_t genes = 0;
+};
+
+// The genes of the genome, sorted by start, in the coordinates of GeneRecord
+// (score and vz[0]: the gene's score); one entry per record in report.
+std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& settings,
+                                    std::vector<RecordRefinement>& report);
+
+// The --refine stage of the driver: RefineGenes, then one line per record on
+// what it learnt. The genes; none when the genome has none.
+std::vector<GeneRecord> RefineStage(const Genome& genome, const RunSettings& settings);

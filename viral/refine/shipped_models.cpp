@@ -1,0 +1,46 @@
+#include "viral/refine/shipped_models.h"
+
+#include <cmath>
+
+
+PhageModel ToPhageModel(const ShippedModel& shipped) {
+    PhageModel model;
+    for (int h = 0; h < HEXAMER_COUNT; ++h) model.coding.logRatio[h] = shipped.logRatio[h];
+    for (int k = 0; k < START_KINDS; ++k) model.starts.kindScore[k] = shipped.kindScore[k];
+    MotifModel& motif = model.starts.motif;
+    for (int k = 0; k < MOTIF_WIDTH; ++k)
+        for (int b = 0; b < 4; ++b) motif.weights[k][b] = shipped.motifWeights[k][b];
+    for (int j = 0; j < MOTIF_PLACES; ++j) motif.placeChance[j] = shipped.placeChance[j];
+    motif.share = shipped.motifShare;
+    for (int b = 0; b < 4; ++b) motif.background[b] = shipped.background[b];
+    return model;
+}
+
+std::size_t ChooseShippedModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits) {
+    std::size_t nearest = 0;
+    for (std::size_t i = 1; i < models.size(); ++i)
+        if (std::fabs(models[i].gc - gc) < std::fabs(models[nearest].gc - gc)) nearest = i;
+    std::size_t best = nearest;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const double distance = std::fabs(models[i].gc - gc);
+        if (distance > SHIPPED_GC_REACH) continue;
+        const bool fitter = fits[i] > fits[best] ||
+                            (fits[i] == fits[best] && distance < std::fabs(models[best].gc - gc));
+        if (fitter) best = i;
+    }
+    return best;
+}
+
+std::size_t ChooseRunnerUpModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits,
+                                std::size_t chosen) {
+    std::vector<ShippedModel> others;
+    std::vector<double> otherFits;
+    std::vector<std::size_t> indices;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (i == chosen) continue;
+        others.push_back(models[i]);
+        otherFits.push_back(fits[i]);
+        indices.push_back(i);
+    }
+    return others.empty() ? models.size() : indices[ChooseShippedModel(others, gc, otherFits)];
+}
