@@ -101,7 +101,7 @@ cp "$REPO/examples/phage_lambda.fna" "$work/retry/my_genomes/retry.fna"
 # Each run is bounded in time: a run that hangs fails the test instead.
 (cd "$work/kill" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1 --retries 0") >"$work/kill.log" 2>&1 &
 kill_pid=$!
-(cd "$work/retry" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1") >"$work/retry.log" 2>&1 &
+(cd "$work/retry" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1 threads=2") >"$work/retry.log" 2>&1 &
 retry_pid=$!
 wait $kill_pid && fail "a run with a killed genome ends with status 0"
 wait $retry_pid || { fail "the retry with twice the time limit"; tail -n 20 "$work/retry.log"; }
@@ -121,6 +121,9 @@ done
 row "$work/retry/results" retry | grep -q '	ok	' || fail "retry annotated: $(row "$work/retry/results" retry)"
 limits=$(scontrol show jobs -o | grep -F "WorkDir=$work/retry" | grep -o 'TimeLimit=[0-9:]*' | sort | tr '\n' ' ')
 [ "$limits" = "TimeLimit=00:01:00 TimeLimit=00:02:00 " ] || fail "retry: one job per attempt, time doubled: $limits"
+mems=$(scontrol show jobs -o | grep -F "WorkDir=$work/retry" | grep -o 'MinMemoryNode=[0-9]*' | cut -d= -f2 | sort -n)
+[ "$(echo "$mems" | tail -n 1)" = $(($(echo "$mems" | head -n 1) * 2)) ] || fail "retry: memory doubled: $mems"
+[ "$(scontrol show jobs -o | grep -F "WorkDir=$work/retry" | grep -c 'NumCPUs=2 ')" = 2 ] || fail "threads=2: two CPUs a job"
 
 echo "slurm: $failures failure(s)"
 [ $failures = 0 ]

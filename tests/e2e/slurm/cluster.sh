@@ -80,7 +80,9 @@ CONF
 
 slurm_stop() {
     local pid
-    [ -n "${SLURM_CONF:-}" ] && scancel --full --quiet --user "$(id -un)" >/dev/null 2>&1
+    if [ -n "${SLURM_CONF:-}" ] && scancel --full --quiet --user "$(id -un)" >/dev/null 2>&1; then
+        for _ in $(seq 20); do [ -z "$(squeue -h 2>/dev/null)" ] && break; sleep 0.5; done
+    fi
     # The node daemon first (it ends the job steps), the controller, then munged.
     for pid in $(printf '%s\n' "${SLURM_TEST_PIDS[@]}" | tac); do
         kill "$pid" 2>/dev/null
