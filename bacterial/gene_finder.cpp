@@ -15,6 +15,8 @@
 #include "bacterial/default/strand_scan.h"
 #include "bacterial/default/zindex.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t LONG_ORF_LENGTH = 500;
@@ -30,7 +32,7 @@ struct Run {
     FinderResult& result;
     const ProgressSink& progress;
 
-    void Note(std::string line) { ::Note(result.log, std::move(line)); }
+    void Note(std::string line) { io::Note(result.log, std::move(line)); }
     void Report() {
         if (progress) progress(result.log);
     }
@@ -341,3 +343,5 @@ std::string GenomeFromSequences(const std::vector<std::string>& sequences, const
     genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return "";
 }
+
+}  // namespace vaskel::bacterial

@@ -22,6 +22,8 @@
 #include "bacterial/default/model_file.h"
 #include "bacterial/default/options.h"
 
+namespace vaskel::bacterial {
+
 enum class FinderStatus {
     Ok,
     Failed,       // an error in the input or a stage: the program ends with status 255
@@ -74,3 +76,5 @@ std::string SettingsFromOptions(const FinderOptions& options, VaskelSettings& se
 // mostly not nucleotides.
 std::string GenomeFromSequences(const std::vector<std::string>& sequences, const std::vector<std::string>& names,
                                 int threads, Genome& genome);
+
+}  // namespace vaskel::bacterial

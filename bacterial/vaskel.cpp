@@ -19,7 +19,7 @@
 #include "bacterial/gene_finder.h"
 #include "io/gene_output.h"
 #include "bacterial/default/genome_loading.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "bacterial/default/model_file.h"
 #include "bacterial/default/options.h"
 #include "bacterial/default/result_table.h"
@@ -28,6 +28,9 @@
 #ifndef VASKEL_DATA_DIR
 #define VASKEL_DATA_DIR ""
 #endif
+
+using namespace vaskel;
+using namespace vaskel::bacterial;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include "io/gene_files.h"
 
+namespace vaskel::bacterial {
+
 std::vector<PlannedOutput> VaskelOutputs(const std::string& outputFile, const VaskelSettings& settings) {
     std::vector<PlannedOutput> outputs = {{outputFile, "result file", ""}};
     if (settings.outNaSequence) {
@@ -28,3 +30,5 @@ std::string CheckVaskelOutputs(const std::string& outputFile, const VaskelSettin
                "is no file name: name the result file, or use --fna and --faa.";
     return CheckOutputPlan(VaskelOutputs(outputFile, settings));
 }
+
+}  // namespace vaskel::bacterial

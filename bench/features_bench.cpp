@@ -10,6 +10,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+using namespace vaskel;
+
 namespace {
 
 struct Orfs {

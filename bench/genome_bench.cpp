@@ -8,6 +8,9 @@
 #include "bacterial/default/options.h"
 #include "bacterial/default/strand_scan.h"
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 namespace {
 
 const char* const LARGEST_GENOME = SHARED_DATA_DIR "/ecoli_k12_mg1655.fna";

@@ -7,6 +7,9 @@
 
 #include "bacterial/svm/svm.h"
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 namespace {
 
 struct Generator {

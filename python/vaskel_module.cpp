@@ -25,6 +25,9 @@
 #include "bacterial/default/model_file.h"
 #include "io/run_options.h"
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 namespace py = pybind11;
 
 namespace {

@@ -24,6 +24,9 @@
 #include "viral/refine/refine.h"
 #include "viral/refine/shipped_models.h"
 
+using namespace vaskel;
+using namespace vaskel::viral;
+
 namespace {
 
 struct Learnt {
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
         for (const Learnt& m : models) std::fputs(PhageModelText(m.name, m.gc, m.model).c_str(), out);
         return std::fclose(out) == 0 ? 0 : 1;
     }
-    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"viral/refine/shipped_models.h\"\n\nnamespace {\n\n");
+    std::fprintf(out, "// Written by tools/make_phage_models.cpp; do not edit.\n#include \"viral/refine/shipped_models.h\"\n\nnamespace vaskel::viral {\n\nnamespace {\n\n");
     for (std::size_t k = 0; k < models.size(); ++k) {
         std::fprintf(out, "// %s\nconstexpr float LOG_RATIO_%zu[HEXAMER_COUNT] = {\n", models[k].name.c_str(), k);
         WriteNumbers(out, models[k].model.coding.logRatio.data(), HEXAMER_COUNT);
@@ -109,6 +112,6 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out, "constexpr ShippedModel MODELS[] = {\n");
     for (std::size_t k = 0; k < models.size(); ++k) WriteModel(out, models[k], k);
-    std::fprintf(out, "};\n\n}  // namespace\n\nstd::span<const ShippedModel> ShippedModels() { return MODELS; }\n");
+    std::fprintf(out, "};\n\n}  // namespace\n\nstd::span<const ShippedModel> ShippedModels() { return MODELS; }\n\n}  // namespace vaskel::viral\n");
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 #include "io/gene_output.h"
 #include "viral/seed/gene_report.h"
 #include "seq/genome_reader.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "scan/overlap.h"
 #include "viral/refine/refine.h"
 #include "viral/seed/start_sites.h"
@@ -20,6 +20,9 @@
 #include "viral/viral_outputs.h"
 #include "viral/seed/viral_orfs.h"
 #include "viral/seed/vz_score.h"
+
+using namespace vaskel;
+using namespace vaskel::viral;
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "io/console.h"
 #include "viral/refine/phage_model_set_file.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 constexpr const char* USAGE_LINES[] = {
@@ -237,3 +239,5 @@ void PrintHelp(const std::string& invocationName) {
 void PrintVersion() {
     PrintLine(std::string("vaskel_v ") + VASKEL_VERSION + " (gene-finding method VASKEL_V 1.0)");
 }
+
+}  // namespace vaskel::viral

@@ -5,6 +5,8 @@
 
 #include "viral/seed/VASKEL_V.h"
 
+namespace vaskel::viral {
+
 // True when the command line needs the usage text: fewer than two file names,
 // or a genome file name that begins with '-' ("-" alone, standard input, is a name).
 bool UsageNeeded(int argc, const char* const* argv);
@@ -24,3 +26,5 @@ void PrintBanner();
 // Reads the options from argv[3] on into settings, printing every message.
 // Returns 0 when they are accepted and -1 when the run must end.
 int CheckViralOptions(int argc, const char* const* argv, RunSettings& settings);
+
+}  // namespace vaskel::viral

@@ -2,6 +2,8 @@
 
 #include "io/gene_files.h"
 
+namespace vaskel::viral {
+
 std::vector<PlannedOutput> ViralOutputs(const std::string& outputName, const RunSettings& settings) {
     std::vector<PlannedOutput> outputs = {{outputName, "result file", ""}};
     if (settings.outNaSequence) outputs.push_back({PrefixedName("gene_", outputName), "gene file of -n", ""});
@@ -16,3 +18,5 @@ std::string CheckViralOutputs(const std::string& outputName, const RunSettings& 
                "is no file name: name the result file, or use --fna and --faa.";
     return CheckOutputPlan(ViralOutputs(outputName, settings));
 }
+
+}  // namespace vaskel::viral

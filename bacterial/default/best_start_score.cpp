@@ -8,6 +8,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;
@@ -104,3 +106,5 @@ void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::ve
     Note(log, "Determining coding potentials   ....................................");
     if (3 * m / 8 != 7 * m / 8) Note(log, "Determining coding potentials   ....................................");
 }
+
+}  // namespace vaskel::bacterial

@@ -9,6 +9,8 @@
 #include "scan/orf.h"
 #include "bacterial/svm/svm.h"
 
+namespace vaskel::bacterial {
+
 // Feature ranges of the most recent training, SVM_ROW doubles each.
 struct ScalingRanges {
     std::vector<double> min = std::vector<double>(SVM_ROW, 0.0);
@@ -32,3 +34,5 @@ void ScoreFromBestStart(std::string_view watson, std::string_view crick, std::ve
                     const SvmModel& model, const ScalingRanges& ranges,
                     const std::vector<std::string>& startCodons, std::vector<double>& scores,
                     int threads, ConsoleLog& log);
+
+}  // namespace vaskel::bacterial

@@ -9,6 +9,8 @@
 #include "bacterial/default/strand_scan.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr double PRECISION_RETRAIN = 0.0001;
@@ -187,3 +189,5 @@ void RescaleScores(std::vector<GeneRecord>& genes) {
     }
     for (auto& g : genes) g.score = ScaleValue(g.score, 0.0, 1.0, smin, smax);
 }
+
+}  // namespace vaskel::bacterial

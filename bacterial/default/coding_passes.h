@@ -18,6 +18,8 @@
 #include "bacterial/default/strand_scan.h"
 #include "bacterial/svm/svm.h"
 
+namespace vaskel::bacterial {
+
 // GC fraction from which candidates are scored by their best start codon.
 inline constexpr double HIGH_GC = 0.51;
 
@@ -75,3 +77,5 @@ PassStatus AppliedPasses(std::string_view watson, std::string_view crick,
 
 // Rescales the score fields to 0..1.
 void RescaleScores(std::vector<GeneRecord>& genes);
+
+}  // namespace vaskel::bacterial

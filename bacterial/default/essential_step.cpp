@@ -13,6 +13,8 @@
 
 extern char** environ;
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // True when an executable regular file of this name lies in a folder of the search path.
@@ -107,3 +109,5 @@ bool WriteRequestedFiles(const std::vector<GeneRecord>& genes, const Genome& gen
         written = EssentialStep(genes, genome, outputName, settings.geneticCode, proteins) && written;
     return written;
 }
+
+}  // namespace vaskel::bacterial

@@ -9,6 +9,8 @@
 #include "bacterial/default/options.h"
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // What the -p writer has done with the protein file before the step.
 enum class ProteinCopy { NotWritten, Written, WriteFailed };
 
@@ -35,3 +37,5 @@ bool EssentialStep(const std::vector<GeneRecord>& genes, const Genome& genome,
 // any file could not be written (the run then ends with status 255).
 bool WriteRequestedFiles(const std::vector<GeneRecord>& genes, const Genome& genome,
                          const std::string& outputName, const VaskelSettings& settings);
+
+}  // namespace vaskel::bacterial

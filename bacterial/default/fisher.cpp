@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Column means of the first p columns of n rows of the given stride.
@@ -134,3 +136,5 @@ int Agaus(double* a, double* b, int n) {
         if (exchanged[k] != k) std::swap(b[k], b[exchanged[k]]);
     return 1;
 }
+
+}  // namespace vaskel::bacterial

@@ -5,6 +5,8 @@
 
 #include "scan/phase_features.h"
 
+namespace vaskel::bacterial {
+
 // Row widths of the two matrix layouts: the 765 phase features and the 6 start features.
 inline constexpr std::size_t FISHER_ROW_WIDTH = XYZ189_VALUES;
 inline constexpr std::size_t FISHER_START_ROW_WIDTH = 6;
@@ -23,3 +25,5 @@ bool FisherStart(std::size_t nA, std::size_t nB, const double* xA, const double*
 // pivoting, leaving y in b. Returns 1, or 0 when a pivot is zero (or not a number).
 // a is destroyed in either case.
 int Agaus(double* a, double* b, int n);
+
+}  // namespace vaskel::bacterial

@@ -2,8 +2,10 @@
 
 #include "io/console.h"
 #include "seq/genome_reader.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "seq/input_file.h"
+
+namespace vaskel::bacterial {
 
 namespace {
 
@@ -77,3 +79,5 @@ bool LoadGenome(const std::string& path, Genome& genome, int threads) {
     genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return true;
 }
+
+}  // namespace vaskel::bacterial

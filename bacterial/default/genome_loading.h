@@ -6,7 +6,11 @@
 
 #include "seq/genome.h"
 
+namespace vaskel::bacterial {
+
 // Reads the genome file ("-" for standard input, plain or gzip), printing the
 // reader's warnings and the non-standard base report. On failure prints the
 // error and returns false. The strands are built on threads threads.
 bool LoadGenome(const std::string& path, Genome& genome, int threads);
+
+}  // namespace vaskel::bacterial

@@ -11,6 +11,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr const char* MAGIC = "vaskel-model";
@@ -320,3 +322,5 @@ std::string WriteModelFile(const std::string& path, const VaskelModel& model) {
     out.close();
     return out ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
 }
+
+}  // namespace vaskel::bacterial

@@ -35,6 +35,8 @@
 #include "seq/genetic_code.h"
 #include "bacterial/default/start_relocation.h"
 
+namespace vaskel::bacterial {
+
 inline constexpr int MODEL_FORMAT_VERSION = 1;
 inline constexpr std::size_t CODING_ZONE_COEFFICIENTS = 10;
 
@@ -74,3 +76,5 @@ std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCod
 
 // Writes the model to path ("-": standard output); the error line, or "".
 std::string WriteModelFile(const std::string& path, const VaskelModel& model);
+
+}  // namespace vaskel::bacterial

@@ -10,6 +10,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr const char* RANDOM_FILE = "random.dat";
@@ -137,3 +139,5 @@ SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std:
     });
     return m;
 }
+
+}  // namespace vaskel::bacterial

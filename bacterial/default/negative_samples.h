@@ -10,6 +10,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 inline constexpr std::size_t RANDOM_PAIRS = 20000;
 
 // A fraction from 0 to 1 of a sequence length, in extended precision, with
@@ -62,3 +64,5 @@ struct SeedFeatureMatrices {
 // The seeds are shared by threads threads.
 SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
                                       std::string_view crick, const RandomTable& table, int threads);
+
+}  // namespace vaskel::bacterial

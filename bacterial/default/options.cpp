@@ -6,6 +6,8 @@
 
 #include "io/console.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 void Unrecognized(const char* argument) { PrintError(std::string("Unrecognized option ") + argument); }
@@ -113,3 +115,5 @@ void PrintHelp(const char* programName) {
 }
 
 void PrintVersion() { PrintLine(std::string("vaskel ") + VASKEL_VERSION + " (gene-finding method VASKEL 3.0)"); }
+
+}  // namespace vaskel::bacterial

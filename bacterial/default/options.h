@@ -6,6 +6,8 @@
 #include "seq/genetic_code.h"
 #include "io/run_options.h"
 
+namespace vaskel::bacterial {
+
 struct VaskelSettings {
     std::uint64_t geneMinLen = 90;  // -g n, 30 to 1000
     bool geneMinLenGiven = false;   // -g was given (else --model takes the model's length)
@@ -28,3 +30,5 @@ void PrintHelp(const char* programName);
 
 // The line of --version: the program's version and that of its method, as the banner names it.
 void PrintVersion();
+
+}  // namespace vaskel::bacterial

@@ -5,6 +5,8 @@
 #include "io/console.h"
 #include "io/file_checks.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // A header of the form ">g..." is kept whole; any other first line is anonymous.
@@ -48,3 +50,5 @@ int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& ge
     PrintLine("Writing the result file   ..........................................");
     return 0;
 }
+
+}  // namespace vaskel::bacterial

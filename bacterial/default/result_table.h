@@ -7,6 +7,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // The whole report: sequence line, column header, one row per gene, closing empty line.
 // scoreColumn heads the last column ("Z_Index"; "Log_Odds" under --refine).
 std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
@@ -18,3 +20,5 @@ std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string
 int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
                      const std::string& outputName, std::uint64_t geneMinLen,
                      const std::string& scoreColumn = "Z_Index");
+
+}  // namespace vaskel::bacterial

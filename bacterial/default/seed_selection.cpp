@@ -6,6 +6,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 std::array<double, 9> CodingCentroid(double g) {
     return {-0.296 * g + 0.3748,  -0.1072 * g + 0.0149, -1.4549 * g + 0.6003,
             -0.2243 * g + 0.055,  -0.1513 * g + 0.117,  -0.9242 * g + 0.6594,
@@ -120,3 +122,5 @@ SeedSelection SelectSeeds(std::vector<GeneRecord>& longOrfs, std::string_view wa
     if (choice.path == SeedPath::Dense) return DensePath(longOrfs, values, gc, choice.shadowThreshold);
     return IsolationPath(longOrfs, values, gc);
 }
+
+}  // namespace vaskel::bacterial

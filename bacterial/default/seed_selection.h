@@ -8,6 +8,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // The nine single-base values a coding ORF of GC fraction gc is expected to have.
 std::array<double, 9> CodingCentroid(double gc);
 
@@ -43,3 +45,5 @@ struct SeedSelection {
 // computed on threads threads.
 SeedSelection SelectSeeds(std::vector<GeneRecord>& longOrfs, std::string_view watson,
                           std::string_view crick, double gc, int threads);
+
+}  // namespace vaskel::bacterial

@@ -6,6 +6,8 @@
 #include "scan/phase_features.h"
 #include "bacterial/default/start_constants.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 bool IsBase(char c) { return c == 'a' || c == 'c' || c == 'g' || c == 't'; }
@@ -162,3 +164,5 @@ StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uin
     }
     return list;
 }
+
+}  // namespace vaskel::bacterial

@@ -9,6 +9,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // One start candidate of a gene. Positions are 1-based on the gene's own strand.
 struct OrfStartType {
     std::uint64_t start = 0;     // first base of the candidate's start codon
@@ -62,3 +64,5 @@ std::size_t CheckSpecial(std::string_view watson, std::string_view crick, std::v
 StartList FindStart(std::string_view sequence, std::uint64_t realStart, std::uint64_t end, double ratio,
                     unsigned maxCandidates, const CodonSet& codons, const double* codingCoefficients,
                     std::uint64_t lowestStart = 1);
+
+}  // namespace vaskel::bacterial

@@ -7,6 +7,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // Start codons in the order of their priors.
 inline constexpr std::array<const char*, 3> START_CODON_NAMES = START_CODONS;
 inline constexpr std::array<double, 3> START_CODON = {0.78, 0.14, 0.07};
@@ -63,3 +65,5 @@ static_assert(PASS1_WINDOWS[4].first == -15 && PASS1_WINDOWS[4].last == -8);
 static_assert(PASS2_WINDOWS[0].first == -8 && PASS2_WINDOWS[0].last == -3);
 static_assert(PASS2_WINDOWS[7].first == -15 && PASS2_WINDOWS[7].last == -10);
 static_assert(PASS2_WINDOWS[35].first == -15 && PASS2_WINDOWS[35].last == -3);
+
+}  // namespace vaskel::bacterial

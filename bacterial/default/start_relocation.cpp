@@ -10,6 +10,8 @@
 #include "bacterial/default/start_constants.h"
 #include "bacterial/default/start_scoring.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 using Coefficients = std::array<double, START_FEATURES + 1>;
@@ -215,3 +217,5 @@ bool RelocateStartCodons(const std::vector<GeneRecord>& seeds, std::vector<GeneR
     if (learnt) *learnt = discriminant;
     return true;
 }
+
+}  // namespace vaskel::bacterial

@@ -11,6 +11,8 @@
 #include "bacterial/default/start_constants.h"
 #include "bacterial/default/start_scoring.h"
 
+namespace vaskel::bacterial {
+
 // What start relocation learns from the seeds: the upstream window of the x
 // and y slopes and the discriminant of the six start features with its constant.
 struct StartDiscriminant {
@@ -42,3 +44,5 @@ bool TrainStartCodons(const std::vector<GeneRecord>& seeds, const Genome& genome
 void RelocateWithDiscriminant(std::vector<GeneRecord>& genes, const Genome& genome,
                               const double* codingCoefficients, const CodonSet& codons,
                               const StartDiscriminant& discriminant, int threads = 1);
+
+}  // namespace vaskel::bacterial

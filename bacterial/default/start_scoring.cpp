@@ -5,6 +5,8 @@
 
 #include "scan/curve.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 double Score(const OrfStartType& candidate, const double* coefficients, unsigned n) {
@@ -65,3 +67,5 @@ unsigned FindMax(StartList& list, const double* coefficients, unsigned n) {
     list[winner].mark = 't';
     return winner == 0 ? 0 : 1;
 }
+
+}  // namespace vaskel::bacterial

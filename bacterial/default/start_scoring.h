@@ -8,6 +8,8 @@
 #include "bacterial/default/start_candidates.h"
 #include "bacterial/default/start_constants.h"
 
+namespace vaskel::bacterial {
+
 inline constexpr unsigned START_FEATURES = 6;
 
 // Position weight of a candidate: exp(-distance / span).
@@ -30,3 +32,5 @@ std::array<double, START_FEATURES> StartFeatures(const OrfStartType& candidate);
 // marks the winner 't' (ties to the later candidate) and returns 1 when the
 // winner is not the gene's current start, otherwise 0.
 unsigned FindMax(StartList& list, const double* coefficients, unsigned n);
+
+}  // namespace vaskel::bacterial

@@ -3,6 +3,8 @@
 #include "io/console.h"
 #include "util/parallel_for.h"
 
+namespace vaskel::bacterial {
+
 void NoteScanWarnings(const OrfScan& scan, ConsoleLog& log) {
     for (const std::size_t count : {scan.onWatson, scan.onCrick})
         if (count > ORF_WARNING_COUNT)
@@ -22,3 +24,5 @@ OrfScan ScanBothStrands(const Genome& genome, std::uint64_t minLength, const Cod
     if (!scan.orfs.empty()) QuickSort(scan.orfs, 0, long(scan.orfs.size()) - 1);
     return scan;
 }
+
+}  // namespace vaskel::bacterial

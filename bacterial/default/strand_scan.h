@@ -7,6 +7,8 @@
 #include "seq/genome.h"
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // The ORFs of a two-strand scan and how many each strand gave.
 struct OrfScan {
     std::vector<GeneRecord> orfs;  // numbered Watson first, then Crick, sorted by start
@@ -22,3 +24,5 @@ OrfScan ScanBothStrands(const Genome& genome, std::uint64_t minLength, const Cod
 
 // The scan's warnings into log: one line per strand that holds very many ORFs.
 void NoteScanWarnings(const OrfScan& scan, ConsoleLog& log);
+
+}  // namespace vaskel::bacterial

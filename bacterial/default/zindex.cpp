@@ -5,6 +5,8 @@
 
 #include "scan/overlap.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Subtracts exp((reference - length) / reference x factor) from the score of
@@ -65,3 +67,5 @@ std::vector<GeneRecord> ZIndexDecision(std::vector<GeneRecord> genes, std::uint6
     KeepMarked(genes, [geneMinLen](const GeneRecord& gene) { return OrfLength(gene) >= geneMinLen; });
     return genes;
 }
+
+}  // namespace vaskel::bacterial

@@ -7,6 +7,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::bacterial {
+
 // Row 0: share thresholds t0..t5 of the six bands; row 1: their weights w0..w5.
 inline constexpr double Z_INDEX_COEFFICIENTS[2][6] = {
     {0.06, 0.08, 0.1, 0.14, 0.32, 0.4},
@@ -23,3 +25,5 @@ void ZIndexDec(std::vector<GeneRecord>& genes, double share, const double (&coef
 // Z indices of the genes, then only those with a Z index of at least 0 and a
 // length of at least geneMinLen, in order. Empty: no gene recognised.
 std::vector<GeneRecord> ZIndexDecision(std::vector<GeneRecord> genes, std::uint64_t geneMinLen);
+
+}  // namespace vaskel::bacterial

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr int NEWTON_STEPS = 30;
@@ -244,3 +246,5 @@ double BeyondEdgeLogOdds(const std::vector<double>& sortedGeneLengths, double ed
     const double beyond = longer(edgeLength);
     return std::log((beyond + 1) / (longer(firstStartLength) - beyond + 1));
 }
+
+}  // namespace vaskel::bacterial

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace vaskel::bacterial {
+
 // Windows are cut to these lengths (bases); others are interpolated in log length.
 inline constexpr double CALIBRATION_LENGTHS[] = {90, 120, 180, 270, 400, 600, 900, 1350};
 inline constexpr int CALIBRATION_CLASSES = 8;
@@ -78,3 +80,5 @@ double EvidenceLogRatio(const EvidenceRatio& ratio, double value);
 // a length between the two, among sortedGeneLengths (one pseudo-gene each).
 double BeyondEdgeLogOdds(const std::vector<double>& sortedGeneLengths, double edgeLength,
                          double firstStartLength);
+
+}  // namespace vaskel::bacterial

@@ -5,6 +5,8 @@
 
 #include "refine/start_model.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Every hexamer of s, the code rolled along base by base.
@@ -84,3 +86,5 @@ std::vector<double> CodonPairSums(const CodonPairModel& model, std::string_view 
     ForEachPairValue(model, orf, [&](std::size_t i, double v) { sums[i] = sums[i - 1] + v; });
     return sums;
 }
+
+}  // namespace vaskel::bacterial

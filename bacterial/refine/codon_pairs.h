@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 struct CodonPairModel {
     std::vector<double> logRatio = std::vector<double>(4096, 0.0);  // by hexamer code (a c g t digits)
 };
@@ -28,3 +30,5 @@ std::vector<double> CodonPairSums(const CodonPairModel& model, std::string_view 
 
 // The last of those sums, the pairs of the whole ORF.
 double CodonPairTotal(const CodonPairModel& model, std::string_view orf);
+
+}  // namespace vaskel::bacterial

@@ -5,6 +5,8 @@
 #include "seq/genetic_code.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t COUPLED_OVERLAPS[] = {4, 1};
@@ -98,3 +100,5 @@ bool IsCoupledStart(const StopEnds& ends, const GeneChoice& choice) {
     }
     return false;
 }
+
+}  // namespace vaskel::bacterial

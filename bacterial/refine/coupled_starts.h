@@ -13,6 +13,8 @@
 #include "refine/gene_set_dp.h"
 #include "seq/genetic_code.h"
 
+namespace vaskel::bacterial {
+
 // The stop ends of a gene set: the last base of each + gene, the first of each - gene.
 struct StopEnds {
     std::vector<std::uint64_t> plus;   // sorted
@@ -33,3 +35,5 @@ bool IsCoupledStart(const StopEnds& ends, const GeneChoice& choice);
 // those stops (seen - chance) / (1 - chance). 1 when nothing tells.
 double CoupledTrueShare(std::string_view watson, std::string_view crick, const std::vector<GeneChoice>& genes,
                         const std::vector<std::string>& startCodons, const GeneticCode& geneticCode);
+
+}  // namespace vaskel::bacterial

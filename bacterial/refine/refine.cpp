@@ -16,6 +16,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::uint64_t MIN_SCORED_LENGTH = 90;  // shortest suffix the SVM scores
@@ -719,3 +721,5 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     return result;
 }
+
+}  // namespace vaskel::bacterial

@@ -20,6 +20,8 @@
 #include "scan/orf.h"
 #include "refine/start_model.h"
 
+namespace vaskel::bacterial {
+
 enum class RefineStatus { Ok, TrainFailed, NoCandidate, NoGene };
 
 struct RefineResult {
@@ -32,3 +34,5 @@ struct RefineResult {
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
                          const std::array<std::vector<GeneRecord>, 5>& shadows);
+
+}  // namespace vaskel::bacterial

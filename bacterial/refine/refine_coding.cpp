@@ -6,6 +6,8 @@
 #include "util/parallel_for.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
@@ -138,3 +140,4 @@ LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, cons
     return FitCalibration(byClass);
 }
 
+}  // namespace vaskel::bacterial

@@ -15,6 +15,8 @@
 #include "scan/phase_features.h"
 #include "bacterial/svm/svm.h"
 
+namespace vaskel::bacterial {
+
 // The decision value of unscaled features x is the sum of weight x plus constant.
 struct CodingModel {
     std::unique_ptr<SvmModel> svm;  // none when training failed
@@ -38,3 +40,5 @@ double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::
 // sum; the classes on up to threads threads, the same curves on any number.
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
                                      const std::vector<GeneRecord>& genes, int threads = 1);
+
+}  // namespace vaskel::bacterial

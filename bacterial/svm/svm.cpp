@@ -5,6 +5,8 @@
 #include "util/parallel_for.h"
 #include "bacterial/svm/svm_kernels.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr std::size_t SCALE_COLUMNS = 96;  // feature columns per chunk of the range search
@@ -106,3 +108,5 @@ double SvmDecision(const double* row, const SvmModel& model) {
 void SvmClassify(const double* rows, std::size_t count, const SvmModel& model, double* distance) {
     for (std::size_t i = 0; i < count; ++i) distance[i] = SvmDecision(rows + i * SVM_ROW, model);
 }
+
+}  // namespace vaskel::bacterial

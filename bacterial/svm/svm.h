@@ -13,6 +13,8 @@
 
 #include "scan/phase_features.h"
 
+namespace vaskel::bacterial {
+
 inline constexpr int SVM_FEATURES = XYZ189_VALUES;
 inline constexpr int SVM_ROW = SVM_FEATURES + 1;
 
@@ -92,3 +94,5 @@ double SvmDecision(const double* row, const SvmModel& model);
 
 // Decision values of scaled rows, one per row.
 void SvmClassify(const double* rows, std::size_t count, const SvmModel& model, double* distance);
+
+}  // namespace vaskel::bacterial

@@ -6,6 +6,8 @@
 
 #include "io/run_options.h"
 
+namespace vaskel::inline io {
+
 std::string CommandLineText(int argc, const char* const* argv) {
     std::string line;
     for (int i = 0; i < argc; ++i) {
@@ -60,3 +62,5 @@ ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::s
     arranged.argv.insert(arranged.argv.end(), rest.begin(), rest.end());
     return arranged;
 }
+
+}  // namespace vaskel::io

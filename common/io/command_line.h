@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::inline io {
+
 // argv rearranged for the option parsers, which read the two file names at
 // argv[1] and argv[2] and the options from argv[3] on: the program name, the
 // first two file names, then every option (with its value) and any further
@@ -25,3 +27,5 @@ ArrangedArguments FileNamesFirst(int argc, const char* const* argv, const std::s
 // word with a blank or a character the shell treats specially is put in
 // single quotes, and control characters (a line end) are written as \xNN.
 std::string CommandLineText(int argc, const char* const* argv);
+
+}  // namespace vaskel::io

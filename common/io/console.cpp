@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <vector>
 
+namespace vaskel::inline io {
+
 namespace {
 
 bool consoleOnStandardError = false;
@@ -58,3 +60,5 @@ void PrintLog(ConsoleLog& log) {
     for (const ConsoleLog::Line& line : log.lines) line.toError ? PrintError(line.text) : PrintLine(line.text);
     log.lines.clear();
 }
+
+}  // namespace vaskel::io

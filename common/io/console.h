@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::inline io {
+
 // From now on PrintLine writes to standard error: an output file takes standard output.
 void SendConsoleToStandardError();
 
@@ -43,3 +45,5 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 // A file name right-aligned in 68 columns, as under a "saved in :" line.
 std::string SavedName(const std::string& name);
+
+}  // namespace vaskel::io

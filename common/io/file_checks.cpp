@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace vaskel::inline io {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -146,3 +148,5 @@ FileWrite WriteWholeText(const std::string& name, std::string_view text, bool ap
     temporaryPending = 0;
     return ok ? FileWrite::Done : FileWrite::WriteFailed;
 }
+
+}  // namespace vaskel::io

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace vaskel::inline io {
+
 // True when both paths exist and name the same file (also through links).
 bool IsSameFile(const std::string& a, const std::string& b);
 
@@ -27,3 +29,5 @@ FileWrite WriteWholeText(const std::string& name, std::string_view text, bool ap
 // The file a path leads to: the path itself, or the final target of the
 // symbolic links it passes through (as a path; the target need not exist).
 std::string LinkTarget(const std::string& path);
+
+}  // namespace vaskel::io

@@ -9,6 +9,8 @@
 #include "seq/genetic_code.h"
 #include "seq/strands.h"
 
+namespace vaskel::inline io {
+
 namespace {
 
 void PrintCreateError(const std::string& name, GeneFileOwner owner) {
@@ -123,3 +125,5 @@ bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
                    const std::string& resultName, const GeneticCode& geneticCode, GeneFileOwner owner) {
     return WriteProteinFile(genes, genome, resultName, geneticCode, owner);
 }
+
+}  // namespace vaskel::io

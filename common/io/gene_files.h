@@ -10,6 +10,8 @@
 #include "seq/genetic_code.h"
 #include "seq/genome.h"
 
+namespace vaskel::inline io {
+
 // Letters per line in the sequence files.
 inline constexpr std::size_t SEQUENCE_LINE_LETTERS = 70;
 
@@ -42,3 +44,5 @@ bool OutGeneSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
 // vaskel also rewrites "protein_aa.txt" from it. Returns false as OutGeneSeq does.
 bool OutProteinSeq(const std::vector<GeneRecord>& genes, const Genome& genome,
                    const std::string& resultName, const GeneticCode& geneticCode, GeneFileOwner owner);
+
+}  // namespace vaskel::io

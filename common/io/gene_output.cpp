@@ -10,6 +10,8 @@
 #include "seq/genetic_code.h"
 #include "seq/strands.h"
 
+namespace vaskel::inline io {
+
 namespace {
 
 constexpr std::size_t FASTA_LINE_LETTERS = 60;
@@ -227,3 +229,5 @@ bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& gene
                               "Picture of the genome and its genes (SVG) is") && written;
     return written;
 }
+
+}  // namespace vaskel::io

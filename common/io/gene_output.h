@@ -11,6 +11,8 @@
 #include "seq/genome.h"
 #include "io/run_options.h"
 
+namespace vaskel::inline io {
+
 // The score a gene carries: the default methods' Z index and VZ score, or the
 // log odds of coding that --refine gives (GFF3 attribute log_odds=).
 enum class ScoreKind { ZIndex, VzScore, LogOdds };
@@ -73,3 +75,5 @@ std::string EscapeAttribute(const std::string& text);
 // line, when one cannot be written; the others are still written.
 bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& genes,
                        const OutputStyle& style, const GeneticCode& code, const ExtraOptions& options);
+
+}  // namespace vaskel::io

@@ -1,9 +1,11 @@
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 
 #include <cctype>
 #include <cstring>
 
 #include "io/console.h"
+
+namespace vaskel::inline io {
 
 namespace {
 
@@ -66,3 +68,5 @@ std::string TooLargeProblem(const std::string& file) {
     return "ERROR!!! " + Capitalised(file) +
            " inflates to far more text than its size can hold as sequence (a compression bomb?); it is refused.";
 }
+
+}  // namespace vaskel::io

@@ -10,6 +10,8 @@
 
 #include "seq/genome_reader.h"
 
+namespace vaskel::inline io {
+
 // Limits on header lines ('>' left out) and record names (the first word of a header).
 inline constexpr std::uint64_t HEADER_LINE_MAX = std::uint64_t(1) << 20;
 inline constexpr std::uint64_t RECORD_NAME_MAX = std::uint64_t(64) << 10;
@@ -37,3 +39,5 @@ std::string DraftNote(std::size_t records, bool partial);
 
 // The message for a gzip file that inflates beyond its limit.
 std::string TooLargeProblem(const std::string& file);
+
+}  // namespace vaskel::io

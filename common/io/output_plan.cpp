@@ -8,6 +8,8 @@
 
 #include "io/file_checks.h"
 
+namespace vaskel::inline io {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -91,3 +93,5 @@ void AddLongOptionOutputs(const ExtraOptions& options, std::vector<PlannedOutput
     for (const auto& [path, what] : files)
         if (!path->empty()) outputs.push_back({*path, what, ""});
 }
+
+}  // namespace vaskel::io

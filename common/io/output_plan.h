@@ -14,6 +14,8 @@
 
 #include "io/run_options.h"
 
+namespace vaskel::inline io {
+
 struct PlannedOutput {
     std::string path;    // "-": standard output
     std::string what;    // its name in messages: "result file", "GFF3 file", ...
@@ -26,3 +28,5 @@ std::string CheckOutputPlan(const std::vector<PlannedOutput>& outputs);
 
 // The outputs of the long options (--gff, --faa, --fna, --plot, --save-model).
 void AddLongOptionOutputs(const ExtraOptions& options, std::vector<PlannedOutput>& outputs);
+
+}  // namespace vaskel::io

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace vaskel::inline io {
 
 namespace {
 
@@ -151,3 +152,5 @@ std::vector<std::string> ExtraUsageLines(bool withSavedModels) {
 std::string HelpHint(const std::string& programName) {
     return "Try '" + programName + " --help' for every option and its range.";
 }
+
+}  // namespace vaskel::io

@@ -8,6 +8,8 @@
 
 #include "seq/genetic_code.h"
 
+namespace vaskel::inline io {
+
 struct ExtraOptions {
     std::string gffFile;   // --gff FILE: GFF3 of the genes ("-": standard output)
     std::string faaFile;   // --faa FILE: protein FASTA
@@ -59,3 +61,5 @@ std::string HelpHint(const std::string& programName);
 
 // The version of both programs.
 inline constexpr const char* VASKEL_VERSION = "3.1.0";
+
+}  // namespace vaskel::io

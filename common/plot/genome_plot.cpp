@@ -7,6 +7,8 @@
 #include "plot/plot_panels.h"
 #include "plot/svg_text.h"
 
+namespace vaskel::inline plot {
+
 namespace {
 
 constexpr double HEADER_LEFT_PX = 30.0;
@@ -147,3 +149,5 @@ std::string RenderGenomeSvg(const PlotInput& input) {
     svg += "</svg>\n";
     return svg;
 }
+
+}  // namespace vaskel::plot

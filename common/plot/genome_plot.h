@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace vaskel::inline plot {
+
 // One record (contig) of the genome, laid end to end with the others.
 struct PlotRecord {
     std::string name;
@@ -42,3 +44,5 @@ struct PlotInput {
 
 // The whole SVG document, 1600 px wide. The same input gives the same bytes.
 std::string RenderGenomeSvg(const PlotInput& input);
+
+}  // namespace vaskel::plot

@@ -5,6 +5,8 @@
 #include "plot/plot_panels.h"
 #include "plot/svg_text.h"
 
+namespace vaskel::inline plot {
+
 namespace {
 
 struct Rgb {
@@ -85,3 +87,5 @@ void DrawRecordBoundaries(std::string& svg, const std::vector<PlotRecord>& recor
     if (lines.empty()) return;
     svg += "<path class=\"record-boundary\" d=\"" + lines + "\" stroke=\"#8a8a8a\" stroke-width=\"0.8\" stroke-dasharray=\"3 3\" fill=\"none\"/>\n";
 }
+
+}  // namespace vaskel::plot

@@ -5,6 +5,8 @@
 #include "plot/plot_panels.h"
 #include "plot/svg_text.h"
 
+namespace vaskel::inline plot {
+
 namespace {
 
 constexpr double ROW_HEIGHT_PX = 12.0;
@@ -125,3 +127,5 @@ double DrawGeneMap(std::string& svg, const PlotInput& input, const GenomeAxis& a
     DrawGenomeTicks(svg, axis, top + TICKS);
     return PANEL_HEIGHT;
 }
+
+}  // namespace vaskel::plot

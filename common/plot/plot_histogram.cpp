@@ -5,6 +5,8 @@
 #include "plot/plot_panels.h"
 #include "plot/svg_text.h"
 
+namespace vaskel::inline plot {
+
 namespace {
 
 constexpr double FRAME_TOP = 24.0;
@@ -84,3 +86,5 @@ double DrawLengthHistogram(std::string& svg, const std::vector<PlotGene>& genes,
     svg += "<path d=\"" + marks + "\" stroke=\"#555\" fill=\"none\"/>\n";
     return FRAME_TOP + FRAME_HEIGHT + 30;
 }
+
+}  // namespace vaskel::plot

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace vaskel::inline plot {
+
 namespace {
 
 // Per-letter steps of the four walks: x, y, z and g - c.
@@ -175,3 +177,5 @@ std::vector<int> AssignGeneRows(const std::vector<PlotGene>& genes) {
     }
     return rows;
 }
+
+}  // namespace vaskel::plot

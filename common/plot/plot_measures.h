@@ -9,6 +9,8 @@
 
 #include "plot/genome_plot.h"
 
+namespace vaskel::inline plot {
+
 // Most points drawn per curve track; finer than the pixels of the axis.
 inline constexpr std::size_t MAX_TRACK_POINTS = 2000;
 
@@ -73,3 +75,5 @@ std::vector<double> TickValues(double limit, double step);
 // row whose last gene ends before it starts, so overlapping neighbours do not
 // hide each other. Genes are taken by start, the result is in input order.
 std::vector<int> AssignGeneRows(const std::vector<PlotGene>& genes);
+
+}  // namespace vaskel::plot

@@ -8,6 +8,8 @@
 #include "plot/genome_plot.h"
 #include "plot/plot_measures.h"
 
+namespace vaskel::inline plot {
+
 inline constexpr double PLOT_WIDTH_PX = 1600.0;
 inline constexpr double AXIS_LEFT_PX = 100.0;
 inline constexpr double AXIS_RIGHT_MARGIN_PX = 30.0;
@@ -45,3 +47,5 @@ void DrawGenomeTicks(std::string& svg, const GenomeAxis& axis, double y);
 // Record boundaries as dashed lines from y1 to y2, at most one per pixel column.
 void DrawRecordBoundaries(std::string& svg, const std::vector<PlotRecord>& records, const GenomeAxis& axis,
                           double y1, double y2);
+
+}  // namespace vaskel::plot

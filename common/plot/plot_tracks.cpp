@@ -5,6 +5,8 @@
 #include "plot/plot_panels.h"
 #include "plot/svg_text.h"
 
+namespace vaskel::inline plot {
+
 namespace {
 
 constexpr double TITLE_BASELINE = 14.0;
@@ -135,3 +137,5 @@ double DrawCurveTracks(std::string& svg, const CurveTracks& tracks, const std::v
                "text-anchor=\"middle\" font-size=\"12\" fill=\"#333\"");
     return bottom + 44 - top;
 }
+
+}  // namespace vaskel::plot

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace vaskel::inline plot {
+
 namespace {
 
 // Bytes of the well-formed UTF-8 sequence at text[i] of a character that XML
@@ -133,3 +135,5 @@ void AppendRect(std::string& svg, double x, double y, double width, double heigh
     svg += attributes;
     svg += "/>\n";
 }
+
+}  // namespace vaskel::plot

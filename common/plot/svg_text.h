@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vaskel::inline plot {
+
 // The text with &, <, >, " and ' replaced by entities, safe in content and
 // attributes; control characters but tab become '?', and every byte that is
 // not part of a well-formed UTF-8 character XML allows becomes U+FFFD.
@@ -36,3 +38,5 @@ std::string FormatMagnitude(double value);
 void AppendText(std::string& svg, double x, double y, std::string_view content, std::string_view attributes = {});
 void AppendLine(std::string& svg, double x1, double y1, double x2, double y2, std::string_view attributes);
 void AppendRect(std::string& svg, double x, double y, double width, double height, std::string_view attributes);
+
+}  // namespace vaskel::plot

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace vaskel::inline refine {
+
 namespace {
 
 // The limit for gene a ending before gene b ends.
@@ -96,3 +98,5 @@ std::vector<std::size_t> BestGeneSetKeepingGroups(const std::vector<GeneChoice>&
         choices[c].score = kept[groups[c]] ? bonus + candidates[c].score : 0.0;
     return BestGeneSet(choices, limits);
 }
+
+}  // namespace vaskel::refine

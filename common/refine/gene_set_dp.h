@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vaskel::inline refine {
+
 // Most bases two chosen genes may share, by how they face each other.
 struct OverlapLimits {
     std::uint64_t sameStrand = 60;  // one after the other on one strand
@@ -42,3 +44,5 @@ std::vector<std::size_t> BestGeneSetKeepingGroups(const std::vector<GeneChoice>&
 
 // Bases two genes share (0 when apart).
 std::uint64_t SharedBases(const GeneChoice& a, const GeneChoice& b);
+
+}  // namespace vaskel::refine

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <string_view>
 
+namespace vaskel::inline refine {
+
 namespace {
 
 std::string_view RecordBases(const Genome& g, const GenomeRecord& r) {
@@ -65,3 +67,5 @@ std::vector<GeneRecord> GenesInInputOrder(const std::vector<GeneRecord>& genes,
     for (std::size_t i = 0; i < moved.size(); ++i) moved[i].id = i + 1;
     return moved;
 }
+
+}  // namespace vaskel::refine

@@ -7,6 +7,8 @@
 #include "seq/gene_record.h"
 #include "seq/genome.h"
 
+namespace vaskel::inline refine {
+
 struct ReorderedGenome {
     Genome genome;                    // the records in canonical order
     std::vector<std::size_t> source;  // source[i]: the input index of canonical record i
@@ -19,3 +21,5 @@ ReorderedGenome CanonicalOrder(const Genome& genome);
 // coordinates, sorted by start and numbered from 1.
 std::vector<GeneRecord> GenesInInputOrder(const std::vector<GeneRecord>& genes,
                                           const ReorderedGenome& reordered, const Genome& input);
+
+}  // namespace vaskel::refine

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <numeric>
 
+namespace vaskel::inline refine {
+
 namespace {
 
 constexpr int MOTIF_SEEDS = 8;        // enriched words tried as starting points
@@ -659,3 +661,5 @@ StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermPart
             w[g] = anchored.weights[g];
     return w;
 }
+
+}  // namespace vaskel::refine

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vaskel::inline refine {
+
 // Bases looked at before a start codon: the motif with its longest spacer.
 inline constexpr int UPSTREAM_WINDOW = 21;
 // Bases looked at after the start codon by the composition part.
@@ -159,3 +161,4 @@ TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std:
 inline constexpr double CLEAR_DEPARTURE = 2.0;
 StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermParts& fallback);
 
+}  // namespace vaskel::refine

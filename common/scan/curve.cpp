@@ -1,5 +1,7 @@
 #include "scan/curve.h"
 
+namespace vaskel::inline scan {
+
 namespace {
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
@@ -46,3 +48,5 @@ double LineFit(const int* values, int count) {
     }
     return numerator / denominator;
 }
+
+}  // namespace vaskel::scan

@@ -1,6 +1,8 @@
 // The Vaskel curve walk over a window of bases and the least-squares slope of a walk.
 #pragma once
 
+namespace vaskel::inline scan {
+
 // Writes the cumulative x, y or z disparity (component 'x', 'y', 'z', either
 // case) at every base visited between offsets first and last of sequence.
 // frame <= 0 visits every base from first + frame; frame > 0 every third base
@@ -9,3 +11,5 @@ void Vaskel(const char* sequence, int first, int last, int* out, char component,
 
 // Least-squares slope of values[i] against i + 1; 0 for fewer than two values.
 double LineFit(const int* values, int count);
+
+}  // namespace vaskel::scan

@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::inline scan {
+
 namespace {
 
 enum CodonKind : unsigned char { OTHER = 0, START = 1, STOP = 2 };
@@ -130,3 +132,5 @@ std::vector<GeneRecord> OrfRecords(const std::vector<ScannedOrf>& watson,
 CodonSet ScanCodons(const GeneticCode& code, int startCount) {
     return {ScanStartCodons(code, startCount), StopCodons(code)};
 }
+
+}  // namespace vaskel::scan

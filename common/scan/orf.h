@@ -11,6 +11,8 @@
 #include "seq/genetic_code.h"
 #include "seq/genome.h"
 
+namespace vaskel::inline scan {
+
 // One ORF as the scanner finds it. Coordinates are 1-based Watson positions,
 // start < end on both strands; a 'c' ORF has its start codon at end.
 struct ScannedOrf {
@@ -86,3 +88,5 @@ void QuickSort(std::vector<Record>& a, long low, long high) {
         }
     }
 }
+
+}  // namespace vaskel::scan

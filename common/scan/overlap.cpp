@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace vaskel::inline scan {
+
 namespace {
 
 double Score(const GeneRecord& r) { return r.score; }
@@ -219,3 +221,5 @@ std::size_t LengthScoreCut(std::vector<GeneRecord>& genes, double gc) {
     }
     return Adjust(genes);
 }
+
+}  // namespace vaskel::scan

@@ -8,6 +8,8 @@
 #include "scan/orf.h"
 #include "scan/threshold_tables.h"
 
+namespace vaskel::inline scan {
+
 // The rules work on gene record arrays by their score (vaskel_v keeps its VZ score there)
 // sorted by start, marking records Kept or Discarded (GeneState). Every function that compacts shrinks the vector to the kept
 // records, in their order, and returns the new count.
@@ -81,3 +83,5 @@ std::size_t ResolveOverlapsViral(std::vector<GeneRecord>& genes, double gc);
 
 // vaskel_v's length-dependent score cut: drops genes whose VZ score - 0.6 exp(-length / constant) is negative.
 std::size_t LengthScoreCut(std::vector<GeneRecord>& genes, double gc);
+
+}  // namespace vaskel::scan

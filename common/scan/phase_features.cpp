@@ -7,6 +7,8 @@
 #include "util/byte_table.h"
 #include "seq/genome_reader.h"
 
+namespace vaskel::inline scan {
+
 namespace {
 
 constexpr unsigned char BAD = FEATURE_NO_BASE;
@@ -199,3 +201,5 @@ double CodingZoneScore(const double* features, const double* coefficients) {
     for (int i = 0; i < XYZ9_VALUES; ++i) sum += coefficients[i] * features[i];
     return sum + coefficients[XYZ9_VALUES];
 }
+
+}  // namespace vaskel::scan

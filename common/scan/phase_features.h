@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vaskel::inline scan {
+
 inline constexpr int XYZ9_VALUES = 9;
 
 // The features' own base order, which their word indices follow: a 0, g 1,
@@ -54,3 +56,5 @@ void DropFirstCodon(const char* sequence, std::size_t length, PhaseWordCounts& c
 
 // The 765 values from the counts of a sequence of the given length.
 void XyzFromCounts(const PhaseWordCounts& counts, std::size_t length, double* out);
+
+}  // namespace vaskel::scan

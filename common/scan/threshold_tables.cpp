@@ -2,6 +2,8 @@
 // sizes make a table with a missing or extra row fail to compile.
 #include "scan/threshold_tables.h"
 
+namespace vaskel::inline scan {
+
 // vaskel, GC below 0.51.
 constexpr std::array<ThresholdType, 69> thresOneOverlapA = std::to_array<ThresholdType>({
     {1, 2.2, -0.5, 0}, {1, 2, -0.12, 0}, {1, 1.8, -0.12, 0}, {1, 1.5, 0.01, 0}, {1, 1.2, 0.01, 0}, {1, 1.1, 0.08, 0}, {1, 1, 0.08, 0},
@@ -226,3 +228,5 @@ constexpr std::array<OverlapThresholdType, 9> thresTwoF = std::to_array<OverlapT
     {0.9, 3, -0.01, 0}, {0.9, 1.5, 0.13, 0}, {0.9, 1, 0.15, 0},
     {0.8, 3, -0.01, 0}, {0.8, 1.5, 0.13, 0}, {0.8, 1, 0.15, 0},
 });
+
+}  // namespace vaskel::scan

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace vaskel::inline scan {
+
 // One row of an overlap schedule.
 struct ThresholdType {
     double overlapFraction;   // least overlap, as a fraction of the loser's extent (rule Two: covered part of the middle gene)
@@ -61,3 +63,5 @@ extern const std::array<OverlapThresholdType, 6> thresTwoE;
 // vaskel_v, GC 0.7 and above.
 extern const std::array<OverlapThresholdType, 38> thresOneF;
 extern const std::array<OverlapThresholdType, 9> thresTwoF;
+
+}  // namespace vaskel::scan

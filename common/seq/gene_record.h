@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace vaskel::inline seq {
+
 // Where a record stands in a filtering stage.
 enum class GeneState : unsigned char {
     Kept,           // in the set (also the state at creation)
@@ -35,3 +37,5 @@ inline std::uint64_t OrfLength(const GeneRecord& r) { return r.end - r.start + 1
 
 // True when neither end of the record is open.
 inline bool IsComplete(const GeneRecord& r) { return !r.open5 && !r.open3; }
+
+}  // namespace vaskel::seq

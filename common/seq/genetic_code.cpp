@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::inline seq {
+
 namespace {
 
 // The NCBI translation tables as NCBI writes them: the amino acids and the
@@ -145,3 +147,5 @@ std::vector<std::string> ScanStartCodons(const GeneticCode& code, int count) {
         if (i == 0 || code.start[CodonCode(START_CODONS[i])]) starts.emplace_back(START_CODONS[i]);
     return starts;
 }
+
+}  // namespace vaskel::seq

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::inline seq {
+
 // The start codons of prokaryotes and phages in order of their use; both
 // programs' start codons are those of these that the genetic code allows.
 inline constexpr std::array<const char*, 3> START_CODONS = {"atg", "gtg", "ttg"};
@@ -46,3 +48,5 @@ std::vector<std::string> StopCodons(const GeneticCode& code);
 // (vaskel: all three; vaskel_v: -i), less those the table does not list as a
 // start. ATG is always kept. Tables 11 and 4 keep all three.
 std::vector<std::string> ScanStartCodons(const GeneticCode& code, int count = 3);
+
+}  // namespace vaskel::seq

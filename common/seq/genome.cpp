@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::inline seq {
+
 std::vector<BaseRun> FindGaps(std::string_view sequence, const std::vector<GenomeRecord>& records) {
     std::vector<BaseRun> gaps;
     for (const GenomeRecord& record : records) {
@@ -69,3 +71,5 @@ std::string OwnBases(const Genome& genome, std::uint64_t start, std::uint64_t en
     if (strand != 'd') bases = CrickStrand(bases);
     return bases;
 }
+
+}  // namespace vaskel::seq

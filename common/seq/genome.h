@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vaskel::inline seq {
+
 // One FASTA record. offset and length place it in the joined sequence (0-based).
 struct GenomeRecord {
     std::string name;         // first word of the header; "record_K" without one
@@ -61,3 +63,5 @@ std::size_t RecordAt(const Genome& genome, std::uint64_t position);
 // The genome's own bases of an ORF on its strand, 5' to 3' (n where the genome
 // has no plain base).
 std::string OwnBases(const Genome& genome, std::uint64_t start, std::uint64_t end, char strand);
+
+}  // namespace vaskel::seq

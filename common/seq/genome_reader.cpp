@@ -10,6 +10,8 @@
 #include "util/parallel_for.h"
 #include "seq/strands.h"
 
+namespace vaskel::inline seq {
+
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -255,3 +257,5 @@ std::string DuplicateRecordName(const std::vector<GenomeRecord>& records) {
     const auto twin = std::adjacent_find(names.begin(), names.end());
     return twin == names.end() ? "" : std::string(*twin);
 }
+
+}  // namespace vaskel::seq

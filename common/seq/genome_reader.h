@@ -8,6 +8,8 @@
 
 #include "seq/genome.h"
 
+namespace vaskel::inline seq {
+
 // The whole content of a file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& text);
 
@@ -63,3 +65,5 @@ Genome BuildGenome(SequenceReading reading, std::string firstLine, int threads =
 
 // The first record name that another record has too, or "" when all differ.
 std::string DuplicateRecordName(const std::vector<GenomeRecord>& records);
+
+}  // namespace vaskel::seq

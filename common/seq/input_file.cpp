@@ -7,6 +7,8 @@
 
 #include "seq/genome_reader.h"
 
+namespace vaskel::inline seq {
+
 namespace {
 
 bool ReadStream(std::FILE* f, std::string& text) {
@@ -101,3 +103,5 @@ InputRead ReadInputFile(const std::string& path, std::string& text) {
     }
     return InputRead::BadCompression;
 }
+
+}  // namespace vaskel::seq

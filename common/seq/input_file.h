@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace vaskel::inline seq {
+
 enum class InputRead {
     Done,
     CannotOpen,      // no such file, no permission, or a read error
@@ -32,3 +34,5 @@ bool Gunzip(const std::string& compressed, std::string& text);
 // Gunzip that stops once the text grows beyond limit bytes.
 enum class Inflated { Done, Damaged, TooLarge };
 Inflated GunzipBounded(const std::string& compressed, std::string& text, std::uint64_t limit);
+
+}  // namespace vaskel::seq

@@ -6,6 +6,8 @@
 
 #include "util/byte_table.h"
 
+namespace vaskel::inline seq {
+
 namespace {
 
 char ComplementSlow(char c) {
@@ -45,3 +47,5 @@ std::string CrickStrand(std::string_view watson) {
     for (std::size_t i = 0; i < n; ++i) crick[i] = table[static_cast<unsigned char>(watson[n - 1 - i])];
     return crick;
 }
+
+}  // namespace vaskel::seq

@@ -7,6 +7,8 @@
 
 #include "util/byte_table.h"
 
+namespace vaskel::inline seq {
+
 // Lower-case complement of a nucleotide code; 'n' for anything that is none.
 char Complement(char c);
 
@@ -43,3 +45,5 @@ std::string_view GeneSequence(const Record& r, std::string_view watson, std::str
     if (r.strand == 'd') return watson.substr(r.start - 1, length);
     return crick.substr(crick.size() - r.end, length);
 }
+
+}  // namespace vaskel::seq

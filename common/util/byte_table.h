@@ -3,6 +3,8 @@
 
 #include <array>
 
+namespace vaskel::inline util {
+
 // The table of map(c) for every byte c.
 template <typename T, typename Map>
 constexpr std::array<T, 256> ByteTable(Map map) {
@@ -10,3 +12,5 @@ constexpr std::array<T, 256> ByteTable(Map map) {
     for (int c = 0; c < 256; ++c) table[c] = map(static_cast<char>(c));
     return table;
 }
+
+}  // namespace vaskel::util

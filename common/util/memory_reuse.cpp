@@ -6,6 +6,8 @@
 #include <malloc.h>
 #endif
 
+namespace vaskel::inline util {
+
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
     // Blocks up to 32 MiB from the heap (not a mapping of their own), and
@@ -14,3 +16,5 @@ void KeepFreedMemory() {
     mallopt(M_TRIM_THRESHOLD, -1);
 #endif
 }
+
+}  // namespace vaskel::util

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace vaskel::inline util {
+
 namespace {
 
 // How long an idle thread polls before it sleeps, in pause instructions (a
@@ -160,3 +162,5 @@ void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
     if (threads <= 1 || chunks <= 1 || insideRegion || !ThePool().Run(count, chunkSize, chunks, threads, body))
         for (std::size_t c = 0; c < chunks; ++c) RunChunk(c, count, chunkSize, body);
 }
+
+}  // namespace vaskel::util

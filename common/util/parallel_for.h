@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace vaskel::inline util {
+
 // Calls body(first, last) once for every chunk [c x chunkSize, (c + 1) x
 // chunkSize) of [0, count), the last chunk cut at count, on up to threads
 // threads (the caller's included). One thread, or a single chunk, runs the
@@ -49,3 +51,5 @@ auto InOrder(std::size_t count, int threads, Size size, Work work) {
     for (std::optional<Result>& slot : slots) results.push_back(std::move(*slot));
     return results;
 }
+
+}  // namespace vaskel::util

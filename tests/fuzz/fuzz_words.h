@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::inline test_support {
+
 inline std::vector<std::string> FuzzWords(const char* program, const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> words = {program, "g.fa", "out.txt"};
     std::string word;
@@ -27,3 +29,5 @@ inline std::vector<const char*> ArgumentVector(const std::vector<std::string>& w
     for (const std::string& w : words) argv.push_back(w.c_str());
     return argv;
 }
+
+}  // namespace vaskel::test_support

@@ -8,6 +8,9 @@
 
 #include "bacterial/default/model_file.h"
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (const std::string& candidate : {text, WithChecksum(text)}) {

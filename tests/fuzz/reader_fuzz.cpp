@@ -9,6 +9,8 @@
 #include "seq/genome_reader.h"
 #include "seq/input_file.h"
 
+using namespace vaskel;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     if (IsGzip(text)) {

@@ -8,6 +8,9 @@
 
 #include "bacterial/default/options.h"
 
+using namespace vaskel;
+using namespace vaskel::bacterial;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> words = FuzzWords("vaskel", data, size);
     std::vector<const char*> argv = ArgumentVector(words);

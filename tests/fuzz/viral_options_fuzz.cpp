@@ -8,6 +8,9 @@
 
 #include "viral/viral_options.h"
 
+using namespace vaskel;
+using namespace vaskel::viral;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> words = FuzzWords("vaskel_v", data, size);
     std::vector<const char*> argv = ArgumentVector(words);

@@ -6,6 +6,8 @@
 
 #include "seq/genome_reader.h"
 
+namespace vaskel::inline test_support {
+
 // The genome as the programs load it; a text without '>' is one record "test".
 inline Genome GenomeOf(std::string_view text) {
     const std::string fasta = !text.empty() && text[0] == '>' ? std::string(text) : ">test\n" + std::string(text);
@@ -18,3 +20,5 @@ inline std::string CrickStrandOf(std::string_view watson) {
     for (char& c : crick) c = c == 'a' ? 't' : c == 't' ? 'a' : c == 'c' ? 'g' : c == 'g' ? 'c' : c;
     return crick;
 }
+
+}  // namespace vaskel::test_support

@@ -5,6 +5,8 @@
 
 #include "scan/orf.h"
 
+namespace vaskel::inline test_support {
+
 inline GeneRecord SeedOrf(std::uint64_t start, std::uint64_t end, char strand = 'd', double score = 0.0) {
     GeneRecord r;
     r.start = start;
@@ -23,3 +25,5 @@ inline GeneRecord ViralOrf(std::uint32_t start, std::uint32_t end, char strand =
     r.score = vz;  // vaskel_v keeps its own-frame VZ score as the record's score
     return r;
 }
+
+}  // namespace vaskel::test_support

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace vaskel::inline test_support {
+
 // The whole content of a file, empty when it cannot be read.
 inline std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,3 +39,5 @@ protected:
     std::filesystem::path previous_;
     std::filesystem::path folder_;
 };
+
+}  // namespace vaskel::test_support

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::viral {
+
 namespace {
 
 struct Parsed {
@@ -197,3 +199,5 @@ TEST(Usage, TextHasAnEmptyLineAndNineteenLines) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

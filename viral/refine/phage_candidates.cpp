@@ -2,6 +2,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 RecordStrands StrandsOfRecord(const Genome& genome, std::size_t record) {
     const GenomeRecord& r = genome.records[record];
     RecordStrands s;
@@ -62,3 +64,5 @@ GeneCandidate Placed(const RecordStrands& strands, const StrandOrf& orf, std::ui
     c.score = score;
     return c;
 }
+
+}  // namespace vaskel::viral

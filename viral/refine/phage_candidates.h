@@ -12,6 +12,8 @@
 #include "viral/refine/phage_gene_set.h"
 #include "viral/refine/phage_starts.h"
 
+namespace vaskel::viral {
+
 // One record as --refine reads it: its bases (n for any but a, c, g, t), the
 // reverse complement, and its segments in 0-based record positions.
 struct RecordStrands {
@@ -59,3 +61,5 @@ inline const std::string& StrandOf(const RecordStrands& s, const StrandOrf& orf)
 
 // The candidate's place along the record, 0-based inclusive.
 GeneCandidate Placed(const RecordStrands& strands, const StrandOrf& orf, std::uint64_t begin, double score);
+
+}  // namespace vaskel::viral

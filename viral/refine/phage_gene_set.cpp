@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+namespace vaskel::viral {
+
 namespace {
 
 // Largest overlap allowed between a gene a and a gene b that starts to its right.
@@ -152,3 +154,5 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidate
     });
     return chosen;
 }
+
+}  // namespace vaskel::viral

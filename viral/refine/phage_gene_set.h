@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace vaskel::viral {
+
 // One candidate gene; left and right are 0-based inclusive positions along
 // its record, left < right, whatever the strand.
 struct GeneCandidate {
@@ -71,3 +73,5 @@ void LearnOverlapScores(const std::vector<GeneCandidate>& genesInOrder, double w
 // rules, among the candidates of score above rules.minScore. Deterministic on ties.
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneCandidate>& candidates,
                                      const GeneSetRules& rules);
+
+}  // namespace vaskel::viral

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace vaskel::viral {
+
 namespace {
 
 // Chances of the next base given contexts of 5, 3 and 1 bases and none, each
@@ -93,3 +95,5 @@ double MarkovStretchScore(const MarkovSums& s, std::uint64_t begin, std::uint64_
     const std::vector<double>& sums = s.sums[begin % 3];
     return sums[end] - sums[begin + 5];
 }
+
+}  // namespace vaskel::viral

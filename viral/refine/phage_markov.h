@@ -11,6 +11,8 @@
 
 #include "viral/refine/phage_model.h"
 
+namespace vaskel::viral {
+
 // Pseudo-observations that pull each context's next-base chances towards those
 // of the context two bases shorter.
 inline constexpr double MARKOV_BACKOFF = 100.0;
@@ -46,3 +48,5 @@ MarkovSums MarkovRunningSums(const std::vector<int>& hexamers, const MarkovModel
 
 // Score of the stretch [begin, end) read in the frame of begin, from its sixth base on.
 double MarkovStretchScore(const MarkovSums& sums, std::uint64_t begin, std::uint64_t end);
+
+}  // namespace vaskel::viral

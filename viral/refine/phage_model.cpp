@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // Frequencies of the two codons of every hexamer, multiplied, from hexamer counts.
@@ -99,3 +101,5 @@ double StretchScore(const std::vector<double>& sums, std::uint64_t begin, std::u
     if (end < begin + 6) return 0.0;
     return sums[end - 3] - sums[begin];
 }
+
+}  // namespace vaskel::viral

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vaskel::viral {
+
 // Number of hexamers; a hexamer's index reads its bases (a 0, c 1, g 2, t 3) as base-4 digits.
 inline constexpr int HEXAMER_COUNT = 4096;
 
@@ -53,3 +55,5 @@ std::vector<double> CodingSums(const std::vector<int>& hexamers, const CodingMod
 // begin a multiple of 3): the sum over its codons but the last of the hexamer
 // starting there, so that the last hexamer ends with the last codon.
 double StretchScore(const std::vector<double>& sums, std::uint64_t begin, std::uint64_t end);
+
+}  // namespace vaskel::viral

@@ -6,6 +6,8 @@
 #include "viral/refine/phage_model.h"
 #include "viral/refine/phage_starts.h"
 
+namespace vaskel::viral {
+
 struct PhageModel {
     CodingModel coding;   // in-frame hexamers
     MarkovModel markov;   // fifth-order chain; used when hasMarkov (shipped models have none)
@@ -21,3 +23,5 @@ struct PhageModel {
     StartModel starts;
     GeneSetRules rules;   // the overlaps allowed and the scores of how neighbours face
 };
+
+}  // namespace vaskel::viral

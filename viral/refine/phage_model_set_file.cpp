@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+namespace vaskel::viral {
+
 namespace {
 
 void AppendNumbers(std::string& out, const char* key, const double* values, std::size_t count) {
@@ -145,3 +147,5 @@ std::unique_ptr<PhageModelSet> ReadPhageModelSet(const std::string& path, std::s
     if (!set) error = path + ": " + error;
     return set;
 }
+
+}  // namespace vaskel::viral

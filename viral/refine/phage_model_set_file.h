@@ -26,6 +26,8 @@
 #include "viral/refine/phage_model_set.h"
 #include "viral/refine/shipped_models.h"
 
+namespace vaskel::viral {
+
 // Read models with their own storage: models point into names and ratios, so
 // the set is held by pointer and never copied.
 struct PhageModelSet {
@@ -48,3 +50,5 @@ std::unique_ptr<PhageModelSet> ParsePhageModelSet(const std::string& text, std::
 
 // The set in the file at path; nullptr with error set when it cannot be read or does not hold.
 std::unique_ptr<PhageModelSet> ReadPhageModelSet(const std::string& path, std::string& error);
+
+}  // namespace vaskel::viral

@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // The strand base at place i of the context of a start at begin, -1 when none.
@@ -44,3 +46,5 @@ double StartContextScore(const StartContextModel& model, std::string_view strand
         if (const int d = PlaceDigit(strand, begin, i); d >= 0) score += model.logRatio[i][d];
     return score;
 }
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 #include <array>
 #include <string_view>
 
+namespace vaskel::viral {
+
 // Positions read: CONTEXT_BEFORE bases before the start codon and CONTEXT_AFTER
 // after it: the codon in frame before the start and the second and third codons,
 // the bases next to the start that bear on initiation. Each position costs three
@@ -35,3 +37,5 @@ StartContextModel BuildStartContextModel(const StartContextCounts& counts);
 
 // The sum of the log ratios of the bases around a start (0 for positions off the strand or not a, c, g, t).
 double StartContextScore(const StartContextModel& model, std::string_view strand, std::size_t begin);
+
+}  // namespace vaskel::viral

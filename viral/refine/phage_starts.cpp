@@ -5,6 +5,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 inline constexpr int EM_ROUNDS = 30;
@@ -225,3 +227,5 @@ double StartScore(const StartModel& model, std::string_view strand, std::size_t 
     if (kind == StartKind::Edge) return 0.0;
     return model.kindScore[int(kind)] + MotifScore(model.motif, UpstreamWindow(strand, begin));
 }
+
+}  // namespace vaskel::viral

@@ -10,6 +10,8 @@
 
 #include "viral/refine/phage_start_context.h"
 
+namespace vaskel::viral {
+
 // Bases upstream of a start codon searched for the motif, and the motif's width.
 inline constexpr int UPSTREAM_WINDOW = 20;
 inline constexpr int MOTIF_WIDTH = 6;
@@ -65,3 +67,5 @@ std::string UpstreamWindow(std::string_view strand, std::size_t begin);
 
 // Score of a start: kind score plus motif score of its window (Edge: 0).
 double StartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind);
+
+}  // namespace vaskel::viral

@@ -10,6 +10,8 @@
 #include "viral/refine/phage_model_set_file.h"
 #include "viral/refine/shipped_models.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // Starts of a smaller posterior share add no window to the motif search.
@@ -403,3 +405,5 @@ std::vector<GeneRecord> RefineStage(const Genome& genome, const RunSettings& set
                          report[r].genes));
     return genes;
 }
+
+}  // namespace vaskel::viral

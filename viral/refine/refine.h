@@ -15,6 +15,8 @@
 #include "viral/refine/phage_model_set.h"
 #include "viral/refine/phage_starts.h"
 
+namespace vaskel::viral {
+
 // Fewest bases of a record for it to train its own models; a shorter one takes a shipped model.
 inline constexpr std::uint64_t OWN_TRAINING_MIN_BASES = 20000;
 // ORFs of at least this many bases train the first coding model and measure a shipped model's fit.
@@ -105,3 +107,5 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
 // The --refine stage of the driver: RefineGenes, then one line per record on
 // what it learnt. The genes; none when the genome has none.
 std::vector<GeneRecord> RefineStage(const Genome& genome, const RunSettings& settings);
+
+}  // namespace vaskel::viral

@@ -1,6 +1,8 @@
 // Written by tools/make_phage_models.cpp; do not edit.
 #include "viral/refine/shipped_models.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // phage_k
@@ -2614,3 +2616,5 @@ constexpr ShippedModel MODELS[] = {
 }  // namespace
 
 std::span<const ShippedModel> ShippedModels() { return MODELS; }
+
+}  // namespace vaskel::viral

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+namespace vaskel::viral {
 
 PhageModel ToPhageModel(const ShippedModel& shipped) {
     PhageModel model;
@@ -44,3 +45,5 @@ std::size_t ChooseRunnerUpModel(std::span<const ShippedModel> models, double gc,
     }
     return others.empty() ? models.size() : indices[ChooseShippedModel(others, gc, otherFits)];
 }
+
+}  // namespace vaskel::viral

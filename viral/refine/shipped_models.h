@@ -12,6 +12,8 @@
 #include "viral/refine/phage_model_set.h"
 #include "viral/refine/phage_starts.h"
 
+namespace vaskel::viral {
+
 struct ShippedModel {
     const char* name;        // the genome it was learnt from
     double gc;               // that genome's GC fraction
@@ -41,3 +43,5 @@ std::size_t ChooseShippedModel(std::span<const ShippedModel> models, double gc, 
 // one; models.size() when there is no other.
 std::size_t ChooseRunnerUpModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits,
                                 std::size_t chosen);
+
+}  // namespace vaskel::viral

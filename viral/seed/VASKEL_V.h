@@ -9,6 +9,8 @@
 #include "scan/orf.h"
 #include "io/run_options.h"
 
+namespace vaskel::viral {
+
 // Start-site prediction: most candidates per gene, and the share of the ORF,
 // from its first start codon on, that the candidates may lie in.
 inline constexpr int NUM_START_MAX = 50;
@@ -77,3 +79,5 @@ struct RunSettings {
 // The codons in use: the first startType of ATG, GTG, TTG that the table
 // allows as starts, and the table's stop codons.
 CodonSet ViralCodonSet(const RunSettings& settings);
+
+}  // namespace vaskel::viral

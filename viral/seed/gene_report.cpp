@@ -7,6 +7,8 @@
 #include "io/console.h"
 #include "io/file_checks.h"
 
+namespace vaskel::viral {
+
 void PrintGeneCount(std::uint32_t geneMinLen, std::size_t geneCount) {
     PrintLine(Format("The number of genes longer than %5u bp recognized by vaskel:%6zu", geneMinLen,
                      geneCount));
@@ -35,3 +37,5 @@ bool OutputsAreNotInputs(const std::string& genomeName, const std::string& outpu
     }
     return true;
 }
+
+}  // namespace vaskel::viral

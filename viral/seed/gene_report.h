@@ -11,6 +11,8 @@
 
 #include "viral/seed/viral_table.h"
 
+namespace vaskel::viral {
+
 // Prints the number of predicted genes.
 void PrintGeneCount(std::uint32_t geneMinLen, std::size_t geneCount);
 
@@ -18,3 +20,5 @@ void PrintGeneCount(std::uint32_t geneMinLen, std::size_t geneCount);
 // the settings ask for is the genome file or the seed file itself.
 bool OutputsAreNotInputs(const std::string& genomeName, const std::string& outputName,
                          const RunSettings& settings);
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 #include "viral/seed/VASKEL_V.h"
 #include "scan/curve.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // Index of the codon at p in a list of codons, or -1.
@@ -112,3 +114,5 @@ void RelocateStarts(std::vector<GeneRecord>& genes, const Genome& genome, const 
             gene.end = static_cast<std::uint64_t>(n - p + 1);
     }
 }
+
+}  // namespace vaskel::viral

@@ -8,6 +8,8 @@
 #include "scan/orf.h"
 #include "viral/seed/viral_genome.h"
 
+namespace vaskel::viral {
+
 // One start codon candidate of a gene; positions are 1-based in the scanned strand string.
 struct GeneStartType {
     std::uint32_t start = 0;     // first base of the candidate codon
@@ -33,3 +35,5 @@ std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates);
 
 // Moves every gene's start codon end (start for 'd', end for 'c') to its predicted start site.
 void RelocateStarts(std::vector<GeneRecord>& genes, const Genome& genome, const CodonSet& codons);
+
+}  // namespace vaskel::viral

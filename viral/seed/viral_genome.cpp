@@ -3,9 +3,11 @@
 #include "viral/seed/VASKEL_V.h"
 #include "io/console.h"
 #include "seq/genome_reader.h"
-#include "seq/input_checks.h"
+#include "io/input_checks.h"
 #include "seq/input_file.h"
 #include "seq/strands.h"
+
+namespace vaskel::viral {
 
 namespace {
 
@@ -23,7 +25,7 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
     if (read == InputRead::TooLarge) problem = TooLargeProblem(FileName(fileName, kind));
     if (read == InputRead::Done) problem = RawTextProblem(text, FileName(fileName, kind));
     if (read == InputRead::Done && problem.empty()) {
-        length = CheckSeqLen(text);
+        length = seq::CheckSeqLen(text);
         if (length == 0) problem = NoSequenceProblem(text, FileName(fileName, kind));
     }
     if (length > MAX_SEQUENCE_LETTERS)
@@ -46,7 +48,7 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
 }
 
 bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading) {
-    reading = ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+    reading = seq::ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
     if (const std::string problem = ReadingProblem(reading, "the file '" + fileName + "'"); !problem.empty()) {
         PrintLine("");
         PrintLine(problem);
@@ -92,3 +94,5 @@ void PrintGenomeSummary(const Genome& genome) {
     PrintLine(Format("The number of base pairs in the analyzed genome:%20zu", genome.watson.size()));
     PrintLine(Format("The GC content of the genome:%38.4g%%", 100 * genome.gc));
 }
+
+}  // namespace vaskel::viral

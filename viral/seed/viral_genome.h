@@ -8,6 +8,8 @@
 #include "seq/genome.h"
 #include "seq/genome_reader.h"
 
+namespace vaskel::viral {
+
 // Which file a sequence file is; selects the message when it cannot be read.
 enum class SequenceFileKind { Genome = 1, Seed = 2 };
 
@@ -31,3 +33,5 @@ bool LoadGenome(std::string_view text, const std::string& fileName, Genome& geno
 
 // Prints the genome length and GC content lines.
 void PrintGenomeSummary(const Genome& genome);
+
+}  // namespace vaskel::viral

@@ -2,6 +2,8 @@
 
 #include "io/console.h"
 
+namespace vaskel::viral {
+
 ViralOrfScan ScanOrfs(const Genome& genome, const RunSettings& settings, const CodonSet& codons) {
     const std::vector<Segment> segments = Segments(genome);
     const bool open = settings.extras.partial;
@@ -22,3 +24,5 @@ void PrintOrfScan(const ViralOrfScan& scan, const RunSettings& settings) {
     PrintLine(Format("The number of ORFs longer than %5u bp: %27zu", settings.geneMinLen,
                      scan.onWatson + scan.onCrick));
 }
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 #include "scan/orf.h"
 #include "viral/seed/viral_genome.h"
 
+namespace vaskel::viral {
+
 // The ORFs of a scan and how many each strand gave.
 struct ViralOrfScan {
     std::vector<GeneRecord> orfs;  // numbered Watson first, then Crick, sorted by start
@@ -19,3 +21,5 @@ ViralOrfScan ScanOrfs(const Genome& genome, const RunSettings& settings, const C
 
 // The scan's console lines: a warning for a strand with very many ORFs, then their number.
 void PrintOrfScan(const ViralOrfScan& scan, const RunSettings& settings);
+
+}  // namespace vaskel::viral

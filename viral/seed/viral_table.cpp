@@ -5,6 +5,8 @@
 #include "io/console.h"
 #include "io/file_checks.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // Appends text to the result file; prints the error line of a failure.
@@ -77,3 +79,5 @@ void ReportNoGenes(std::string_view firstLine, const std::string& outputName, co
     PrintLine("!!!!!! NOTE: THERE ARE NO GENES FOUND IN THE SEQUENCE");
     AppendToResult(outputName, NoGeneReport(firstLine, scoreColumn), false);
 }
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 
 #include "seq/gene_record.h"
 
+namespace vaskel::viral {
+
 // The report's title line, without its line end: nine blanks and the genome
 // file's first line when its second character is 'g', else an anonymous title.
 std::string TitleLine(std::string_view firstLine);
@@ -42,3 +44,5 @@ bool OutReport(std::string_view firstLine, const std::vector<GeneRecord>& genes,
 // result file (a file that cannot be opened receives nothing, silently).
 void ReportNoGenes(std::string_view firstLine, const std::string& outputName,
                    const std::string& scoreColumn = "VZ Score");
+
+}  // namespace vaskel::viral

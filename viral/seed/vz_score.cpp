@@ -12,6 +12,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 constexpr std::size_t ORF_CHUNK = 64;  // ORFs per chunk of the threads
@@ -165,3 +167,5 @@ SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& ge
     candidates = SelectCandidates(orfs, settings.minimumVZ);
     return SeedOutcome::Scored;
 }
+
+}  // namespace vaskel::viral

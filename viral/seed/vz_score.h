@@ -9,6 +9,8 @@
 #include "scan/orf.h"
 #include "viral/seed/viral_genome.h"
 
+namespace vaskel::viral {
+
 // The 45 variables of a sequence: a 9-value single-base block (x, y, z per codon
 // phase) and a 36-value block of conditional pair frequencies (12 per phase).
 struct VariableVector {
@@ -51,3 +53,5 @@ enum class SeedOutcome {
 SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& genome,
                                  const RunSettings& settings, std::string_view seedText,
                                  std::vector<GeneRecord>& candidates);
+
+}  // namespace vaskel::viral

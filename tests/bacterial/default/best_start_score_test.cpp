@@ -9,6 +9,8 @@
 #include "seq/strands.h"
 #include "records.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 const std::vector<std::string> STARTS = {"atg", "gtg", "ttg"};
@@ -169,3 +171,5 @@ TEST(ScoreFromBestStart, ProgressLines) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

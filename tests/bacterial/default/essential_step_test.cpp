@@ -12,6 +12,8 @@
 #include "seq/strands.h"
 #include "temp_folder.h"
 
+namespace vaskel::bacterial {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -213,3 +215,5 @@ TEST_F(EssentialStepTest, RunProgramStatus) {
     EXPECT_EQ(RunProgram({"no-such-tool"}), PROGRAM_NOT_STARTED);
     EXPECT_EQ(RunProgram({"./no-such-tool"}), PROGRAM_NOT_STARTED);
 }
+
+}  // namespace vaskel::bacterial

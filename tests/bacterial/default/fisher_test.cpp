@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -152,3 +154,5 @@ TEST(Fisher, ReadsOnlyTheFirstColumnsOfWideRows) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

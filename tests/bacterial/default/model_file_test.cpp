@@ -10,6 +10,8 @@
 
 #include "temp_folder.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Doubles that a decimal text of a few digits would not bring back exactly.
@@ -215,3 +217,5 @@ TEST_F(ModelFileOnDisk, FileErrorsNameTheFile) {
     ASSERT_EQ(WriteModelFile("m.txt", AwkwardModel()), "");
     EXPECT_EQ(Slurp("m.txt"), ModelText(AwkwardModel()));
 }
+
+}  // namespace vaskel::bacterial

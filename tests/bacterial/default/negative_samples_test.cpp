@@ -11,6 +11,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 RandomTable Table(std::initializer_list<std::pair<long double, long double>> pairs) {
@@ -151,3 +153,5 @@ TEST(BuildSeedMatrices, NegativesAreTheShuffledSeedsAtAnyThreadCount) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

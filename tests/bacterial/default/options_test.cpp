@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 struct OptionCase {
@@ -15,6 +17,8 @@ struct OptionCase {
     const char* messages;  // standard error
     std::uint64_t geneMinLen;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) { *out << c.name; }
 
 class Options : public ::testing::TestWithParam<OptionCase> {};
 
@@ -80,3 +84,5 @@ TEST(Usage, PrintsSevenLines) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

@@ -8,6 +8,8 @@
 #include "temp_folder.h"
 #include "records.h"
 
+namespace vaskel::bacterial {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -88,3 +90,5 @@ TEST_F(ResultTableTest, FullDiskIsAnError) {
               "\nERROR!!! Can't write the result file 'full.txt'.\n");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
+
+}  // namespace vaskel::bacterial

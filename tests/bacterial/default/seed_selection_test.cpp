@@ -9,6 +9,8 @@
 #include "seq/strands.h"
 #include "records.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 
@@ -97,3 +99,5 @@ TEST(OverlapCheck, OnlyIsolatedOrfsStayCandidates) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

@@ -17,6 +17,8 @@
 #include "bacterial/default/start_scoring.h"
 #include "seq/strands.h"
 
+namespace vaskel::bacterial {
+
 namespace {
 
 const CodonSet DEFAULT_CODONS{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
@@ -434,3 +436,5 @@ TEST(RelocateStartCodons, ThreadsMoveTheSameStarts) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

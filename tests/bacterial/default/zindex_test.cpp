@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // count genes of one length, placed one after the other from start.
@@ -127,3 +129,5 @@ TEST(ZIndexTest, ScoreAndLengthFilters) {
     EXPECT_TRUE(ZIndexDecision(genes, 81).empty());
     EXPECT_TRUE(ZIndexDecision({}, 90).empty());
 }
+
+}  // namespace vaskel::bacterial

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // Samples of one length class: coding ones centred at +shift, others at -shift.
@@ -147,3 +149,5 @@ TEST(BeyondEdge, FollowsTheLengthsOfTheGenes) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

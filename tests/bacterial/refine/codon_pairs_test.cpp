@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 // A model whose every hexamer has a ratio of its own, none a round number.
@@ -44,3 +46,5 @@ TEST(CodonPairTotal, AddsThePairsOfConsecutiveCodons) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

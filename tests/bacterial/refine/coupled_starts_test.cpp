@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 GeneChoice Gene(char strand, std::uint64_t first, std::uint64_t last) {
@@ -91,3 +93,5 @@ TEST(CoupledTrueShare, DiscountsCouplingsByTheirChanceAtStopsNoGeneFollows) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

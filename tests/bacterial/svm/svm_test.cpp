@@ -8,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+namespace vaskel::bacterial {
+
 namespace {
 
 constexpr double EPSILON = 0.001;  // the trainer's tolerance
@@ -538,3 +540,5 @@ TEST(SvmClassify, RepeatableAndRowByRow) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::bacterial

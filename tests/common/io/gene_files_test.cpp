@@ -12,6 +12,8 @@
 #include "temp_folder.h"
 #include "records.h"
 
+namespace vaskel {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -200,3 +202,5 @@ TEST_F(GeneFilesTest, SameFileTest) {
     EXPECT_FALSE(IsSameFile("a.txt", "missing.txt"));
     EXPECT_FALSE(IsSameFile("missing.txt", "missing.txt"));
 }
+
+}  // namespace vaskel

@@ -9,6 +9,8 @@
 #include "genomes.h"
 #include "io/run_options.h"
 
+namespace vaskel {
+
 namespace {
 
 GeneRecord Gene(std::uint64_t start, std::uint64_t end, char strand, bool open5 = false, bool open3 = false) {
@@ -110,3 +112,5 @@ TEST(LongOptions, TakenRefusedAndChecked) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

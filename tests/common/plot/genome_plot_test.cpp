@@ -13,6 +13,8 @@
 #include "plot/plot_panels.h"
 #include "temp_folder.h"
 
+namespace vaskel {
+
 namespace {
 
 std::size_t CountOf(const std::string& text, const std::string& needle) {
@@ -445,3 +447,5 @@ TEST_F(GenomePlotTools, ParsesAndRenders) {
     ExpectParsesAndRenders(draft.input);
     ExpectParsesAndRenders(PlotInput{});
 }
+
+}  // namespace vaskel

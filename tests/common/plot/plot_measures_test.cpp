@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 PlotGene Gene(std::uint64_t start, std::uint64_t end, bool forward = true, double score = 0.0,
@@ -148,6 +150,12 @@ struct StepCase {
     double step;
 };
 
+std::string StepName(const StepCase& c) {
+    return "span" + std::to_string(std::int64_t(c.span)) + "_ticks" + std::to_string(c.ticks);
+}
+
+void PrintTo(const StepCase& c, std::ostream* out) { *out << StepName(c); }
+
 class NiceSteps : public testing::TestWithParam<StepCase> {};
 
 TEST_P(NiceSteps, RoundStepWithinTheTickCount) {
@@ -159,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Spans, NiceSteps,
                          testing::Values(StepCase{4'641'652, 12, 500'000}, StepCase{10'000'000, 12, 1'000'000},
                                          StepCase{48'502, 12, 5'000}, StepCase{1'000, 10, 100},
                                          StepCase{1'001, 10, 200}, StepCase{7, 12, 1},
-                                         StepCase{0, 12, 1}));
+                                         StepCase{0, 12, 1}),
+                         [](const testing::TestParamInfo<StepCase>& info) { return StepName(info.param); });
 
 TEST(TickValues, MultiplesUpToTheLimit) {
     EXPECT_EQ(TickValues(1000, 250), (std::vector<double>{0, 250, 500, 750, 1000}));
@@ -180,3 +189,5 @@ TEST(GeneRows, OverlappingNeighboursOfAStrandTakeTheOtherRow) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

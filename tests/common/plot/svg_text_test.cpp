@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vaskel {
+
 TEST(SvgText, EscapesMarkupCharacters) {
     EXPECT_EQ(EscapeXml("plain name_1"), "plain name_1");
     EXPECT_EQ(EscapeXml("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&apos;");
@@ -63,3 +65,5 @@ TEST(SvgText, Elements) {
               "<line x1=\"0\" y1=\"1\" x2=\"2\" y2=\"3\" stroke=\"#000\"/>\n"
               "<rect x=\"1\" y=\"2\" width=\"3\" height=\"4\" fill=\"red\"/>\n");
 }
+
+}  // namespace vaskel

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 struct Case {
@@ -117,3 +119,5 @@ TEST(BestGeneSetKeepingGroups, KeepsTheGroupsOfTheKeepSetAndRanksTheirChoicesInF
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 std::string RandomBases(std::mt19937& rng, int n) {
@@ -352,3 +354,5 @@ TEST(StartModel, WeighsEachGroupOfTermsByItsWeight) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

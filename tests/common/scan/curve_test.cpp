@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 std::vector<int> Walk(const std::string& s, int first, int last, char component, int frame = 0,
@@ -19,6 +21,8 @@ struct WalkCase {
     char component;
     std::vector<int> expected;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.sequence << ' ' << c.component; }
 
 class WalkTest : public testing::TestWithParam<WalkCase> {};
 
@@ -40,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(Curve, WalkTest,
                                          WalkCase{"anag", 'x', {1, 1, 2, 3}},
                                          // upper case, either for the bases or the component
                                          WalkCase{"AcGT", 'X', {1, 0, 1, 0}},
-                                         WalkCase{"ACGT", 'z', {1, 0, -1, 0}}));
+                                         WalkCase{"ACGT", 'z', {1, 0, -1, 0}}),
+                         [](const testing::TestParamInfo<WalkCase>& info) {
+                             return std::string(info.param.sequence) + "_" + info.param.component;
+                         });
 
 TEST(Curve, WindowBounds) {
     const std::string s = "gattaca";
@@ -93,3 +100,5 @@ TEST(Curve, SlopeOfFewerThanTwoPointsIsZero) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel {
+
 namespace {
 
 const CodonSet STANDARD{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
@@ -16,6 +18,8 @@ struct ScanCase {
     std::size_t count;
     std::uint64_t firstStart, firstEnd;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 
 class OrfScan : public ::testing::TestWithParam<ScanCase> {};
 
@@ -94,3 +98,5 @@ TEST(QuickSort, AllEqualStartsKeepTheCount) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

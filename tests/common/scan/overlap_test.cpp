@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 template <typename Record>
@@ -312,3 +314,5 @@ TEST(LengthScoreCut, LengthConstantFollowsGc) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

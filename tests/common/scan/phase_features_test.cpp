@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace vaskel {
 
 namespace {
 
@@ -134,3 +135,5 @@ TEST(XyzValue189, WarnsAboutBytesThatAreNotBases) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

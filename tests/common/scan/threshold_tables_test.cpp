@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+namespace vaskel {
+
 namespace {
 
 struct TableCase {
@@ -98,3 +100,5 @@ TEST(ThresholdTables, GroupOrderAndValueRanges) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vaskel {
+
 namespace {
 
 // The standard code, codons in t, c, a, g order.
@@ -111,3 +113,5 @@ TEST(GeneticCode, TranslatesStartCodonsAsTheirAminoAcids) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -4,6 +4,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel {
+
 namespace {
 
 struct ReaderCase {
@@ -11,6 +13,8 @@ struct ReaderCase {
     const char* text;
     const char* sequence;
 };
+
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
 class ReaderRules : public ::testing::TestWithParam<ReaderCase> {};
 
@@ -128,3 +132,5 @@ TEST(BuildGenome, ThreadsBuildTheSameStrands) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

@@ -10,6 +10,8 @@
 #include "seq/input_file.h"
 #include "scan/orf.h"
 
+namespace vaskel {
+
 namespace {
 
 const CodonSet STANDARD{{"atg", "gtg", "ttg"}, {"taa", "tag", "tga"}};
@@ -94,3 +96,5 @@ TEST(Gunzip, MembersDamageAndTruncation) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

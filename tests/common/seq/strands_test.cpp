@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace vaskel {
+
 TEST(CrickStrand, IsTheReverseComplement) {
     EXPECT_EQ(CrickStrand("atgc"), "gcat");
     EXPECT_EQ(CrickStrand("aacgn"), "ncgtt");
@@ -27,3 +29,5 @@ TEST(GeneSequence, ReadsEachStrandFiveToThree) {
     EXPECT_EQ(GeneSequence(d, watson, crick), "tta");
     EXPECT_EQ(GeneSequence(c, watson, crick), "atgaaataa");
 }
+
+}  // namespace vaskel

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace vaskel {
+
 namespace {
 
 struct Chunk {
@@ -201,3 +203,5 @@ TEST(InOrder, ResultsInInputOrderTheLargestStartedFirst) {
 }
 
 }  // namespace
+
+}  // namespace vaskel

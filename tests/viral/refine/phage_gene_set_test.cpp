@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::viral {
+
 namespace {
 
 GeneCandidate Gene(std::uint64_t left, std::uint64_t right, bool forward, double score) {
@@ -174,3 +176,5 @@ TEST(LearnOverlapScores, FavourTheOverlapsOfOneAndFourBasesWhenTheSetHasThem) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+namespace vaskel::viral {
+
 namespace {
 
 // A gene-like sequence: codons drawn from a small biased set.
@@ -61,3 +63,5 @@ TEST(MarkovRunningSums, ABaseWithoutFivePlainBasesBeforeItAddsNothing) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace vaskel::viral {
+
 namespace {
 
 PhageModel Example(double scale) {
@@ -81,3 +83,5 @@ TEST(PhageModelSetFile, NamesTheFileThatCannotBeRead) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

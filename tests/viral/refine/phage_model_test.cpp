@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+namespace vaskel::viral {
+
 namespace {
 
 TEST(HexamerIndex, ReadsBasesAsBaseFourDigits) {
@@ -49,3 +51,5 @@ TEST(BuildCodingModel, ScoresTheTrainedFrameAboveTheOthers) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

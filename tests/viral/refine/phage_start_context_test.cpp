@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+namespace vaskel::viral {
+
 namespace {
 
 using PlaceCounts = std::array<std::array<double, 4>, CONTEXT_PLACES>;
@@ -58,3 +60,5 @@ TEST(BuildStartContextModel, TeachesNothingWithoutChosenStarts) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::viral {
+
 namespace {
 
 std::string RandomBases(std::mt19937& rng, std::size_t n) {
@@ -99,3 +101,5 @@ TEST(StartScore, AnOpenEndHasNoStartScore) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -11,6 +11,8 @@
 
 #include "genomes.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // The bases of the bundled phage lambda genome.
@@ -166,3 +168,5 @@ TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace vaskel::viral {
+
 namespace {
 
 const float FLAT[HEXAMER_COUNT] = {};
@@ -52,3 +54,5 @@ TEST(ShippedModels, AreInOrderOfGcAndWhole) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -11,6 +11,8 @@
 #include "seq/genome_reader.h"
 #include "records.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 const std::string HEADER =
@@ -108,3 +110,5 @@ TEST(OutputsAreNotInputs, RefusesAnOutputThatIsAnInput) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -12,6 +12,8 @@
 #include "scan/phase_features.h"
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 // A fixed pseudo-random string of a, c, g, t without start or stop codons in frame 0.
@@ -213,3 +215,5 @@ TEST(RelocateStarts, CrickPositionsMapBack) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

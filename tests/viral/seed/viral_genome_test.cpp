@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+namespace vaskel::viral {
+
 namespace {
 
 TEST(CheckSeqLen, MessagesPerFileKind) {
@@ -79,3 +81,5 @@ TEST(LoadGenome, StrandsFilteredEachByItself) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -8,6 +8,8 @@
 
 #include "seq/strands.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 std::vector<GeneRecord> Scan(const Genome& genome, const RunSettings& settings, std::string& out) {
@@ -59,3 +61,5 @@ TEST(ScanOrfs, CodonSetsFollowTheSettings) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

@@ -10,6 +10,8 @@
 #include "seq/strands.h"
 #include "records.h"
 
+namespace vaskel::viral {
+
 namespace {
 
 VariableVector Variables(const std::string& s) {
@@ -160,3 +162,5 @@ TEST(ScoreCodingPotential, SeedFileReplacesTheLongestOrf) {
 }
 
 }  // namespace
+
+}  // namespace vaskel::viral

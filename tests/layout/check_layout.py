@@ -6,7 +6,8 @@
   tests also from tests/support and their own folder), never by a bare name
   found beside the including file;
 - no file of common/ includes a header of bacterial/ or viral/;
-- no two folders include each other, directly or round a longer cycle.
+- no two folders include each other, directly or round a longer cycle;
+- every header declares its names in namespace vaskel (or one inside it).
 
 usage: check_includes.py REPOSITORY; prints each fault and ends with status 1
 when there is one.
@@ -35,6 +36,8 @@ for top in SOURCE_DIRS:
                 roots += [os.path.join(root, "tests", "support"), folder]
             with open(path, encoding="utf-8") as f:
                 text = f.read()
+            if name.endswith(".h") and not re.search(r"^namespace vaskel\b", text, re.M):
+                faults.append(f"{rel}: the header declares no namespace vaskel")
             for header in INCLUDE.findall(text):
                 found = [r for r in roots if os.path.isfile(os.path.join(r, header))]
                 if not found and rel.startswith("common/") and os.path.isfile(os.path.join(root, header)):
@@ -71,5 +74,5 @@ for node in sorted(edges):
 for fault in faults:
     print("FAIL", fault)
 if not faults:
-    print("include layout: %d folders, no cycle, common/ stands alone" % len(edges))
+    print("layout: %d folders, no cycle, common/ stands alone, every header in namespace vaskel" % len(edges))
 sys.exit(1 if faults else 0)
