@@ -31,6 +31,8 @@ export USER=${USER:-$(id -un)}  # Snakemake's SLURM support asks for it
 export VASKEL_DIR=$REPO PATH="$(dirname "$VASKEL"):$(dirname "$VASKEL_V"):$PATH"
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+# Two outputs hold the same genes: equal but for the GFF3 line that records the command.
+same() { [ -f "$1" ] && [ -f "$2" ] && cmp -s <(grep -v '^# .*command line:' "$1") <(grep -v '^# .*command line:' "$2"); }
 
 # The commands as the README gives them.
 readme_command() {  # PATTERN
@@ -78,7 +80,7 @@ seconds_col() { cut -f1-6,8- "$1"; }
 grep -q '^draft	1042519	0.4131	3	.*	ok	vaskel --refine --partial$' "$C/summary.tsv" || fail "draft row: $(grep ^draft "$C/summary.tsv")"
 for name in phage_lambda ctra_duw3 piece draft; do
     for ending in gff faa fna txt; do
-        cmp -s "$L/$name/$name.$ending" "$C/$name/$name.$ending" || fail "$name.$ending differs from the local run"
+        same "$L/$name/$name.$ending" "$C/$name/$name.$ending" || fail "$name.$ending differs from the local run"
     done
 done
 
@@ -112,7 +114,7 @@ row "$K" slow | grep -q '	failed (TIMEOUT)	vaskel_v --refine$' || { fail "slow m
 [ "$(row "$K" slow | cut -f2-6)" = "				" ] || fail "a killed genome has no figures: $(row "$K" slow)"
 for name in phage_lambda ctra_duw3; do
     row "$K" $name | grep -q '	ok	' || fail "$name annotated beside the killed genome: $(row "$K" $name)"
-    cmp -s "$K/$name/$name.gff" "$L/$name/$name.gff" || fail "$name.gff differs beside the killed genome"
+    same "$K/$name/$name.gff" "$L/$name/$name.gff" || fail "$name.gff differs beside the killed genome"
 done
 for ending in gff faa fna txt status; do
     [ -e "$K/slow/slow.$ending" ] && fail "the killed genome left slow.$ending"

@@ -22,6 +22,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 failures=0
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+# Two outputs hold the same genes: equal but for the GFF3 line that records the command.
+same() { [ -f "$1" ] && [ -f "$2" ] && cmp -s <(grep -v '^# .*command line:' "$1") <(grep -v '^# .*command line:' "$2"); }
 BASE_PATH=$PATH
 export LC_ALL=C
 
@@ -82,7 +84,7 @@ direct "$VASKEL_V" genomes/lambda.fna lambda --refine
 for pair in "piece:$PIECE" draft:draft lambda:lambda; do
     tag=${pair%%:*} name=${pair#*:}
     for ending in gff faa txt; do
-        cmp -s "direct/$tag.$ending" "out/$name/$name.$ending" || fail "$name.$ending differs from the program's own run"
+        same "direct/$tag.$ending" "out/$name/$name.$ending" || fail "$name.$ending differs from the program's own run"
     done
     length=$(grep -o 'genome[^:]*:  *[0-9]*$' "direct/$tag.console" | grep -o '[0-9]*$')
     gc=$(grep -o 'GC content of the genome: *[0-9.]*' "direct/$tag.console" | awk '{ printf "%.4f", $NF / 100 }')
@@ -103,7 +105,7 @@ wf run3.log built --config genomes=genomes out=out || fail "a run with nothing t
 [ "$(annotated run3.log)" = "" ] || fail "nothing to do, yet annotated: $(annotated run3.log)"
 
 # 3. Arguments, mode and program path rerun the genomes they concern; threads do not.
-cmp_out() { cmp -s "direct/$1.gff" "out/$2/$2.gff" || fail "$2.gff is not the program's own with $3"; }
+cmp_out() { same "direct/$1.gff" "out/$2/$2.gff" || fail "$2.gff is not the program's own with $3"; }
 wf run4.log built --config genomes=genomes out=out vaskel_args="-g 120" || fail "vaskel_args run"
 [ "$(annotated run4.log)" = "$PIECE|draft|" ] || fail "vaskel_args reruns the bacterial genomes: $(annotated run4.log)"
 direct "$VASKEL" "genomes/ctra piece (it's \$HOME).fna.gz" piece_g120 --refine -g 120
@@ -123,7 +125,7 @@ PATH="$work/bin:$BASE_PATH" wf run7.log bare --config genomes=genomes out=out_pa
     || fail "programs on PATH: $(tail -n 5 run7.log)"
 grep -q "^\\$ $work/bin/vaskel_v " out_path/lambda/lambda.log || fail "vaskel_v from PATH"
 for pair in "piece:$PIECE" draft:draft lambda:lambda; do
-    cmp -s "direct/${pair%%:*}.gff" "out_path/${pair#*:}/${pair#*:}.gff" || fail "${pair#*:} from PATH differs"
+    same "direct/${pair%%:*}.gff" "out_path/${pair#*:}/${pair#*:}.gff" || fail "${pair#*:} from PATH differs"
 done
 if PATH=$BASE_PATH command -v vaskel >/dev/null; then
     echo "note: vaskel is installed on this machine's PATH; the missing-program case is skipped"
