@@ -286,7 +286,7 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
 
 OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& settings,
                               const std::string& genomeName) {
-    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, true, genomeName, {}, ""};
+    OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, genomeName, {}, ""};
     style.trainingSummary.push_back({"seed ORFs", std::to_string(result.seedCount)});
     if (result.refined) {
         style.trainingSummary.push_back({"refined", "yes"});

@@ -12,6 +12,7 @@
 
 #include "io/command_line.h"
 #include "io/console.h"
+#include "io/exit_status.h"
 #include "util/memory_reuse.h"
 #include "bacterial/default/essential_step.h"
 #include "io/file_checks.h"
@@ -34,8 +35,6 @@ using namespace vaskel::bacterial;
 
 namespace {
 
-constexpr int FAILURE = 255;      // the exit call's -1, as the shell sees it
-constexpr int FATAL_FAILURE = 1;  // allocation and training failures
 
 // Processor time; on more threads it would add up theirs, so the wall clock then.
 long ClockHundredths(int threads) {
@@ -67,15 +66,15 @@ bool OutputsApart(const std::string& inputFile, const char* what, const std::str
     return true;
 }
 
-// The model of --model in place of training: the error line's status, or 0.
-int LoadSavedModel(VaskelSettings& settings, VaskelModel& model) {
+// The model of --model in place of training; false after the error line.
+[[nodiscard]] bool LoadSavedModel(VaskelSettings& settings, VaskelModel& model) {
     const std::string error = ReadModelFile(settings.extras.modelFile, settings.geneticCode, model);
     if (!error.empty()) {
         PrintError(error);
-        return FAILURE;
+        return false;
     }
     if (!settings.geneMinLenGiven) settings.geneMinLen = model.geneMinLen;
-    return 0;
+    return true;
 }
 
 // --save-model: true unless the file cannot be written (after the error line).
@@ -90,36 +89,36 @@ int Run(int argc, char** argv) {
     // 1. Options, before, between or after the two file names.
     if (WantsHelp(argc, argv)) {
         PrintHelp(argv[0]);
-        return 0;
+        return EXIT_OK;
     }
     if (WantsVersion(argc, argv)) {
         PrintVersion();
-        return 0;
+        return EXIT_OK;
     }
     const ArrangedArguments arguments = FileNamesFirst(argc, argv, "g");
     if (arguments.fileNames < 2) {
         PrintUsage(argv[0]);
-        return FAILURE;
+        return EXIT_ERROR;
     }
     VaskelSettings settings;
     if (CheckOptions(arguments.argc(), arguments.argv.data(), settings) < 0) {
         PrintError(HelpHint(argv[0]));
-        return FAILURE;
+        return EXIT_ERROR;
     }
     if (settings.extras.quiet) QuietConsole();
     const std::string genomeFile = arguments.argv[1];
     const std::string outputFile = arguments.argv[2];
-    if (!OutputsApart(genomeFile, "genome", outputFile, settings)) return FAILURE;
+    if (!OutputsApart(genomeFile, "genome", outputFile, settings)) return EXIT_ERROR;
     // Every output can be written, and each is a file of its own, before any work.
     if (const std::string error = CheckVaskelOutputs(outputFile, settings); !error.empty()) {
         PrintError(error);
-        return FAILURE;
+        return EXIT_ERROR;
     }
     const bool usesSavedModel = !settings.extras.modelFile.empty();
     VaskelModel model;
     if (usesSavedModel) {
-        if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return FAILURE;
-        if (const int status = LoadSavedModel(settings, model); status != 0) return status;
+        if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return EXIT_ERROR;
+        if (!LoadSavedModel(settings, model)) return EXIT_ERROR;
     }
     if (WritesToStandardOutput(settings.extras) || outputFile == "-") SendConsoleToStandardError();
     const long startClock = ClockHundredths(settings.extras.threads);
@@ -127,7 +126,7 @@ int Run(int argc, char** argv) {
 
     // 2. The genome and its two strands.
     Genome genome;
-    if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return FAILURE;
+    if (!LoadGenome(genomeFile, genome, settings.extras.threads)) return EXIT_ERROR;
     PrintGenomeSummary(genome);
     if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
         PrintLine(note);
@@ -137,8 +136,8 @@ int Run(int argc, char** argv) {
     switch (found.status) {
         case FinderStatus::Failed:
         case FinderStatus::NoDataFile:
-        case FinderStatus::NoGenes: return FAILURE;
-        case FinderStatus::TrainFailed: return FATAL_FAILURE;
+        case FinderStatus::NoGenes: return EXIT_ERROR;
+        case FinderStatus::TrainFailed: return EXIT_FATAL;
         case FinderStatus::Ok: break;
     }
     const std::vector<GeneRecord>& genes = found.genes;
@@ -146,18 +145,16 @@ int Run(int argc, char** argv) {
     // 11. The result table and the requested sequence files.
     OutputStyle style = FinderOutputStyle(found, settings, genomeFile);
     style.commandLine = CommandLineText(argc, argv);
-    if (const int status = WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen,
-                                            ScoreColumn(style.score, false));
-        status != 0)
-        return status;
+    if (!WriteResultTable(genes, genome.firstLine, outputFile, settings.geneMinLen, ScoreColumn(style.score, false)))
+        return EXIT_ERROR;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
     filesWritten = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && filesWritten;
     filesWritten = SaveModel(found.model, settings) && filesWritten;
 
-    if (found.refined) return filesWritten ? 0 : FAILURE;  // the --refine road prints no runtime
+    if (found.refined) return filesWritten ? EXIT_OK : EXIT_ERROR;  // the --refine road prints no runtime
     const long endClock = ClockHundredths(settings.extras.threads);
     PrintLine(Format("Runtime (seconds):%50.2f", double(endClock - startClock) / 100));
-    return filesWritten ? 0 : FAILURE;
+    return filesWritten ? EXIT_OK : EXIT_ERROR;
 }
 
 }  // namespace
@@ -168,6 +165,6 @@ int main(int argc, char** argv) {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
         PrintError("Can't allocate enough memory.");
-        return FATAL_FAILURE;
+        return EXIT_FATAL;
     }
 }

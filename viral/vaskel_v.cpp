@@ -6,20 +6,17 @@
 #include "viral/seed/VASKEL_V.h"
 #include "io/command_line.h"
 #include "io/console.h"
+#include "io/exit_status.h"
+#include "viral/gene_stages.h"
 #include "util/memory_reuse.h"
 #include "io/gene_files.h"
 #include "io/gene_output.h"
 #include "viral/seed/gene_report.h"
 #include "seq/genome_reader.h"
 #include "io/input_checks.h"
-#include "scan/overlap.h"
-#include "viral/refine/refine.h"
-#include "viral/seed/start_sites.h"
 #include "viral/seed/viral_genome.h"
 #include "viral/viral_options.h"
 #include "viral/viral_outputs.h"
-#include "viral/seed/viral_orfs.h"
-#include "viral/seed/vz_score.h"
 
 using namespace vaskel;
 using namespace vaskel::viral;
@@ -27,25 +24,27 @@ using namespace vaskel::viral;
 namespace {
 
 int RunVaskelV(int argc, const char* const* argv) {
+    // Every line of vaskel_v, errors too, goes to its console.
+    SendErrorsToConsole();
     // 1. Command line.
     if (WantsHelp(argc, argv)) {
         PrintHelp(argc > 0 ? argv[0] : "vaskel_v");
-        return 0;
+        return EXIT_OK;
     }
     if (WantsVersion(argc, argv)) {
         PrintVersion();
-        return 0;
+        return EXIT_OK;
     }
     // Options may stand before, between or after the two file names.
     const ArrangedArguments arguments = FileNamesFirst(argc, argv, "lecit");
     if (arguments.fileNames < 2 || UsageNeeded(arguments.argc(), arguments.argv.data())) {
         PrintUsage(argc > 0 ? argv[0] : "vaskel_v");
-        return EXIT_STATUS_ERROR;
+        return EXIT_ERROR;
     }
     RunSettings settings;
     if (CheckViralOptions(arguments.argc(), arguments.argv.data(), settings) != 0) {
-        PrintLine(HelpHint(argv[0]));
-        return EXIT_STATUS_ERROR;
+        PrintError(HelpHint(argv[0]));
+        return EXIT_ERROR;
     }
     if (settings.extras.quiet) QuietConsole();
     const std::string genomeName = arguments.argv[1];
@@ -55,26 +54,26 @@ int RunVaskelV(int argc, const char* const* argv) {
     // 2. Banner; no output file may be one of the input files, and every one
     // can be written, each a file of its own, before any work.
     PrintBanner();
-    if (!OutputsAreNotInputs(genomeName, outputName, settings)) return EXIT_STATUS_ERROR;
+    if (!OutputsAreNotInputs(genomeName, outputName, settings)) return EXIT_ERROR;
     if (const std::string error = CheckViralOutputs(outputName, settings); !error.empty()) {
         PrintLine("");
-        PrintLine(error);
-        return EXIT_STATUS_ERROR;
+        PrintError(error);
+        return EXIT_ERROR;
     }
 
     // 3. Genome length.
     std::string genomeText;
-    if (CheckSeqLen(genomeName, SequenceFileKind::Genome, genomeText) == 0) return EXIT_STATUS_ERROR;
+    if (CheckSeqLen(genomeName, SequenceFileKind::Genome, genomeText) == 0) return EXIT_ERROR;
 
     // 4. Seed file check.
     std::string seedText;
     if (settings.seedFromFile &&
         CheckSeqLen(settings.seedFile, SequenceFileKind::Seed, seedText) == 0)
-        return EXIT_STATUS_ERROR;
+        return EXIT_ERROR;
 
     // 5. Genome reading: both strands, filtered.
     Genome genome;
-    if (!LoadGenome(genomeText, genomeName, genome)) return EXIT_STATUS_ERROR;
+    if (!LoadGenome(genomeText, genomeName, genome)) return EXIT_ERROR;
     const std::string firstLine = genome.firstLine;
     genomeText = std::string();
 
@@ -83,53 +82,25 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (const std::string note = DraftNote(genome.records.size(), settings.extras.partial); !note.empty())
         PrintLine(note);
 
-    // 7.-13. Genes: the models learnt per record (--refine), or the seed stages.
-    std::vector<GeneRecord> genes;
-    if (settings.extras.refine) {
-        genes = RefineStage(genome, settings);
-        if (genes.empty()) {
-            ReportNoGenes(firstLine, outputName, ScoreColumn(ScoreKind::LogOdds, true));
-            return EXIT_STATUS_ERROR;
-        }
-    } else {
-        // 7. ORF scan, and 9. the sorted ORF array.
-        const CodonSet codons = ViralCodonSet(settings);
-        ViralOrfScan scan = ScanOrfs(genome, settings, codons);
-        PrintOrfScan(scan, settings);
-        std::vector<GeneRecord> orfs = std::move(scan.orfs);
-
-        // 8. No ORF.
-        if (orfs.empty()) {
-            ReportNoGenes(firstLine, outputName);
-            return EXIT_STATUS_ERROR;
-        }
-
-        // 10. Seed, VZ scores and candidates.
-        switch (ScoreCodingPotential(orfs, genome, settings, seedText, genes)) {
-            case SeedOutcome::Scored: break;
-            case SeedOutcome::Refused: return EXIT_STATUS_ERROR;
-            case SeedOutcome::NoGenes: ReportNoGenes(firstLine, outputName); return EXIT_STATUS_ERROR;
-        }
-        orfs = std::vector<GeneRecord>();
-
-        // 11. Overlap resolution.
-        if (!settings.keepOverlappingGene) ResolveOverlapsViral(genes, genome.gc);
-
-        // 12. Length-dependent score cut.
-        LengthScoreCut(genes, genome.gc);
-        genes.shrink_to_fit();
-
-        // 13. Start sites.
-        if (settings.relocateStart) RelocateStarts(genes, genome, codons);
+    // 7.-13. Genes: the seed method, or the models learnt per record (--refine).
+    // Under --refine the score is a log odds of coding, and named so.
+    const ScoreKind score = settings.extras.refine ? ScoreKind::LogOdds : ScoreKind::VzScore;
+    const ViralGenes found =
+        settings.extras.refine ? RefinedGenes(genome, settings) : SeedGenes(genome, settings, seedText);
+    switch (found.status) {
+        case ViralGenesStatus::Ok: break;
+        case ViralGenesStatus::Refused: return EXIT_ERROR;
+        case ViralGenesStatus::NoGenes:
+            ReportNoGenes(firstLine, outputName, ScoreColumn(score, true));
+            return EXIT_ERROR;
     }
+    const std::vector<GeneRecord>& genes = found.genes;
 
     // 14. Gene count.
     PrintGeneCount(settings.geneMinLen, genes.size());
 
     // 15. Report.
-    // Under --refine the score is a log odds of coding, and named so.
-    const ScoreKind score = settings.extras.refine ? ScoreKind::LogOdds : ScoreKind::VzScore;
-    if (!OutReport(firstLine, genes, outputName, ScoreColumn(score, true))) return EXIT_STATUS_ERROR;
+    if (!OutReport(firstLine, genes, outputName, ScoreColumn(score, true))) return EXIT_ERROR;
 
     // 16. Sequence files.
     bool written = true;
@@ -138,11 +109,11 @@ int RunVaskelV(int argc, const char* const* argv) {
     if (settings.outAaSequence)
         written = OutProteinSeq(genes, genome, outputName, settings.geneticCode,
                                 GeneFileOwner::VaskelV) && written;
-    const OutputStyle style{"vaskel_v", score, false, genomeName, {}, CommandLineText(argc, argv)};
+    const OutputStyle style{"vaskel_v", score, genomeName, {}, CommandLineText(argc, argv)};
     written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
     // 17. Done.
-    return written ? 0 : EXIT_STATUS_ERROR;
+    return written ? EXIT_OK : EXIT_ERROR;
 }
 
 }  // namespace
@@ -152,7 +123,7 @@ int main(int argc, char** argv) {
     try {
         return RunVaskelV(argc, argv);
     } catch (const std::bad_alloc&) {
-        PrintLine("Can't allocate enough memory.");
-        return 1;
+        PrintError("Can't allocate enough memory.");
+        return EXIT_FATAL;
     }
 }

@@ -33,22 +33,22 @@ std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string
     return out;
 }
 
-int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
-                     const std::string& outputName, std::uint64_t geneMinLen, const std::string& scoreColumn) {
+bool WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
+                      const std::string& outputName, std::uint64_t geneMinLen, const std::string& scoreColumn) {
     switch (WriteWholeText(outputName, ResultReport(genes, genomeFirstLine, scoreColumn), true)) {
         case FileWrite::OpenFailed:
             PrintLine("\nERROR!!! Can't create the result file '" + outputName + "'.");
-            return 255;
+            return false;
         case FileWrite::WriteFailed:
             PrintError("\nERROR!!! Can't write the result file '" + outputName + "'.");
-            return 255;
+            return false;
         case FileWrite::Done:
             break;
     }
     PrintLine(Format("The number of genes longer than %4" PRIu64 " bp recognized by vaskel:%7zu",
                      geneMinLen, genes.size()));
     PrintLine("Writing the result file   ..........................................");
-    return 0;
+    return true;
 }
 
 }  // namespace vaskel::bacterial

@@ -15,10 +15,10 @@ std::string ResultReport(const std::vector<GeneRecord>& genes, const std::string
                          const std::string& scoreColumn = "Z_Index");
 
 // Appends the report to the result file and prints the gene count and the
-// progress line. Returns 0, or 255 after an error line when the file cannot
-// be opened (standard output) or written (standard error).
-int WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
-                     const std::string& outputName, std::uint64_t geneMinLen,
-                     const std::string& scoreColumn = "Z_Index");
+// progress line. Returns true, or false after an error line when the file
+// cannot be opened (console line) or written (error line).
+[[nodiscard]] bool WriteResultTable(const std::vector<GeneRecord>& genes, const std::string& genomeFirstLine,
+                                    const std::string& outputName, std::uint64_t geneMinLen,
+                                    const std::string& scoreColumn = "Z_Index");
 
 }  // namespace vaskel::bacterial

@@ -9,6 +9,7 @@ namespace {
 
 bool consoleOnStandardError = false;
 bool quiet = false;
+bool errorsWithConsole = false;
 
 bool IsErrorLine(const std::string& text) {
     for (const char* start : {"ERROR", "\nERROR", "Unrecognized option", "Note: Please", "Note:  Please",
@@ -23,6 +24,8 @@ void SendConsoleToStandardError() { consoleOnStandardError = true; }
 
 void QuietConsole() { quiet = true; }
 
+void SendErrorsToConsole(bool on) { errorsWithConsole = on; }
+
 void PrintLine(const std::string& text) {
     if (quiet && !IsErrorLine(text)) return;
     std::FILE* out = consoleOnStandardError || quiet ? stderr : stdout;
@@ -32,6 +35,7 @@ void PrintLine(const std::string& text) {
 }
 
 void PrintError(const std::string& text) {
+    if (errorsWithConsole) return PrintLine(text);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -1,4 +1,6 @@
-// Console output: every line is written whole and flushed at once.
+// Console output: every line is written whole and flushed at once. The rule of
+// which stream gets what is set here, once, by the driver; every stage and
+// writer prints through PrintLine (progress) and PrintError (errors).
 #pragma once
 
 #include <cstdio>
@@ -20,7 +22,13 @@ void QuietConsole();
 // call above) and flushes it.
 void PrintLine(const std::string& text);
 
-// Writes text and a line end to standard error.
+// vaskel_v's rule: from now on PrintError writes as PrintLine does, so that its
+// error lines go among its console lines (standard output unless an output
+// takes it). vaskel keeps its errors on standard error (false: back to that).
+void SendErrorsToConsole(bool on = true);
+
+// Writes an error line and a line end to standard error (as PrintLine, after
+// the call above).
 void PrintError(const std::string& text);
 
 // Console lines a stage produced, for the driver to print in order once the

@@ -13,10 +13,7 @@ namespace vaskel::inline io {
 
 namespace {
 
-void PrintCreateError(const std::string& name, GeneFileOwner owner) {
-    const std::string line = "ERROR!!! Can't create the file '" + name + "'.";
-    owner == GeneFileOwner::Vaskel ? PrintError(line) : PrintLine(line);
-}
+void PrintCreateError(const std::string& name) { PrintError("ERROR!!! Can't create the file '" + name + "'."); }
 
 // Letters 70 to a line; the last line also ends, so a multiple of 70 leaves an empty line.
 void AppendWrapped(std::string& out, std::string_view letters) {
@@ -73,7 +70,7 @@ std::string ProteinRecords(const std::vector<GeneRecord>& genes, const Genome& g
 bool SaveRecords(const std::string& records, const std::string& name, const char* copyName,
                  GeneFileOwner owner, const char* savedLine) {
     if (WriteWholeText(name, records, true) != FileWrite::Done) {
-        PrintCreateError(name, owner);
+        PrintCreateError(name);
         return false;
     }
     // Copying a file onto itself would truncate it; the named file is the copy then.
@@ -110,7 +107,7 @@ bool CopyFile(const std::string& source, const std::string& destination) {
     std::string text;
     if (!ReadWholeFile(source, text) ||
         WriteWholeText(destination, text, false) != FileWrite::Done) {
-        PrintCreateError(destination, GeneFileOwner::Vaskel);
+        PrintCreateError(destination);
         return false;
     }
     return true;

@@ -19,9 +19,8 @@ inline constexpr std::size_t SEQUENCE_LINE_LETTERS = 70;
 inline constexpr const char* GENE_COPY_NAME = "gene_na.txt";
 inline constexpr const char* PROTEIN_COPY_NAME = "protein_aa.txt";
 
-// Whose files these are: vaskel keeps fixed-name copies of both files and
-// reports errors on standard error; vaskel_v keeps no copies and writes every
-// line, errors too, on standard output.
+// Whose files these are: vaskel keeps fixed-name copies of both files,
+// vaskel_v none. (Which stream an error line takes is the console's rule.)
 enum class GeneFileOwner { Vaskel, VaskelV };
 
 // Replaces destination with the whole content of source. On failure prints

@@ -46,8 +46,7 @@ std::string FastaHeader(const Genome& genome, const GeneAnnotation& a, const Out
                   ScoreName(style.score), a.score);
 }
 
-bool WriteOutput(const std::string& name, const std::string& text, const OutputStyle& style,
-                 const char* what) {
+bool WriteOutput(const std::string& name, const std::string& text, const char* what) {
     if (name == "-") {
         const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
                         std::fflush(stdout) == 0;
@@ -55,8 +54,7 @@ bool WriteOutput(const std::string& name, const std::string& text, const OutputS
         return ok;
     }
     if (WriteWholeText(name, text, false) != FileWrite::Done) {
-        const std::string line = "ERROR!!! Can't create the file '" + name + "'.";
-        style.errorsOnStandardError ? PrintError(line) : PrintLine(line);
+        PrintError("ERROR!!! Can't create the file '" + name + "'.");
         return false;
     }
     PrintLine(std::string(what) + " saved in :");
@@ -215,17 +213,17 @@ bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& gene
     const std::vector<GeneAnnotation> annotations = AnnotateGenes(genome, genes, style.score);
     bool written = true;
     if (!options.gffFile.empty())
-        written = WriteOutput(options.gffFile, GffDocument(genome, annotations, style), style,
+        written = WriteOutput(options.gffFile, GffDocument(genome, annotations, style),
                               "GFF3 of the predicted genes is") && written;
     if (!options.faaFile.empty())
-        written = WriteOutput(options.faaFile, ProteinFasta(genome, genes, annotations, style, code), style,
+        written = WriteOutput(options.faaFile, ProteinFasta(genome, genes, annotations, style, code),
                               "Proteins of the predicted genes (FASTA) are") && written;
     if (!options.fnaFile.empty())
-        written = WriteOutput(options.fnaFile, GeneFasta(genome, genes, annotations, style), style,
+        written = WriteOutput(options.fnaFile, GeneFasta(genome, genes, annotations, style),
                               "Sequences of the predicted genes (FASTA) are") && written;
     if (!options.plotFile.empty())
         written = WriteOutput(options.plotFile,
-                              RenderGenomeSvg(PictureOf(genome, genes, annotations, style)), style,
+                              RenderGenomeSvg(PictureOf(genome, genes, annotations, style)),
                               "Picture of the genome and its genes (SVG) is") && written;
     return written;
 }

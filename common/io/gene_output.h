@@ -24,7 +24,6 @@ std::string ScoreColumn(ScoreKind kind, bool viral);
 struct OutputStyle {
     std::string source;           // GFF3 column 2: the program's name
     ScoreKind score = ScoreKind::ZIndex;
-    bool errorsOnStandardError = true;  // vaskel's errors; vaskel_v prints all on standard output
     std::string genomeName;             // the picture's title
     std::vector<std::pair<std::string, std::string>> trainingSummary;  // the picture's header lines
     std::string commandLine;  // the run's command line, for a GFF3 comment ("" for none)

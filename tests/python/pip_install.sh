@@ -11,7 +11,13 @@ repo=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$python" -m venv --system-site-packages "$work/venv" >/dev/null 2>&1 || { echo "skipped: no venv module"; exit 77; }
-before=$(git -C "$repo" status --porcelain --ignored 2>/dev/null)
+# What a setuptools build leaves in the source tree, and the untracked files
+# (other tests may add ignored files to a build folder inside the repository).
+leftovers() {
+  git -C "$repo" status --porcelain 2>/dev/null
+  ls -d "$repo"/*.egg-info "$repo"/python/*.egg-info "$repo"/build/lib* "$repo"/build/temp* "$repo"/build/bdist* 2>/dev/null
+}
+before=$(leftovers)
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-4} PIP_NO_INDEX=1 PIP_DISABLE_PIP_VERSION_CHECK=1
 (cd "$repo" && "$work/venv/bin/pip" install -q --no-build-isolation .) >"$work/pip.log" 2>&1 || {
   tail -20 "$work/pip.log"; echo "FAIL pip install"; exit 1; }
@@ -24,6 +30,6 @@ f = io.StringIO()
 vaskel.GeneFinder().find_genes(bases).write_gff(f, sequence_id="lambda")
 assert f.getvalue().startswith("##gff-version 3\n") and "\tCDS\t" in f.getvalue()
 PY
-after=$(git -C "$repo" status --porcelain --ignored 2>/dev/null)
+after=$(leftovers)
 [ "$before" = "$after" ] || { echo "FAIL the install wrote into the repository:"; diff <(echo "$before") <(echo "$after"); exit 1; }
 echo "pip install and import vaskel: ok"

@@ -54,9 +54,6 @@ inline constexpr double START_SITE_WEIGHTS[START_SITE_WEIGHT_COUNT] = {
 
 struct PhageModelSet;
 
-// Exit status of every error and of a genome without genes.
-inline constexpr int EXIT_STATUS_ERROR = 255;
-
 // The run settings; CheckViralOptions changes them, every stage only reads them.
 struct RunSettings {
     std::uint32_t geneMinLen = 90;

@@ -33,7 +33,7 @@ class ResultTableTest : public InTempFolder {};
 
 TEST_F(ResultTableTest, ExactReportAndConsoleLines) {
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(WriteResultTable(GENES, ">gi|123 test genome", "result.txt", 90), 0);
+    EXPECT_TRUE(WriteResultTable(GENES, ">gi|123 test genome", "result.txt", 90));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "The number of genes longer than   90 bp recognized by vaskel:      3\n"
               "Writing the result file   ..........................................\n");
@@ -57,8 +57,8 @@ TEST_F(ResultTableTest, SequenceLine) {
 
 TEST_F(ResultTableTest, AppendingTwiceKeepsBothReports) {
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(WriteResultTable(GENES, ">N", "result.txt", 90), 0);
-    EXPECT_EQ(WriteResultTable({GENES[1]}, ">gi|2", "result.txt", 300), 0);
+    EXPECT_TRUE(WriteResultTable(GENES, ">N", "result.txt", 90));
+    EXPECT_TRUE(WriteResultTable({GENES[1]}, ">gi|2", "result.txt", 300));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "The number of genes longer than   90 bp recognized by vaskel:      3\n"
               "Writing the result file   ..........................................\n"
@@ -74,7 +74,7 @@ TEST_F(ResultTableTest, AppendingTwiceKeepsBothReports) {
 TEST_F(ResultTableTest, UnopenableFileIsReportedOnStandardOutput) {
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteResultTable(GENES, ">g", "missing/result.txt", 90), 255);
+    EXPECT_FALSE(WriteResultTable(GENES, ">g", "missing/result.txt", 90));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "\nERROR!!! Can't create the result file 'missing/result.txt'.\n");
@@ -85,7 +85,7 @@ TEST_F(ResultTableTest, FullDiskIsAnError) {
     fs::create_symlink("/dev/full", "full.txt");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteResultTable(GENES, ">g", "full.txt", 90), 255);
+    EXPECT_FALSE(WriteResultTable(GENES, ">g", "full.txt", 90));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "\nERROR!!! Can't write the result file 'full.txt'.\n");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

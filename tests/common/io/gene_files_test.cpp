@@ -1,4 +1,5 @@
 #include "io/gene_files.h"
+#include "io/console.h"
 
 #include <gtest/gtest.h>
 
@@ -155,15 +156,18 @@ TEST_F(GeneFilesTest, FullDiskIsAnError) {
     fs::create_symlink("/dev/full", "gene_full");
     const std::vector<GeneRecord> genes = {SeedOrf(1, 9, 'd')};
     const std::string error = "ERROR!!! Can't create the file 'gene_full'.\n";
-    // vaskel reports on standard error, vaskel_v on standard output.
+    // vaskel reports on standard error; vaskel_v, whose errors go to its
+    // console (the console's rule), on standard output.
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "full", GeneFileOwner::Vaskel));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), error);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    SendErrorsToConsole();
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(OutGeneSeq(genes, GenomeOf(WATSON), "full", GeneFileOwner::VaskelV));
+    SendErrorsToConsole(false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), error);
 }
