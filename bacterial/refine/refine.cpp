@@ -339,20 +339,31 @@ std::vector<GeneChoice> GenesOf(const Scoring& sc, const std::vector<Alternative
     return genes;
 }
 
+// For each gene of the set, the index of its ORF's one start coupled to the
+// stop of the gene before it, or the number of starts when it has none or more.
+std::vector<std::uint32_t> CoupledStarts(const Scoring& sc, const std::vector<Alternative>& chosen,
+                                         const std::vector<GeneChoice>& genes) {
+    const StopEnds ends = StopEndsOf(genes);
+    std::vector<std::uint32_t> coupled(chosen.size());
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const OrfStarts& os = sc.orfs[chosen[c].orf];
+        const GeneRecord& orf = sc.candidates[os.orf];
+        std::uint32_t found = 0, count = 0;
+        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
+        coupled[c] = count == 1 ? found : std::uint32_t(os.starts.size());
+    }
+    return coupled;
+}
+
 // The ORFs of the gene set with exactly one start coupled to the stop of the
 // gene before it, that start taken as theirs: labels the start model did not pick.
 std::vector<StartChoice> CoupledChoices(const Scoring& sc, const std::vector<Alternative>& chosen,
                                         const std::vector<GeneChoice>& genes, const std::vector<StartChoice>& choices) {
-    const StopEnds ends = StopEndsOf(genes);
+    const std::vector<std::uint32_t> found = CoupledStarts(sc, chosen, genes);
     std::vector<StartChoice> coupled;
-    for (std::size_t c = 0; c < chosen.size(); ++c) {
-        const OrfStarts& os = sc.orfs[chosen[c].orf];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        std::size_t found = 0, count = 0;
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
-        if (count == 1) coupled.push_back({choices[c].starts, found});
-    }
+    for (std::size_t c = 0; c < chosen.size(); ++c)
+        if (found[c] < sc.orfs[chosen[c].orf].starts.size()) coupled.push_back({choices[c].starts, found[c]});
     return coupled;
 }
 
@@ -363,20 +374,29 @@ std::vector<StartChoice> WithoutLength(std::vector<StartChoice> choices) {
     return choices;
 }
 
+// Which length the weights admit: one the coupled starts show clearly both
+// with the share of chance couplings the fit learns and with the share the
+// genome gives (the checked rule), or one they show clearly with the learnt
+// share alone (the fitted rule, the richer model).
+enum class LengthRule { Checked, Fitted };
+
 // The weights of the groups of start terms. Those fitted on the gene set's own
 // starts lean to the weights that chose them, and have no say on the length,
 // which the set's starts were chosen without; the coupled starts, chosen on
 // other grounds, override them where they show clearly that a group is worth
-// more or less than the reach, the length counting only where they show it
-// clearly too. Some couplings are met by chance, and fitted as such.
+// more or less than the reach, the length counting only where the rule admits
+// it. Some couplings are met by chance, and fitted as such. heldBack tells
+// whether the checked rule held back a length the coupled starts showed.
 StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const std::vector<Alternative>& chosen,
-                                const VaskelSettings& settings) {
+                                const VaskelSettings& settings, LengthRule rule, bool& heldBack) {
     std::vector<StartChoice> choices;
     for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
     const StartTermParts own = FitTermWeights(WithoutLength(choices)).weights;
     const std::vector<GeneChoice> genes = GenesOf(sc, chosen);
     const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, genes, choices);
     TermWeightFit anchored = FitTermWeightsOnNoisyLabels(coupled);
+    heldBack = false;
+    if (rule == LengthRule::Fitted) return SettledWeights(anchored, own);
     // The learnt share of chance labels falls to nothing as a length bonus
     // takes them in: the length stands only if it shows the same way with the
     // share of chance labels held at the one the genome gives.
@@ -387,8 +407,10 @@ StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const 
         const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, genes,
                                               ScanStartCodons(settings.geneticCode), settings.geneticCode);
         const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
-        if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0))
+        if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0)) {
             anchored.standardErrors[LENGTH_TERMS] = HUGE_VAL;
+            heldBack = true;
+        }
     }
     if (!clearLength(anchored)) anchored = FitTermWeightsOnNoisyLabels(WithoutLength(coupled));
     return SettledWeights(anchored, own);
@@ -497,6 +519,80 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
         stretches.push_back(UpstreamStretch(sc.genome, sc.segments, orf, os.starts[a.start]));
     }
     return TrainCodonPairs(genes, UpstreamCounts(stretches));
+}
+
+// The coupled starts of a gene set, each read by a start model that did not
+// learn from it: the set's coupled starts in two halves (by their order),
+// each half read by the model of the other genes. A reading is the log
+// likelihood of the coupled start among its ORF's starts under the site and
+// codon terms alone, weighed as the set's model weighs them: how well what
+// the gene set taught about start sites predicts starts known on other grounds.
+struct CoupledReading {
+    std::size_t orf = 0;  // in play
+    std::uint32_t start = 0;
+    double logLikelihood = 0.0;
+};
+
+std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<Alternative>& chosen,
+                                           const StartTermParts& weights) {
+    const std::vector<std::uint32_t> found = CoupledStarts(sc, chosen, GenesOf(sc, chosen));
+    std::vector<std::size_t> coupledAt;  // into chosen
+    std::vector<std::uint32_t> label;
+    for (std::size_t c = 0; c < chosen.size(); ++c) {
+        const std::size_t starts = sc.orfs[chosen[c].orf].starts.size();
+        if (found[c] < starts && starts > 1) coupledAt.push_back(c), label.push_back(found[c]);
+    }
+    std::vector<CoupledReading> readings;
+    for (std::size_t half = 0; half < 2; ++half) {
+        std::vector<char> out(chosen.size(), 0);
+        for (std::size_t k = half; k < coupledAt.size(); k += 2) out[coupledAt[k]] = 1;
+        std::vector<Alternative> rest;
+        for (std::size_t c = 0; c < chosen.size(); ++c)
+            if (!out[c]) rest.push_back(chosen[c]);
+        const StartModel model = LearnStarts(sc, rest);
+        const MotifRatios ratios = RatiosOfMotif(model.motif);
+        for (std::size_t k = half; k < coupledAt.size(); k += 2) {
+            const Alternative& a = chosen[coupledAt[k]];
+            const OrfStarts& os = sc.orfs[a.orf];
+            const GeneRecord& orf = sc.candidates[os.orf];
+            std::vector<double> value(os.starts.size(), -HUGE_VAL);
+            for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+                if (IsEdge(orf, os.starts[j])) continue;
+                const StartTermParts t = StartTerms(model, ratios, SiteViewAt(sc.genome, sc.segments, orf, os.starts[j]));
+                value[j] = weights[SITE_TERMS] * t[SITE_TERMS] + weights[CODON_TERMS] * t[CODON_TERMS];
+            }
+            const double top = *std::max_element(value.begin(), value.end());
+            double total = 0.0;
+            for (double v : value) total += std::exp(v - top);
+            readings.push_back({a.orf, label[k], value[label[k]] - top - std::log(total)});
+        }
+    }
+    std::sort(readings.begin(), readings.end(),
+              [](const CoupledReading& x, const CoupledReading& y) { return x.orf < y.orf; });
+    return readings;
+}
+
+// Whether the readings of the second set beat those of the first clearly: on
+// the coupled starts the two sets share (same ORF, same start), the mean gain
+// in log likelihood lies more than CLEAR_DEPARTURE standard errors above 0.
+bool ClearlyLikelier(const std::vector<CoupledReading>& first, const std::vector<CoupledReading>& second) {
+    std::vector<double> gains;
+    for (std::size_t i = 0, j = 0; i < first.size() && j < second.size();) {
+        if (first[i].orf < second[j].orf) {
+            ++i;
+        } else if (second[j].orf < first[i].orf) {
+            ++j;
+        } else {
+            if (first[i].start == second[j].start) gains.push_back(second[j].logLikelihood - first[i].logLikelihood);
+            ++i, ++j;
+        }
+    }
+    if (gains.size() < 2) return false;
+    const double n = double(gains.size());
+    double mean = 0.0, spread = 0.0;
+    for (double g : gains) mean += g / n;
+    for (double g : gains) spread += (g - mean) * (g - mean) / (n - 1);
+    return mean > CLEAR_DEPARTURE * std::sqrt(spread / n);
 }
 
 // The gene set of the scored starts. Below a keepWeight of 1, whether an ORF is
@@ -658,6 +754,52 @@ std::vector<GeneRecord> Genes(const Scoring& sc, const std::vector<Alternative>&
     return genes;
 }
 
+// A gene set settled by the start rounds, with the models learnt last.
+struct StartRounds {
+    std::vector<Alternative> chosen;
+    std::vector<double> scores;
+    CodonPairModel pairs;
+    StartModel startModel;
+    std::vector<double> geneLengths;  // of the set's complete genes (Scoring::geneLengths)
+    bool lengthHeldBack = false;      // the last weights held back a length the coupled starts showed
+};
+
+// Start models learnt, each from the last gene set, until fewer than one
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
+StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& settings, LengthRule rule) {
+    for (int round = 0; round < MAX_START_ROUNDS; ++round) {
+        s.startModel = LearnStarts(sc, s.chosen);
+        sc.geneLengths = CompleteLengths(sc, s.chosen);
+        s.pairs = LearnPairs(sc, s.chosen);
+        const OrfTerms terms = TermsOfOrfs(sc, s.pairs, s.startModel);
+        const std::vector<Alternative> before = s.chosen;
+        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        // The starts the new models pick tell how much each group of their
+        // terms is worth against the others in this genome.
+        s.startModel.weights = LearnTermWeights(sc, terms, s.chosen, settings, rule, s.lengthHeldBack);
+        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        if (Changed(before, s.chosen) * SETTLED_SHARE_INVERSE < s.chosen.size()) break;
+    }
+    s.geneLengths = sc.geneLengths;
+    return s;
+}
+
+// The start rounds under the checked length rule and, where that held back a
+// length the coupled starts showed, under the fitted rule from the same
+// start: the richer model is kept only where the coupled starts, read by
+// start models that did not learn from them, are clearly likelier under it.
+StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& first, const VaskelSettings& settings) {
+    StartRounds checked = SettleStarts(sc, first, settings, LengthRule::Checked);
+    if (!checked.lengthHeldBack) return checked;
+    sc.geneLengths = first.geneLengths;
+    StartRounds fitted = SettleStarts(sc, first, settings, LengthRule::Fitted);
+    if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel.weights),
+                        HeldOutCoupled(sc, fitted.chosen, fitted.startModel.weights)))
+        return fitted;
+    sc.geneLengths = checked.geneLengths;
+    return checked;
+}
+
 }  // namespace
 
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
@@ -694,19 +836,13 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
-    for (int round = 0; round < MAX_START_ROUNDS; ++round) {
-        startModel = LearnStarts(sc, chosen);
-        sc.geneLengths = CompleteLengths(sc, chosen);
-        pairs = LearnPairs(sc, chosen);
-        terms = TermsOfOrfs(sc, pairs, startModel);
-        const std::vector<Alternative> before = chosen;
-        chosen = Pick(sc, terms, startModel, &scores);
-        // The starts the new models pick tell how much each group of their
-        // terms is worth against the others in this genome.
-        startModel.weights = LearnTermWeights(sc, terms, chosen, settings);
-        chosen = Pick(sc, terms, startModel, &scores);
-        if (Changed(before, chosen) * SETTLED_SHARE_INVERSE < chosen.size()) break;
-    }
+    StartRounds rounds =
+        ChooseStartRounds(sc, StartRounds{std::move(chosen), std::move(scores), pairs, startModel, sc.geneLengths},
+                          settings);
+    chosen = std::move(rounds.chosen);
+    scores = std::move(rounds.scores);
+    pairs = std::move(rounds.pairs);
+    startModel = std::move(rounds.startModel);
     // The last gene set: ORFs kept on their coding odds and start evidence,
     // starts ranked in full.
     OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
