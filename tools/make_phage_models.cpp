@@ -7,11 +7,11 @@
 // --phage-models reads in place of the shipped ones; --shipped puts the
 // shipped models in it as they are (so a benchmark can leave a phage's own
 // sequence out of them, or a user add the phages he studies).
-// The shipped tables were written from the bundled lambda genome and four
-// shared phage sequences (their sequences only), spanning GC 0.30 to 0.62:
-// D=../shared/data, then on one line: build/viral/make_phage_models
-//   viral/refine/shipped_model_tables.cpp phage_k=$D/phage_k.fna phage_n4=$D/phage_n4.fna
-//   phage_t7=$D/phage_t7.fna phage_lambda=examples/phage_lambda.fna phage_bcep176=$D/phage_bcep176.fna
+// The shipped tables are written from the bundled lambda genome and four
+// shared phage sequences (their sequences only), spanning GC 0.30 to 0.62, by
+// `cmake --build build --target phage_model_tables` (the list of phages is in
+// tools/make_phage_tables.sh); the test shipped_model_tables checks that the
+// committed file is what this program writes.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
