@@ -58,13 +58,38 @@ for run in local cluster; do
     ln -s "$work/genomes" "$work/$run/my_genomes"
 done
 
+# A killed genome, in two runs that go on beside the main ones (they wait for
+# the time limit). The wrapper stands in for vaskel_v: it runs out of time on
+# the genome "slow", and on "retry" only under a one-minute limit. The retry
+# run also names a partition on the command line: the jobs keep their own
+# memory and time.
+mkdir "$work/bin"
+cat >"$work/bin/vaskel_v" <<EOF
+#!/usr/bin/env bash
+case \$(basename "\$1") in
+slow.*) exec sleep 600 ;;
+retry.*) scontrol show job "\$SLURM_JOB_ID" | grep -q 'TimeLimit=00:01:00' && exec sleep 600 ;;
+esac
+exec "$VASKEL_V" "\$@"
+EOF
+chmod +x "$work/bin/vaskel_v"
+for run in kill retry; do mkdir -p "$work/$run/my_genomes"; done
+cp "$REPO/examples/phage_lambda.fna" "$REPO/examples/ctra_duw3.fna" "$work/kill/my_genomes/"
+cp "$REPO/examples/phage_lambda.fna" "$work/kill/my_genomes/slow.fna"
+cp "$REPO/examples/phage_lambda.fna" "$work/retry/my_genomes/retry.fna"
+# Each run is bounded in time: a run that hangs fails the test instead.
+(cd "$work/kill" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1 --retries 0") >"$work/kill.log" 2>&1 &
+kill_pid=$!
+(cd "$work/retry" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1 threads=2 --default-resources slurm_partition=debug") >"$work/retry.log" 2>&1 &
+retry_pid=$!
+
 (cd "$work/local" && timeout 300 bash -c "$local_cmd") >"$work/local.log" 2>&1 || { fail "local run"; tail -n 20 "$work/local.log"; }
 start=$(date +%s.%N)
 (cd "$work/cluster" && timeout 300 bash -c "$cluster_cmd") >"$work/cluster.log" 2>&1 || { fail "README cluster command"; tail -n 30 "$work/cluster.log"; }
 end=$(date +%s.%N)
 awk -v s="$start" -v e="$end" 'BEGIN { printf "cluster run of 4 genomes: %.1f s of wall time\n", e - s }'
 
-scontrol show jobs -o >"$work/jobs_main"
+scontrol show jobs -o | grep -F "WorkDir=$work/cluster" >"$work/jobs_main"
 [ "$(grep -c . "$work/jobs_main")" = 4 ] || fail "one batch job per genome: $(grep -c . "$work/jobs_main") jobs"
 [ "$(grep -c 'JobName=snakejob_annotate' "$work/jobs_main")" = 4 ] || fail "only annotate jobs go to the cluster"
 [ "$(grep -c 'JobState=COMPLETED' "$work/jobs_main")" = 4 ] || fail "every job completed"
@@ -84,27 +109,7 @@ for name in phage_lambda ctra_duw3 piece draft; do
     done
 done
 
-# A killed genome. The wrapper stands in for vaskel_v: it runs out of time on
-# the genome "slow", and on "retry" only under a one-minute limit.
-mkdir "$work/bin"
-cat >"$work/bin/vaskel_v" <<EOF
-#!/usr/bin/env bash
-case \$(basename "\$1") in
-slow.*) exec sleep 600 ;;
-retry.*) scontrol show job "\$SLURM_JOB_ID" | grep -q 'TimeLimit=00:01:00' && exec sleep 600 ;;
-esac
-exec "$VASKEL_V" "\$@"
-EOF
-chmod +x "$work/bin/vaskel_v"
-for run in kill retry; do mkdir -p "$work/$run/my_genomes"; done
-cp "$REPO/examples/phage_lambda.fna" "$REPO/examples/ctra_duw3.fna" "$work/kill/my_genomes/"
-cp "$REPO/examples/phage_lambda.fna" "$work/kill/my_genomes/slow.fna"
-cp "$REPO/examples/phage_lambda.fna" "$work/retry/my_genomes/retry.fna"
-# Each run is bounded in time: a run that hangs fails the test instead.
-(cd "$work/kill" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1 --retries 0") >"$work/kill.log" 2>&1 &
-kill_pid=$!
-(cd "$work/retry" && timeout 400 bash -c "$cluster_cmd vaskel_v=$work/bin/vaskel_v runtime=1 threads=2") >"$work/retry.log" 2>&1 &
-retry_pid=$!
+# The killed genome and its retry.
 wait $kill_pid && fail "a run with a killed genome ends with status 0"
 wait $retry_pid || { fail "the retry with twice the time limit"; tail -n 20 "$work/retry.log"; }
 

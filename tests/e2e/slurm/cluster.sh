@@ -4,9 +4,10 @@
 #                     returns non-zero (with the reason on standard error) when
 #                     the cluster does not come up
 #   slurm_stop        cancel every job, end the daemons, wait for them
-# The folders above DIR must be open to all (munged checks). The node has 4 CPUs and 16000 MB whatever the machine has (jobs are not
-# confined to them); its one partition, "debug", is the default. Ports are
-# free ones, so that several such clusters can run side by side.
+# The folders above DIR must be open to all (munged checks). The node has 8
+# CPUs and 16000 MB whatever the machine has (jobs are not confined to them);
+# its one partition, "debug", is the default. Ports are free ones, so that
+# several such clusters can run side by side.
 
 SLURM_TEST_PIDS=()
 
@@ -61,7 +62,7 @@ SlurmdParameters=config_overrides
 KillWait=2
 MinJobAge=900
 InactiveLimit=0
-NodeName=vaskel-node NodeHostname=$host NodeAddr=127.0.0.1 CPUs=4 RealMemory=16000 State=UNKNOWN
+NodeName=vaskel-node NodeHostname=$host NodeAddr=127.0.0.1 CPUs=8 RealMemory=16000 State=UNKNOWN
 PartitionName=debug Nodes=vaskel-node Default=YES MaxTime=INFINITE State=UP
 CONF
     export SLURM_CONF=$dir/slurm.conf
