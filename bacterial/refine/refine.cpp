@@ -482,7 +482,8 @@ void BalanceSides(std::vector<StartSite>& sites) {
     for (StartSite& s : sites) s.weight = s.weight < 0 ? total / (2 * before) : total / (2 * after);
 }
 
-StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
+StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen,
+                       const MotifModel* from = nullptr) {
     std::vector<StartSite> trueSites, otherSites;
     for (const Alternative& a : chosen) {
         const OrfStarts& os = sc.orfs[a.orf];
@@ -504,7 +505,7 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
         (s.weight < 0 ? before : after).push_back(std::move(codonOnly));
     }
     BalanceSides(otherSites);
-    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
+    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
     LearnPassedCodons(model, before, after);
     return model;
 }
@@ -546,7 +547,8 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
 
 // The coupled starts of a gene set, each read by a start model that did not
 // learn from it: the set's coupled starts in two halves (by their order),
-// each half read by the model of the other genes. A reading is the log
+// each half read by the model of the other genes (its motif search started
+// from the set's motif, which the EM then fits to those genes alone). A reading is the log
 // likelihood of the coupled start among its ORF's starts under the site and
 // codon terms alone, weighed as the set's model weighs them: how well what
 // the gene set taught about start sites predicts starts known on other grounds.
@@ -557,7 +559,8 @@ struct CoupledReading {
 };
 
 std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<Alternative>& chosen,
-                                           const StartTermParts& weights) {
+                                           const StartModel& setModel) {
+    const StartTermParts& weights = setModel.weights;
     const std::vector<std::uint32_t> found = CoupledStarts(sc, chosen, GenesOf(sc, chosen));
     std::vector<std::size_t> coupledAt;  // into chosen
     std::vector<std::uint32_t> label;
@@ -572,7 +575,7 @@ std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<
         std::vector<Alternative> rest;
         for (std::size_t c = 0; c < chosen.size(); ++c)
             if (!out[c]) rest.push_back(chosen[c]);
-        const StartModel model = LearnStarts(sc, rest);
+        const StartModel model = LearnStarts(sc, rest, &setModel.motif);
         const MotifRatios ratios = RatiosOfMotif(model.motif);
         for (std::size_t k = half; k < coupledAt.size(); k += 2) {
             const Alternative& a = chosen[coupledAt[k]];
@@ -798,20 +801,43 @@ struct StartRounds {
     bool lengthHeldBack = false;      // the last weights held back a length the coupled starts showed
 };
 
+// The first half of a start round, the same under either length rule: the
+// models learnt from the set, and the set they pick with neutral weights.
+struct HalfRound {
+    StartModel startModel;
+    CodonPairModel pairs;
+    OrfTerms terms;
+    std::vector<Alternative> picked;
+    std::vector<double> scores;
+    std::vector<double> geneLengths;
+};
+
+HalfRound LearnRound(Scoring& sc, const std::vector<Alternative>& chosen) {
+    HalfRound h;
+    h.startModel = LearnStarts(sc, chosen);
+    sc.geneLengths = CompleteLengths(sc, chosen);
+    h.geneLengths = sc.geneLengths;
+    h.pairs = LearnPairs(sc, chosen);
+    h.terms = TermsOfOrfs(sc, h.pairs, h.startModel);
+    h.picked = Pick(sc, h.terms, h.startModel, &h.scores);
+    return h;
+}
+
 // Start models learnt, each from the last gene set, until fewer than one
-// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
-StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& settings, LengthRule rule) {
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next; the first
+// round's half is given (learnt from s.chosen).
+StartRounds SettleStarts(Scoring& sc, StartRounds s, HalfRound first, const VaskelSettings& settings,
+                         LengthRule rule) {
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
-        s.startModel = LearnStarts(sc, s.chosen);
-        sc.geneLengths = CompleteLengths(sc, s.chosen);
-        s.pairs = LearnPairs(sc, s.chosen);
-        const OrfTerms terms = TermsOfOrfs(sc, s.pairs, s.startModel);
-        const std::vector<Alternative> before = s.chosen;
-        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        HalfRound h = round == 0 ? std::move(first) : LearnRound(sc, s.chosen);
+        sc.geneLengths = h.geneLengths;
+        const std::vector<Alternative> before = std::move(s.chosen);
+        s.startModel = std::move(h.startModel);
+        s.pairs = std::move(h.pairs);
         // The starts the new models pick tell how much each group of their
         // terms is worth against the others in this genome.
-        s.startModel.weights = LearnTermWeights(sc, terms, s.chosen, settings, rule, s.lengthHeldBack);
-        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        s.startModel.weights = LearnTermWeights(sc, h.terms, h.picked, settings, rule, s.lengthHeldBack);
+        s.chosen = Pick(sc, h.terms, s.startModel, &s.scores);
         if (Changed(before, s.chosen) * SETTLED_SHARE_INVERSE < s.chosen.size()) break;
     }
     s.geneLengths = sc.geneLengths;
@@ -822,13 +848,13 @@ StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& setti
 // length the coupled starts showed, under the fitted rule from the same
 // start: the richer model is kept only where the coupled starts, read by
 // start models that did not learn from them, are clearly likelier under it.
-StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& first, const VaskelSettings& settings) {
-    StartRounds checked = SettleStarts(sc, first, settings, LengthRule::Checked);
+StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& start, const VaskelSettings& settings) {
+    const HalfRound first = LearnRound(sc, start.chosen);
+    StartRounds checked = SettleStarts(sc, start, first, settings, LengthRule::Checked);
     if (!checked.lengthHeldBack) return checked;
-    sc.geneLengths = first.geneLengths;
-    StartRounds fitted = SettleStarts(sc, first, settings, LengthRule::Fitted);
-    if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel.weights),
-                        HeldOutCoupled(sc, fitted.chosen, fitted.startModel.weights)))
+    StartRounds fitted = SettleStarts(sc, start, first, settings, LengthRule::Fitted);
+    if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel),
+                        HeldOutCoupled(sc, fitted.chosen, fitted.startModel)))
         return fitted;
     sc.geneLengths = checked.geneLengths;
     return checked;
