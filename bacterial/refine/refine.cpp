@@ -708,15 +708,17 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 
 // The codon pairs of the genes' bodies, the sums of every ORF, the curves from
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
+// The body pairs and the calibration go to learnt when it is given.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                       const CodingModel& model, const std::vector<GeneRecord>& genes,
                                       const std::vector<double>& background, std::vector<OrfStarts>& orfs,
-                                      int threads) {
+                                      int threads, RefineModel* learnt = nullptr) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
     SetCodingOdds(genome, candidates, calibration, orfs);
+    if (learnt) learnt->bodyPairs = bodyPairs, learnt->calibration = calibration;
     return Hopeful(orfs);
 }
 
@@ -755,18 +757,27 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // that looks like one, most stretches between two stops have none: this is
 // what calls the short genes whose codons alone leave them in doubt.
 // Returns the terms of every ORF of orfs.
+// The ratio is fitted unless known is given (a model learnt before); it goes
+// to learnt when that is given.
 OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                          std::vector<OrfStarts>& orfs) {
+                          std::vector<OrfStarts>& orfs, const EvidenceRatio* known = nullptr,
+                          RefineModel* learnt = nullptr) {
     // The terms of all ORFs, not only of those in play (moved in and out, not copied).
     Scoring all{sc.genome, sc.segments, sc.candidates, std::move(orfs), sc.threads, sc.geneLengths};
     OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
     const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
     orfs = std::move(all.orfs);
-    std::vector<EvidenceSample> samples;
-    for (std::size_t i = 0; i < orfs.size(); ++i)
-        samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
-    const EvidenceRatio ratio = FitEvidenceRatio(samples);
+    EvidenceRatio ratio;
+    if (known) {
+        ratio = *known;
+    } else {
+        std::vector<EvidenceSample> samples;
+        for (std::size_t i = 0; i < orfs.size(); ++i)
+            samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+        ratio = FitEvidenceRatio(samples);
+    }
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
+    if (learnt) learnt->startEvidence = ratio;
     return terms;
 }
 
@@ -787,20 +798,43 @@ struct StartRounds {
     bool lengthHeldBack = false;      // the last weights held back a length the coupled starts showed
 };
 
+// The first half of a start round, the same under either length rule: the
+// models learnt from the set, and the set they pick with neutral weights.
+struct HalfRound {
+    StartModel startModel;
+    CodonPairModel pairs;
+    OrfTerms terms;
+    std::vector<Alternative> picked;
+    std::vector<double> scores;
+    std::vector<double> geneLengths;
+};
+
+HalfRound LearnRound(Scoring& sc, const std::vector<Alternative>& chosen) {
+    HalfRound h;
+    h.startModel = LearnStarts(sc, chosen);
+    sc.geneLengths = CompleteLengths(sc, chosen);
+    h.geneLengths = sc.geneLengths;
+    h.pairs = LearnPairs(sc, chosen);
+    h.terms = TermsOfOrfs(sc, h.pairs, h.startModel);
+    h.picked = Pick(sc, h.terms, h.startModel, &h.scores);
+    return h;
+}
+
 // Start models learnt, each from the last gene set, until fewer than one
-// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
-StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& settings, LengthRule rule) {
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next; the first
+// round's half is given (learnt from s.chosen).
+StartRounds SettleStarts(Scoring& sc, StartRounds s, HalfRound first, const VaskelSettings& settings,
+                         LengthRule rule) {
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
-        s.startModel = LearnStarts(sc, s.chosen);
-        sc.geneLengths = CompleteLengths(sc, s.chosen);
-        s.pairs = LearnPairs(sc, s.chosen);
-        const OrfTerms terms = TermsOfOrfs(sc, s.pairs, s.startModel);
-        const std::vector<Alternative> before = s.chosen;
-        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        HalfRound h = round == 0 ? std::move(first) : LearnRound(sc, s.chosen);
+        sc.geneLengths = h.geneLengths;
+        const std::vector<Alternative> before = std::move(s.chosen);
+        s.startModel = std::move(h.startModel);
+        s.pairs = std::move(h.pairs);
         // The starts the new models pick tell how much each group of their
         // terms is worth against the others in this genome.
-        s.startModel.weights = LearnTermWeights(sc, terms, s.chosen, settings, rule, s.lengthHeldBack);
-        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        s.startModel.weights = LearnTermWeights(sc, h.terms, h.picked, settings, rule, s.lengthHeldBack);
+        s.chosen = Pick(sc, h.terms, s.startModel, &s.scores);
         if (Changed(before, s.chosen) * SETTLED_SHARE_INVERSE < s.chosen.size()) break;
     }
     s.geneLengths = sc.geneLengths;
@@ -811,16 +845,33 @@ StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& setti
 // length the coupled starts showed, under the fitted rule from the same
 // start: the richer model is kept only where the coupled starts, read by
 // start models that did not learn from them, are clearly likelier under it.
-StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& first, const VaskelSettings& settings) {
-    StartRounds checked = SettleStarts(sc, first, settings, LengthRule::Checked);
+StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& start, const VaskelSettings& settings) {
+    const HalfRound first = LearnRound(sc, start.chosen);
+    StartRounds checked = SettleStarts(sc, start, first, settings, LengthRule::Checked);
     if (!checked.lengthHeldBack) return checked;
-    sc.geneLengths = first.geneLengths;
-    StartRounds fitted = SettleStarts(sc, first, settings, LengthRule::Fitted);
+    StartRounds fitted = SettleStarts(sc, start, first, settings, LengthRule::Fitted);
     if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel.weights),
                         HeldOutCoupled(sc, fitted.chosen, fitted.startModel.weights)))
         return fitted;
     sc.geneLengths = checked.geneLengths;
     return checked;
+}
+
+// The last gene set: ORFs kept on their coding odds and start evidence,
+// starts ranked in full; sorted by start and numbered. The ORFs in play
+// become those of orfs whose odds with the evidence lie above 0.
+std::vector<GeneRecord> LastGeneSet(Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                                    std::vector<OrfStarts>& orfs, const EvidenceRatio* knownEvidence,
+                                    RefineModel* learnt) {
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt);
+    sc.orfs = Hopeful(orfs);
+    const OrfTerms terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
+    std::vector<double> scores;
+    const std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
+    std::vector<GeneRecord> genes = Genes(sc, chosen, scores);
+    std::stable_sort(genes.begin(), genes.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < genes.size(); ++i) genes[i].id = i + 1;
+    return genes;
 }
 
 }  // namespace
@@ -856,7 +907,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
     const std::vector<std::size_t> firstHopeful = CandidatesOf(sc.orfs);
-    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
+    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads,
+                             &result.learnt);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     StartRounds rounds =
@@ -866,17 +918,38 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     scores = std::move(rounds.scores);
     pairs = std::move(rounds.pairs);
     startModel = std::move(rounds.startModel);
-    // The last gene set: ORFs kept on their coding odds and start evidence,
-    // starts ranked in full.
-    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
-    sc.orfs = Hopeful(orfs);
-    terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
-    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
-    result.genes = Genes(sc, chosen, scores);
-    std::stable_sort(result.genes.begin(), result.genes.end(),
-                     [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
-    for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;
+    result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt);
     result.startModel = startModel;
+    if (result.genes.empty()) result.status = RefineStatus::NoGene;
+    result.learnt.geneticCode = settings.geneticCode.number;
+    result.learnt.geneMinLen = settings.geneMinLen;
+    result.learnt.gc = genome.gc;
+    result.learnt.codingWeight = model.weight;
+    result.learnt.codingConstant = model.constant;
+    result.learnt.headPairs = pairs;
+    result.learnt.starts = startModel;
+    result.learnt.geneLengths = sc.geneLengths;
+    result.learnt.codonUsage = GeneCodonUsage(genome, result.genes);
+    return result;
+}
+
+RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model) {
+    RefineResult result;
+    CodingModel coding;
+    coding.weight = model.codingWeight;
+    coding.constant = model.codingConstant;
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings).orfs;
+    std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, coding);
+    if (orfs.empty()) {
+        result.status = RefineStatus::NoCandidate;
+        return result;
+    }
+    SetPairSums(genome, candidates, model.bodyPairs, orfs, settings.extras.threads);
+    SetCodingOdds(genome, candidates, model.calibration, orfs);
+    const std::vector<Segment> segments = Segments(genome);
+    Scoring sc{genome, segments, candidates, Hopeful(orfs), settings.extras.threads, model.geneLengths};
+    result.genes = LastGeneSet(sc, model.headPairs, model.starts, orfs, &model.startEvidence, nullptr);
+    result.startModel = model.starts;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     return result;
 }
