@@ -112,7 +112,13 @@ int RunVaskelV(int argc, const char* const* argv) {
     const OutputStyle style{"vaskel_v", score, genomeName, {}, CommandLineText(argc, argv)};
     written = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && written;
 
-    // 17. Done.
+    // 17. Done. A seed of the user's that finds no gene is no result to go on with.
+    if (settings.seedFromFile && !settings.extras.refine && genes.empty()) {
+        PrintLine("");
+        PrintLine("ERROR!!! The seed sequence of '" + settings.seedFile +
+                  "' finds no gene in the genome: it holds no gene, or one unlike the genome's.");
+        return EXIT_ERROR;
+    }
     return written ? EXIT_OK : EXIT_ERROR;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "io/file_checks.h"
 #include "seq/strands.h"
 
 namespace vaskel::bacterial {
@@ -17,6 +18,9 @@ namespace {
 
 constexpr const char* MAGIC = "vaskel-model";
 constexpr const char* CHECKSUM_KEY = "checksum ";
+constexpr const char MAGIC_LINE[] = "vaskel-model\n";
+// A model is about 125 kB; refine_start may add up to MAX_REFINE_VALUES numbers.
+constexpr std::size_t MODEL_FILE_MAX = std::size_t(64) << 20;
 constexpr std::size_t MAX_REFINE_VALUES = 1 << 20;
 
 std::uint64_t Fnv1a64(std::string_view bytes) {
@@ -269,6 +273,43 @@ std::string WithChecksum(const std::string& text) {
     return text + CHECKSUM_KEY + HexDigits(Fnv1a64(text)) + "\n";
 }
 
+namespace {
+
+// Far beyond what any training gives (weights and discriminants of about 1,
+// features and their ranges within a few units), and far below what breaks the arithmetic.
+constexpr double MODEL_NUMBER_MAX = 1e6;
+
+bool InRange(double value) { return std::isfinite(value) && std::fabs(value) <= MODEL_NUMBER_MAX; }
+
+bool AllInRange(const auto& values) { return std::all_of(values.begin(), values.end(), InRange); }
+
+// "" or what is wrong with an SVM and its scaling ranges: every number in
+// range, no range that runs backwards, and most feature columns not constant.
+std::string SvmRangeProblem(const ScaledModel& m, std::size_t index) {
+    const std::string name = "'" + SvmName(index) + "'";
+    if (!InRange(m.svm.b) || !AllInRange(m.svm.weights)) return "holds an out-of-range SVM weight in " + name;
+    if (!AllInRange(m.ranges.min) || !AllInRange(m.ranges.max)) return "holds an out-of-range scaling bound in " + name;
+    std::size_t constant = 0;
+    for (std::size_t j = 1; j < m.ranges.min.size(); ++j) {
+        if (m.ranges.min[j] > m.ranges.max[j]) return "has a scaling range that runs backwards in " + name;
+        constant += m.ranges.min[j] == m.ranges.max[j];
+    }
+    if (2 * constant > m.ranges.min.size()) return "has equal scaling bounds for most features in " + name;
+    return "";
+}
+
+}  // namespace
+
+std::string RangeProblem(const VaskelModel& model) {
+    if (std::string error = SvmRangeProblem(model.first, 0); !error.empty()) return error;
+    for (std::size_t i = 0; i < model.passes.size(); ++i)
+        if (std::string error = SvmRangeProblem(model.passes[i], i + 1); !error.empty()) return error;
+    if (!AllInRange(model.codingZone)) return "holds an out-of-range coding-zone coefficient";
+    if (!AllInRange(model.start.coefficients)) return "holds an out-of-range start coefficient";
+    if (!AllInRange(model.refineStart)) return "holds an out-of-range refine_start value";
+    return "";
+}
+
 std::string ParseModel(const std::string& text, VaskelModel& model) {
     std::vector<std::string_view> lines;
     const bool whole = SplitLines(text, lines);
@@ -293,12 +334,25 @@ std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* 
     if (cannotRead) *cannotRead = true;
     std::ifstream in(path, std::ios::binary);
     if (!in) return "ERROR!!! Can't open the model file '" + path + "'.";
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) return "ERROR!!! Can't read the model file '" + path + "'.";
+    // The first line tells a model file before the rest is read, and the size
+    // is capped: a device or a wrong file must not fill the memory.
+    std::string text(std::size(MAGIC_LINE) - 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
     if (cannotRead) *cannotRead = false;
-    if (const std::string error = ParseModel(text.str(), model); !error.empty())
-        return "ERROR!!! The model file '" + path + "' " + error + ".";
+    if (std::size_t(in.gcount()) != text.size() || text != MAGIC_LINE)
+        return "ERROR!!! The model file '" + path + "' is not a vaskel model file.";
+    std::vector<char> block(1 << 16);
+    while (in && text.size() <= MODEL_FILE_MAX) {
+        in.read(block.data(), std::streamsize(block.size()));
+        text.append(block.data(), std::size_t(in.gcount()));
+    }
+    if (in.bad()) return "ERROR!!! Can't read the model file '" + path + "'.";
+    if (text.size() > MODEL_FILE_MAX)
+        return "ERROR!!! The model file '" + path + "' is larger than any model file (64 MB).";
+    // The numbers are checked once the checksum holds: a file re-signed with absurd ones is refused too.
+    std::string error = ParseModel(text, model);
+    if (error.empty()) error = RangeProblem(model);
+    if (!error.empty()) return "ERROR!!! The model file '" + path + "' " + error + ".";
     return "";
 }
 
@@ -317,10 +371,8 @@ std::string WriteModelFile(const std::string& path, const VaskelModel& model) {
         const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
         return ok ? "" : "ERROR!!! Can't write the model to standard output.";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return out ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
+    // Through a temporary file and a rename: an earlier model is never left half overwritten.
+    return WriteWholeText(path, text, false) == FileWrite::Done ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
 }
 
 }  // namespace vaskel::bacterial

@@ -65,6 +65,12 @@ std::string WithChecksum(const std::string& text);
 // the file name in a message.
 std::string ParseModel(const std::string& text, VaskelModel& model);
 
+// What a model file read from disk must hold beyond ParseModel's format and
+// checksum (ReadModelFile checks it): "" when every number lies in a
+// sane range (finite, within 1e6; scaling ranges not backwards, most features
+// not constant), else what is wrong.
+std::string RangeProblem(const VaskelModel& model);
+
 // The error line for the model file path, or "" when the model loaded,
 // whatever its genetic code. cannotRead, when given, tells a file that could
 // not be opened or read (true) from a damaged one.

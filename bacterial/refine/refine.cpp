@@ -37,7 +37,7 @@ constexpr std::size_t ORF_CHUNK = 256;  // ORFs of one chunk of the per-ORF loop
 constexpr double START_KEEP_WEIGHT = 0.25;
 // Which ORFs are genes is decided with no gene lying mostly inside another:
 // a short reading in another frame of a gene's bases often scores as coding.
-constexpr OverlapLimits KEEP_LIMITS{.shorterShare = 0.5};
+constexpr GeneSetRules KEEP_LIMITS{.shorterShare = 0.5};
 
 // Three letters packed into one number, the first lowest.
 std::uint32_t Packed(const char* p) {
@@ -615,7 +615,7 @@ std::vector<Alternative> Pick(const Scoring& sc, const OrfTerms& terms, const St
         }
         picked = BestGeneSetKeepingGroups(choices, keepScores, groups, sc.orfs.size(), KEEP_LIMITS);
     } else {
-        picked = BestGeneSet(choices, OverlapLimits{});
+        picked = BestGeneSet(choices, GeneSetRules{});
     }
     std::vector<Alternative> chosen;
     if (scores) scores->clear();

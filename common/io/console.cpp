@@ -35,7 +35,7 @@ void PrintLine(const std::string& text) {
 }
 
 void PrintError(const std::string& text) {
-    if (errorsWithConsole) return PrintLine(text);
+    if (errorsWithConsole && !quiet) return PrintLine(text);
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -2,27 +2,59 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace vaskel::inline refine {
 
 namespace {
 
-// The limit for gene a ending before gene b ends.
-std::uint64_t LimitFor(const GeneChoice& a, const GeneChoice& b, const OverlapLimits& limits) {
-    if (a.strand == b.strand) return limits.sameStrand;
-    return a.strand == '+' ? limits.convergent : limits.divergent;
+bool Forward(const GeneChoice& g) { return g.strand == '+'; }
+
+// Largest overlap allowed between a gene a and a gene b that starts to its right.
+std::uint64_t AllowedOverlap(const GeneChoice& a, const GeneChoice& b, const GeneSetRules& rules) {
+    if (a.strand == b.strand) return rules.sameStrandOverlap;
+    return Forward(a) ? rules.convergentOverlap : rules.divergentOverlap;
 }
 
-// Whether gene a, ending before gene b ends and beginning before it, may go with b.
-bool WithinLimits(const GeneChoice& a, const GeneChoice& b, const OverlapLimits& limits) {
+// Whether gene a, beginning and ending before gene b, may go with b.
+bool WithinLimits(const GeneChoice& a, const GeneChoice& b, const GeneSetRules& rules) {
     const std::uint64_t shared = SharedBases(a, b);
     const std::uint64_t shorter = std::min(a.last - a.first, b.last - b.first) + 1;
-    return shared <= LimitFor(a, b, limits) && double(shared) <= limits.shorterShare * double(shorter);
+    return shared <= AllowedOverlap(a, b, rules) && double(shared) <= rules.shorterShare * double(shorter);
 }
 
-std::uint64_t LargestLimit(const OverlapLimits& l) {
-    return std::max({l.sameStrand, l.convergent, l.divergent});
+double FacingScore(char leftStrand, char rightStrand, const GeneSetRules& rules) {
+    switch (FacingOf(leftStrand, rightStrand)) {
+        case Facing::SameStrand: return rules.sameStrandScore;
+        case Facing::Convergent: return rules.convergentScore;
+        case Facing::Divergent: return rules.divergentScore;
+    }
+    return 0.0;
+}
+
+// Bases between a and a gene b to its right (0 when they touch or overlap).
+std::uint64_t Gap(const GeneChoice& a, const GeneChoice& b) { return b.first > a.last ? b.first - a.last - 1 : 0; }
+
+double ScorePerBase(const GeneChoice& c) { return std::max(0.0, c.score) / double(c.last - c.first + 1); }
+
+// What the overlap of a gene a and a gene b to its right on opposite strands,
+// 3' ends facing, costs when its evidence counts once.
+double ConvergentOverlapCost(const GeneChoice& a, const GeneChoice& b, const GeneSetRules& rules) {
+    if (!rules.convergentOverlapCountsOnce || a.last < b.first ||
+        FacingOf(a.strand, b.strand) != Facing::Convergent)
+        return 0.0;
+    return double(a.last - b.first + 1) * std::min(ScorePerBase(a), ScorePerBase(b));
+}
+
+// The terms of b following a: its facing, its gap, its overlap, and the reward of the same strand and close.
+double PairTerms(const GeneChoice& a, const GeneChoice& b, const GeneSetRules& rules) {
+    double terms = FacingScore(a.strand, b.strand, rules) + rules.pairScore - rules.gapCost * double(Gap(a, b)) -
+                   ConvergentOverlapCost(a, b, rules);
+    if (a.strand == b.strand && a.last >= b.first) {
+        const std::uint64_t overlap = a.last - b.first + 1;
+        terms += overlap == 1 || overlap == 4 ? rules.shortOverlapScore : rules.otherOverlapScore;
+    }
+    if (a.strand != b.strand || rules.closeReward == 0.0) return terms;
+    return terms + (Gap(a, b) <= rules.closeGap ? rules.closeReward : 0.0);
 }
 
 }  // namespace
@@ -32,53 +64,74 @@ std::uint64_t SharedBases(const GeneChoice& a, const GeneChoice& b) {
     return hi >= lo ? hi - lo + 1 : 0;
 }
 
-std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates,
-                                     const OverlapLimits& limits) {
+Facing FacingOf(char leftStrand, char rightStrand) {
+    if (leftStrand == rightStrand) return Facing::SameStrand;
+    return leftStrand == '+' ? Facing::Convergent : Facing::Divergent;
+}
+
+std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates, const GeneSetRules& rules) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i].score > 0) order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return candidates[a].last < candidates[b].last;
+        if (candidates[i].score > rules.minScore) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        return candidates[x].last < candidates[y].last;
     });
     const std::size_t n = order.size();
-    const std::uint64_t reach = LargestLimit(limits);
-    // best[i]: the highest total of a set whose gene ending last is order[i];
-    // bestUpTo[i]: the highest of best[0..i]; back[i]: the gene before it (n: none).
-    std::vector<double> best(n), bestUpTo(n);
-    std::vector<std::size_t> back(n, n), argUpTo(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const GeneChoice& g = candidates[order[i]];
-        double before = 0.0;
-        std::size_t from = n;
-        // Genes that end before g begins: the best of them, by binary search.
-        const auto apart = std::lower_bound(order.begin(), order.begin() + i, g.first,
-                                            [&](std::size_t k, std::uint64_t first) {
-                                                return candidates[k].last < first;
-                                            }) - order.begin();
-        if (apart > 0 && bestUpTo[apart - 1] > before) {
-            before = bestUpTo[apart - 1];
-            from = argUpTo[apart - 1];
-        }
-        // Genes that end inside g's first bases: each checked on its own.
-        for (std::size_t j = std::size_t(apart); j < i; ++j) {
-            const GeneChoice& p = candidates[order[j]];
-            if (p.last >= g.first + reach) break;
-            if (p.first >= g.first || p.last >= g.last) continue;
-            if (!WithinLimits(p, g, limits)) continue;
-            if (best[j] > before) {
-                before = best[j];
-                from = j;
+    const std::uint64_t reach =
+        std::max({rules.sameStrandOverlap, rules.convergentOverlap, rules.divergentOverlap});
+    std::vector<double> best(n, 0.0);   // best total of a set ending with gene k
+    std::vector<long> previous(n, -1);  // the gene before it, -1 for none
+    // The running best of best[j] + gapCost * last[j] over the genes so far of
+    // each strand (+ [0], - [1]): a gene far before b then loses gapCost per
+    // base between them as b adds - gapCost * (first[b] - 1).
+    std::vector<double> bestUpTo[2] = {std::vector<double>(n, -HUGE_VAL), std::vector<double>(n, -HUGE_VAL)};
+    std::vector<long> bestUpToAt[2] = {std::vector<long>(n, -1), std::vector<long>(n, -1)};
+    std::vector<std::uint64_t> lasts(n);
+    for (std::size_t k = 0; k < n; ++k) lasts[k] = candidates[order[k]].last;
+    for (std::size_t k = 0; k < n; ++k) {
+        const GeneChoice& b = candidates[order[k]];
+        double from = 0.0;
+        long at = -1;
+        // Genes that end before b begins, far enough for no reward: the running
+        // best of each strand; on equal totals the gene earlier in the order.
+        const std::uint64_t nearFrom = b.first > rules.closeGap + 2 ? b.first - rules.closeGap - 2 : 0;
+        const std::size_t farEnd = std::lower_bound(lasts.begin(), lasts.begin() + k, nearFrom + 1) - lasts.begin();
+        for (int strand = 0; strand < 2 && farEnd > 0; ++strand) {
+            const long j = bestUpToAt[strand][farEnd - 1];
+            if (j < 0) continue;
+            const double total = bestUpTo[strand][farEnd - 1] + FacingScore(strand == 0 ? '+' : '-', b.strand, rules) +
+                                 rules.pairScore - rules.gapCost * double(b.first - 1);
+            if (total > from || (total == from && at >= 0 && j < at)) {
+                from = total;
+                at = j;
             }
         }
-        best[i] = before + g.score;
-        back[i] = from;
-        const bool improves = i == 0 || best[i] > bestUpTo[i - 1];
-        bestUpTo[i] = improves ? best[i] : bestUpTo[i - 1];
-        argUpTo[i] = improves ? i : argUpTo[i - 1];
+        // Genes that end close to b's start or overlap it.
+        for (std::size_t j = farEnd; j < k && lasts[j] < b.first + reach; ++j) {
+            const GeneChoice& a = candidates[order[j]];
+            if (a.first >= b.first || a.last >= b.last) continue;
+            if (!WithinLimits(a, b, rules)) continue;
+            const double total = best[j] + PairTerms(a, b, rules);
+            if (total > from) {
+                from = total;
+                at = long(j);
+            }
+        }
+        best[k] = b.score + from;
+        previous[k] = at;
+        const double key = best[k] + rules.gapCost * double(b.last);
+        for (int strand = 0; strand < 2; ++strand) {
+            const bool mine = (strand == 0) == Forward(b);
+            const bool better = mine && (k == 0 || key > bestUpTo[strand][k - 1]);
+            bestUpTo[strand][k] = better ? key : k > 0 ? bestUpTo[strand][k - 1] : -HUGE_VAL;
+            bestUpToAt[strand][k] = better ? long(k) : k > 0 ? bestUpToAt[strand][k - 1] : -1;
+        }
     }
     std::vector<std::size_t> chosen;
-    if (n == 0) return chosen;
-    for (std::size_t i = argUpTo[n - 1]; i != n; i = back[i]) chosen.push_back(order[i]);
+    long last = -1;
+    for (std::size_t k = 0; k < n; ++k)
+        if (last < 0 || best[k] > best[last]) last = long(k);
+    for (long k = last; k >= 0; k = previous[k]) chosen.push_back(order[k]);
     std::reverse(chosen.begin(), chosen.end());
     return chosen;
 }
@@ -86,17 +139,50 @@ std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates,
 std::vector<std::size_t> BestGeneSetKeepingGroups(const std::vector<GeneChoice>& candidates,
                                                   const std::vector<double>& keepScores,
                                                   const std::vector<std::size_t>& groups, std::size_t groupCount,
-                                                  const OverlapLimits& limits) {
+                                                  const GeneSetRules& rules) {
     std::vector<GeneChoice> choices = candidates;
     for (std::size_t c = 0; c < choices.size(); ++c) choices[c].score = keepScores[c];
     std::vector<char> kept(groupCount, 0);
-    for (std::size_t c : BestGeneSet(choices, limits)) kept[groups[c]] = 1;
+    for (std::size_t c : BestGeneSet(choices, rules)) kept[groups[c]] = 1;
     double bonus = 1.0;
     for (std::size_t c = 0; c < candidates.size(); ++c)
         if (kept[groups[c]]) bonus += std::abs(candidates[c].score);
     for (std::size_t c = 0; c < choices.size(); ++c)
         choices[c].score = kept[groups[c]] ? bonus + candidates[c].score : 0.0;
-    return BestGeneSet(choices, limits);
+    return BestGeneSet(choices, rules);
+}
+
+void LearnFacingScores(const std::vector<GeneChoice>& genes, double weight, GeneSetRules& rules) {
+    double count[3] = {1, 1, 1};
+    for (std::size_t i = 1; i < genes.size(); ++i) count[int(FacingOf(genes[i - 1].strand, genes[i].strand))] += 1;
+    const double total = count[0] + count[1] + count[2];
+    rules.sameStrandScore = weight * std::log(3 * count[0] / total);
+    rules.convergentScore = weight * std::log(3 * count[1] / total);
+    rules.divergentScore = weight * std::log(3 * count[2] / total);
+}
+
+void LearnGapScores(const std::vector<GeneChoice>& genes, double weight, GeneSetRules& rules) {
+    if (genes.size() < 2) return;
+    double total = 0.0;
+    for (std::size_t i = 1; i < genes.size(); ++i) total += double(Gap(genes[i - 1], genes[i]));
+    const double p = 1.0 / (total / double(genes.size() - 1) + 1.0);
+    rules.pairScore = weight * std::log(p);
+    rules.gapCost = -weight * std::log(1.0 - p);
+}
+
+void LearnOverlapScores(const std::vector<GeneChoice>& genes, double weight, GeneSetRules& rules) {
+    double shortOnes = 1.0, others = 1.0;
+    for (std::size_t i = 1; i < genes.size(); ++i) {
+        const GeneChoice& a = genes[i - 1];
+        const GeneChoice& b = genes[i];
+        if (a.strand != b.strand || a.last < b.first) continue;
+        const std::uint64_t overlap = a.last - b.first + 1;
+        (overlap == 1 || overlap == 4 ? shortOnes : others) += 1.0;
+    }
+    const double share = shortOnes / (shortOnes + others);
+    const double lengths = double(rules.sameStrandOverlap);
+    rules.shortOverlapScore = weight * std::log(share / 2.0 * lengths);
+    rules.otherOverlapScore = weight * std::log((1.0 - share) / (lengths - 2.0) * lengths);
 }
 
 }  // namespace vaskel::refine

@@ -10,8 +10,8 @@ sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=un
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="$sanitizers" -DVASKEL_BUILD_FUZZ=ON -DVASKEL_BUILD_TESTS=OFF \
     -DVASKEL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target reader_fuzz vaskel_options_fuzz viral_options_fuzz model_file_fuzz >/dev/null
-for target in reader vaskel_options viral_options model_file; do
+cmake --build "$build" -j "$(nproc)" --target reader_fuzz vaskel_options_fuzz viral_options_fuzz model_file_fuzz writers_fuzz >/dev/null
+for target in reader vaskel_options viral_options model_file writers; do
     corpus=$(mktemp -d)
     cp tests/fuzz/corpus/$target/* "$corpus"/
     echo "fuzzing $target for ${seconds}s"

@@ -55,12 +55,12 @@ std::vector<StartChoice> StartChoices(const RecordStrands& strands, const std::v
     return choices;
 }
 
-GeneCandidate Placed(const RecordStrands& strands, const StrandOrf& orf, std::uint64_t begin, double score) {
+GeneChoice Placed(const RecordStrands& strands, const StrandOrf& orf, std::uint64_t begin, double score) {
     const std::uint64_t n = strands.forward.size();
-    GeneCandidate c;
-    c.forward = orf.forward;
-    c.left = orf.forward ? begin : n - orf.end;
-    c.right = orf.forward ? orf.end - 1 : n - 1 - begin;
+    GeneChoice c;
+    c.strand = orf.forward ? '+' : '-';
+    c.first = orf.forward ? begin + 1 : n - orf.end + 1;
+    c.last = orf.forward ? orf.end : n - begin;
     c.score = score;
     return c;
 }

@@ -9,7 +9,7 @@
 
 #include "seq/genome.h"
 #include "scan/orf.h"
-#include "viral/refine/phage_gene_set.h"
+#include "refine/gene_set_dp.h"
 #include "viral/refine/phage_starts.h"
 
 namespace vaskel::viral {
@@ -59,7 +59,8 @@ inline const std::string& StrandOf(const RecordStrands& s, const StrandOrf& orf)
     return orf.forward ? s.forward : s.reverse;
 }
 
-// The candidate's place along the record, 0-based inclusive.
-GeneCandidate Placed(const RecordStrands& strands, const StrandOrf& orf, std::uint64_t begin, double score);
+// The candidate gene of an ORF from its start at offset begin: its place along
+// the record, 1-based inclusive, and its strand.
+GeneChoice Placed(const RecordStrands& strands, const StrandOrf& orf, std::uint64_t begin, double score);
 
 }  // namespace vaskel::viral

@@ -1,12 +1,16 @@
 // The models one record of vaskel_v --refine is predicted with.
 #pragma once
 
-#include "viral/refine/phage_gene_set.h"
+#include "refine/gene_set_dp.h"
 #include "viral/refine/phage_markov.h"
 #include "viral/refine/phage_model.h"
 #include "viral/refine/phage_starts.h"
 
 namespace vaskel::viral {
+
+// The gene-set rules of vaskel_v before a record's layout is learnt: overlaps
+// of 60 bases on one strand and of 3' ends, none of 5' ends.
+inline constexpr GeneSetRules PHAGE_GENE_SET_RULES{.convergentOverlap = 60, .divergentOverlap = 0};
 
 struct PhageModel {
     CodingModel coding;   // in-frame hexamers
@@ -21,7 +25,7 @@ struct PhageModel {
     bool hasPrior = false;
     CodingModel priorCoding;
     StartModel starts;
-    GeneSetRules rules;   // the overlaps allowed and the scores of how neighbours face
+    GeneSetRules rules = PHAGE_GENE_SET_RULES;  // the overlaps allowed and the layout terms
 };
 
 }  // namespace vaskel::viral

@@ -30,12 +30,12 @@ std::vector<std::size_t> FirstTrainingOrfs(const RecordWork& work) {
         if (IsLongComplete(orfs[i])) order.push_back(i);
     auto length = [&](std::size_t i) { return orfs[i].end - orfs[i].begin; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return length(x) > length(y); });
-    std::vector<GeneCandidate> taken;
+    std::vector<GeneChoice> taken;
     std::vector<std::size_t> chosen;
     for (std::size_t i : order) {
-        const GeneCandidate c = Placed(work.strands, orfs[i], orfs[i].begin, 0.0);
-        const bool free = std::none_of(taken.begin(), taken.end(), [&](const GeneCandidate& t) {
-            return c.left <= t.right && t.left <= c.right;
+        const GeneChoice c = Placed(work.strands, orfs[i], orfs[i].begin, 0.0);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const GeneChoice& t) {
+            return c.first <= t.last && t.first <= c.last;
         });
         if (!free) continue;
         taken.push_back(c);
@@ -61,7 +61,7 @@ std::vector<std::size_t> FirstChoices(const RecordWork& work) {
 // The posterior share of each start codon among those of choices [from, to)
 // of one ORF, by their scores; an open end gets 0.
 std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::size_t to,
-                                const std::vector<GeneCandidate>& placed) {
+                                const std::vector<GeneChoice>& placed) {
     double top = -HUGE_VAL, total = 0.0;
     for (std::size_t c = from; c < to; ++c)
         if (work.choices[c].kind != StartKind::Edge) top = std::max(top, placed[c].score);
@@ -78,7 +78,7 @@ std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::s
 // start teaches little: start-codon usage against that of all the ORFs' start
 // codons, and the motif of the windows.
 StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
-                       const std::vector<GeneCandidate>& placed) {
+                       const std::vector<GeneChoice>& placed) {
     const std::vector<std::size_t> first = FirstChoices(work);
     std::array<double, 3> chosenKinds{}, allKinds{};
     std::vector<std::string> windows;
@@ -128,9 +128,9 @@ MarkovModel GeneMarkovModel(const RecordWork& work, const std::vector<std::size_
 }
 
 // The facing, gap and overlap scores of the chosen genes (indices in order of their left ends).
-void LearnGeneSetRules(const std::vector<GeneCandidate>& placed, const std::vector<std::size_t>& chosen,
+void LearnGeneSetRules(const std::vector<GeneChoice>& placed, const std::vector<std::size_t>& chosen,
                        GeneSetRules& rules) {
-    std::vector<GeneCandidate> genes;
+    std::vector<GeneChoice> genes;
     for (std::size_t k : chosen) genes.push_back(placed[k]);
     rules.convergentOverlap = CONVERGENT_OVERLAP_REACH;
     rules.convergentOverlapCountsOnce = true;
@@ -140,10 +140,10 @@ void LearnGeneSetRules(const std::vector<GeneCandidate>& placed, const std::vect
 }
 
 GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const StartChoice& choice,
-                        const GeneCandidate& c) {
+                        const GeneChoice& c) {
     GeneRecord g;
-    g.start = record.offset + c.left + 1;
-    g.end = record.offset + c.right + 1;
+    g.start = record.offset + c.first;
+    g.end = record.offset + c.last;
     g.strand = orf.forward ? 'd' : 'c';
     g.score = c.score;
     g.vz[0] = c.score;
@@ -196,7 +196,7 @@ PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shi
         model.hasPrior = true;
     }
     for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
-        std::vector<GeneCandidate> placed;
+        std::vector<GeneChoice> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         LearnGeneSetRules(placed, chosen, model.rules);
         const StartModel learnt = LearnStarts(work, chosen, placed);
@@ -248,8 +248,8 @@ RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSett
 }
 
 std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
-                                      std::vector<GeneCandidate>& placed) {
-    placed.assign(work.choices.size(), GeneCandidate{});
+                                      std::vector<GeneChoice>& placed) {
+    placed.assign(work.choices.size(), GeneChoice{});
     // The choices of an ORF are in order of their start: walking the ORF from its
     // stop back to its first codon, one sum per model meets every start on the way.
     std::size_t next = work.choices.size();
@@ -306,7 +306,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
     }
     PhageModel model;
     model.coding = BuildCodingModel(counts);
-    std::vector<GeneCandidate> placed;
+    std::vector<GeneChoice> placed;
     for (int round = 0; round < REFINE_ROUNDS; ++round) {
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         model.coding = GeneCodingModel(work, chosen);
@@ -324,10 +324,10 @@ PhageModel TrainOwnModel(const RecordWork& work) {
     return model;
 }
 
-std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneCandidate>& placed,
+std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& placed,
                                             const std::vector<std::size_t>& chosen, double share) {
     std::vector<std::pair<double, std::size_t>> rates;
-    for (std::size_t k : chosen) rates.push_back({placed[k].score / double(placed[k].right - placed[k].left + 1), k});
+    for (std::size_t k : chosen) rates.push_back({placed[k].score / double(placed[k].last - placed[k].first + 1), k});
     std::sort(rates.begin(), rates.end());
     std::vector<std::size_t> lowest;
     for (std::size_t i = 0; i < std::size_t(share * double(rates.size())); ++i) lowest.push_back(rates[i].second);
@@ -378,7 +378,7 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
             // every candidate in, so that the record's own layout can place a gene
             // its coding models read as weak (in a run of genes on one strand).
             model.rules.minScore = -HUGE_VAL;
-            std::vector<GeneCandidate> placed;
+            std::vector<GeneChoice> placed;
             const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
             out.entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
             out.entry.genes = chosen.size();

@@ -11,7 +11,7 @@
 #include "seq/genome.h"
 #include "scan/orf.h"
 #include "viral/refine/phage_candidates.h"
-#include "viral/refine/phage_gene_set.h"
+#include "refine/gene_set_dp.h"
 #include "viral/refine/phage_model_set.h"
 #include "viral/refine/phage_starts.h"
 
@@ -81,11 +81,11 @@ PhageModel TrainOwnModel(const RecordWork& work);
 // (a natural log ratio, counted once) less the best one among its ORF's start
 // codons, so that the context chooses between starts, not whether the ORF holds a gene.
 std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& model,
-                                      std::vector<GeneCandidate>& placed);
+                                      std::vector<GeneChoice>& placed);
 
 // The chosen candidates (indices) of lowest score per base, a share of them,
 // in the order of the indices; the earlier index first on equal rates.
-std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneCandidate>& placed,
+std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& placed,
                                             const std::vector<std::size_t>& chosen, double share);
 
 // Fit of a coding model to a record: the sum of the positive coding scores of

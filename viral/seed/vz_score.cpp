@@ -6,6 +6,7 @@
 #include <cctype>
 #include <string>
 
+#include "io/console.h"
 #include "util/byte_table.h"
 #include "seq/genome_reader.h"
 #include "util/parallel_for.h"
@@ -156,6 +157,13 @@ SeedOutcome ScoreCodingPotential(std::vector<GeneRecord>& orfs, const Genome& ge
         SequenceReading reading;
         if (!ReadSeq(seedText, settings.seedFile, reading)) return SeedOutcome::Refused;
         const std::string& sequence = reading.sequence;
+        // Unknown bases alone would read as one base everywhere (the filter's c): no seed at all.
+        if (sequence.find_first_of("acgt") == std::string::npos) {
+            PrintLine("");
+            PrintLine("ERROR!!! The seed sequence file '" + settings.seedFile +
+                      "' holds no A, C, G or T: a seed needs the bases of a gene.");
+            return SeedOutcome::Refused;
+        }
         seedLength = sequence.size();
         XyzValue(sequence.data(), sequence.size(), seed.v);
     } else {

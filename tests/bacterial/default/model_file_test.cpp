@@ -118,6 +118,49 @@ TEST(ModelFileTest, RoundTripIsBitExact) {
     }
 }
 
+// A model with the numbers a training gives: small weights, ranges about [-1, 1].
+VaskelModel SaneModel() {
+    VaskelModel model = AwkwardModel();
+    for (ScaledModel* m : {&model.first, &model.passes[0], &model.passes[1], &model.passes[2], &model.passes[3],
+                           &model.passes[4]}) {
+        for (std::size_t i = 0; i < SVM_ROW; ++i) {
+            m->svm.weights[i] = 0.01 * double(i % 7) - 0.03;
+            m->ranges.min[i] = -1.0 + 0.001 * double(i % 5);
+            m->ranges.max[i] = 1.0;
+        }
+        m->svm.b = 0.5;
+    }
+    for (double& c : model.codingZone) c = 0.25;
+    for (double& c : model.start.coefficients) c = -0.5;
+    return model;
+}
+
+// After the checksum: every number of a model read from disk in a sane range.
+TEST(ModelFileTest, AbsurdNumbersAreRefused) {
+    EXPECT_EQ(RangeProblem(SaneModel()), "");
+    const struct {
+        const char* name;
+        std::function<void(VaskelModel&)> spoil;
+        const char* message;
+    } cases[] = {
+        {"a weight of 2^1000", [](VaskelModel& m) { m.passes[1].svm.weights[5] = std::ldexp(1.0, 1000); },
+         "out-of-range SVM weight in 'pass2'"},
+        {"an infinite offset", [](VaskelModel& m) { m.first.svm.b = INFINITY; }, "out-of-range SVM weight in 'first'"},
+        {"equal scaling bounds", [](VaskelModel& m) { m.first.ranges.max = m.first.ranges.min; },
+         "equal scaling bounds for most features in 'first'"},
+        {"a range backwards", [](VaskelModel& m) { m.passes[4].ranges.min[9] = 2.0; },
+         "runs backwards in 'pass5'"},
+        {"a huge bound", [](VaskelModel& m) { m.first.ranges.max[3] = 1e300; }, "out-of-range scaling bound"},
+        {"coding zone", [](VaskelModel& m) { m.codingZone[2] = -1e12; }, "coding-zone coefficient"},
+        {"start", [](VaskelModel& m) { m.start.coefficients[0] = NAN; }, "start coefficient"},
+    };
+    for (const auto& c : cases) {
+        VaskelModel model = SaneModel();
+        c.spoil(model);
+        EXPECT_NE(RangeProblem(model).find(c.message), std::string::npos) << c.name << ": " << RangeProblem(model);
+    }
+}
+
 // Each case spoils a valid file one way and names the message's telling part.
 TEST(ModelFileTest, SpoiltFilesAreRefused) {
     const std::string good = ModelText(AwkwardModel());
@@ -191,7 +234,7 @@ TEST_F(ModelFileOnDisk, GeneticCodeMustMatchTheRun) {
         bool accepted;
     } cases[] = {{11, 11, true}, {4, 4, true}, {25, 25, true}, {4, 11, false}, {11, 4, false}, {11, 1, false}};
     for (const auto& c : cases) {
-        VaskelModel model = AwkwardModel();
+        VaskelModel model = SaneModel();
         model.geneticCode = c.modelCode;
         ASSERT_EQ(WriteModelFile("m.txt", model), "");
         VaskelModel read;

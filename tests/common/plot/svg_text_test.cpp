@@ -14,6 +14,27 @@ TEST(SvgText, EscapesMarkupCharacters) {
     EXPECT_EQ(EscapeXml("\xc3\xa9"), "\xc3\xa9");                      // UTF-8 kept
 }
 
+// Names come from any file: what is not well-formed UTF-8 XML allows becomes U+FFFD.
+TEST(SvgText, EscapesBytesThatAreNotUtf8) {
+    const std::string replacement = "\xef\xbf\xbd";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string escaped;
+    } cases[] = {
+        {"latin1 letter", "caf\xe9", "caf" + replacement},
+        {"stray continuation byte", "a\x80z", "a" + replacement + "z"},
+        {"cut sequence at the end", "ab\xe2\x82", "ab" + replacement + replacement},
+        {"overlong slash", "\xc0\xaf", replacement + replacement},
+        {"surrogate", "\xed\xa0\x80", replacement + replacement + replacement},
+        {"U+FFFE", "\xef\xbf\xbe", replacement + replacement + replacement},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", replacement + replacement + replacement + replacement},
+        {"four-byte letter kept", "\xf0\x9f\xa6\xa0", "\xf0\x9f\xa6\xa0"},
+        {"euro sign kept", "\xe2\x82\xac" "5", "\xe2\x82\xac" "5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EscapeXml(c.text), c.escaped) << c.name;
+}
+
 TEST(SvgText, DecimalsWithoutTrailingZeros) {
     EXPECT_EQ(FormatDecimal(12.5, 1), "12.5");
     EXPECT_EQ(FormatDecimal(12.50, 2), "12.5");

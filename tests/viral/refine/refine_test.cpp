@@ -104,8 +104,8 @@ namespace {
 TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
     // Candidates 0..4 of lengths 100, 200, 100, 400, 100 and scores per base
     // 0.5, 0.1, 0.3, 0.05, 0.2; candidate 5 is not chosen.
-    const std::vector<GeneCandidate> placed = {{0, 99, true, 50},     {100, 299, true, 20}, {300, 399, true, 30},
-                                               {400, 799, false, 20}, {800, 899, true, 20}, {900, 999, true, 0.1}};
+    const std::vector<GeneChoice> placed = {{1, 100, '+', 50},     {101, 300, '+', 20}, {301, 400, '+', 30},
+                                            {401, 800, '-', 20}, {801, 900, '+', 20}, {901, 1000, '+', 0.1}};
     const std::vector<std::size_t> chosen = {0, 1, 2, 3, 4};
     const struct { double share; std::vector<std::size_t> expected; } cases[] = {
         {0.0, {}}, {0.2, {3}}, {0.5, {1, 3}}, {0.6, {1, 3, 4}}, {1.0, {0, 1, 2, 3, 4}}};
@@ -139,7 +139,7 @@ TEST(PredictGenes, ThePriorKeepsAGeneTheOwnModelRejectsWhenItPaysItsShare) {
         {-0.1, true, 0.01, false},  // 0.75 * 0.01 * 100 is less than log 4, the prior's share
     };
     for (const auto& c : cases) {
-        std::vector<GeneCandidate> placed;
+        std::vector<GeneChoice> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, FlatModel(c.own, c.hasPrior, c.prior), placed);
         EXPECT_EQ(!chosen.empty(), c.gene) << c.own << " " << c.hasPrior << " " << c.prior;
     }
@@ -154,7 +154,7 @@ TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
     bases += "taataataa";
     const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
     auto firstScore = [&](const PhageModel& model) {
-        std::vector<GeneCandidate> placed;
+        std::vector<GeneChoice> placed;
         PredictGenes(work, model, placed);
         return placed.at(0).score;
     };
