@@ -10,6 +10,8 @@
 #include "scan/overlap.h"
 #include "refine/record_order.h"
 #include "bacterial/refine/refine.h"
+#include "bacterial/meta/meta_genes.h"
+#include "bacterial/meta/shipped_refine_models.h"
 #include "bacterial/default/seed_selection.h"
 #include "bacterial/default/start_relocation.h"
 #include "bacterial/default/strand_scan.h"
@@ -233,6 +235,14 @@ bool RefineApplies(Run& run, const Genome& genome) {
     return false;
 }
 
+// A model's name: the genome's first record name, as one word.
+std::string ModelName(const Genome& genome) {
+    std::string name = genome.records.empty() ? "" : genome.records[0].name;
+    for (char& c : name)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = '_';
+    return name.empty() ? "saved" : name;
+}
+
 void NoteStartModel(Run& run, const StartModel& m) {
     if (!m.trained) {
         run.Note("No start model could be learnt: starts are chosen by coding alone.");
@@ -265,17 +275,57 @@ bool RefinedGenes(Run& run, const Genome& genome, const VaskelSettings& settings
     }
     NoteStartModel(run, refined.startModel);
     run.result.genes = GenesInInputOrder(refined.genes, reordered, genome);
+    run.result.refineModel = std::move(refined.learnt);
+    run.result.refineModel.name = ModelName(genome);
     run.Report();
     return true;
+}
+
+// --refine --model: the genes predicted with a model learnt before, no
+// training; false after the error line.
+bool PredictedGenes(Run& run, const Genome& genome, const VaskelSettings& settings, const RefineModel& model) {
+    run.Note(Format("Predicting with the saved --refine model of %s (training genome GC %.2f%%)   .....",
+                    model.name.c_str(), 100 * model.gc));
+    if (std::abs(genome.gc - model.gc) > MODEL_GC_DISTANCE)
+        run.Note(Format("Note: the model comes from a genome of another GC content (%.2f%%, not %.2f%%).",
+                        100 * model.gc, 100 * genome.gc));
+    run.Report();
+    const ReorderedGenome reordered = CanonicalOrder(genome);
+    RefineResult predicted = PredictRefinedGenes(reordered.genome, settings, model);
+    if (predicted.status == RefineStatus::NoCandidate)
+        return run.Fail("ERROR!!! No proper 'candidate' ORF can be extracted.", FinderStatus::NoGenes);
+    if (predicted.status == RefineStatus::NoGene) return run.NoGenes();
+    run.result.genes = GenesInInputOrder(predicted.genes, reordered, genome);
+    run.Report();
+    return true;
+}
+
+// --meta: every record with the model of the set that fits it best; a file
+// without genes is no failure.
+void MetaRoad(Run& run, const Genome& genome, const VaskelSettings& settings, const std::vector<RefineModel>& models) {
+    run.Note(Format("Finding the genes of each record with the best fitting of %zu models   .....", models.size()));
+    run.Report();
+    MetaGenes found = FindMetaGenes(genome, settings, models);
+    run.Note(ModelsChosenLine(found, models));
+    if (found.genes.empty()) run.Note("Note: no record holds a gene that the models recognise.");
+    run.result.genes = std::move(found.genes);
+    run.Report();
 }
 
 }  // namespace
 
 FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, const VaskelModel* savedModel,
-                       const std::string& dataDir, const ProgressSink& progress) {
+                       const std::string& dataDir, const ProgressSink& progress,
+                       const std::vector<RefineModel>* refineModels) {
     FinderResult result;
     Run run{result, progress};
-    if (settings.extras.refine && RefineApplies(run, genome)) {
+    if (settings.extras.meta) {
+        result.refined = result.meta = true;
+        MetaRoad(run, genome, settings, refineModels ? *refineModels : ShippedRefineModels());
+    } else if (settings.extras.refine && refineModels) {
+        result.refined = true;
+        PredictedGenes(run, genome, settings, refineModels->front());
+    } else if (settings.extras.refine && RefineApplies(run, genome)) {
         result.refined = true;
         RefinedGenes(run, genome, settings);
     } else {
@@ -287,6 +337,10 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
 OutputStyle FinderOutputStyle(const FinderResult& result, const VaskelSettings& settings,
                               const std::string& genomeName) {
     OutputStyle style{"vaskel", result.refined ? ScoreKind::LogOdds : ScoreKind::ZIndex, genomeName, {}, ""};
+    if (result.meta) {
+        style.trainingSummary.push_back({"meta", "yes"});
+        return style;
+    }
     style.trainingSummary.push_back({"seed ORFs", std::to_string(result.seedCount)});
     if (result.refined) {
         style.trainingSummary.push_back({"refined", "yes"});

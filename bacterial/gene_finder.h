@@ -21,6 +21,7 @@
 #include "seq/genome.h"
 #include "bacterial/default/model_file.h"
 #include "bacterial/default/options.h"
+#include "bacterial/refine/refine_model.h"
 
 namespace vaskel::bacterial {
 
@@ -37,7 +38,9 @@ struct FinderResult {
     std::string error;              // the error line when not Ok
     std::vector<GeneRecord> genes;  // sorted by start, in the genome's joined coordinates
     VaskelModel model;              // default road: the model learnt, or the saved one
-    bool refined = false;           // the --refine road was taken
+    bool refined = false;           // the --refine road was taken (or --meta's)
+    bool meta = false;              // --meta's road: every record with the shipped model that fits it
+    RefineModel refineModel;        // --refine road: the model learnt, for --save-model
     std::size_t seedCount = 0;      // seed ORFs trained on (0 with a saved model)
     ConsoleLog log;                 // the console lines not yet handed to the sink
 };
@@ -48,8 +51,11 @@ using ProgressSink = std::function<void(ConsoleLog&)>;
 // The genes of genome under settings. savedModel: predict with it instead of
 // training (settings.geneMinLen already the model's unless -g was given).
 // dataDir: the last folder where random.dat is looked for (RanNumGenerator).
+// refineModels: with --refine, the one model to predict with instead of
+// training; with --meta, the set to choose from instead of the shipped one.
 FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, const VaskelModel* savedModel,
-                       const std::string& dataDir, const ProgressSink& progress = {});
+                       const std::string& dataDir, const ProgressSink& progress = {},
+                       const std::vector<RefineModel>* refineModels = nullptr);
 
 // The style of vaskel's GFF3, FASTA and picture outputs for a result;
 // genomeName titles the picture.

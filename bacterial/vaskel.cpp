@@ -24,6 +24,7 @@
 #include "bacterial/default/model_file.h"
 #include "bacterial/default/options.h"
 #include "bacterial/default/result_table.h"
+#include "bacterial/refine/refine_model_file.h"
 #include "bacterial/vaskel_outputs.h"
 
 #ifndef VASKEL_DATA_DIR
@@ -77,10 +78,25 @@ bool OutputsApart(const std::string& inputFile, const char* what, const std::str
     return true;
 }
 
-// --save-model: true unless the file cannot be written (after the error line).
-bool SaveModel(const VaskelModel& model, const VaskelSettings& settings) {
+// The models of --refine --model (one) or --meta --model (a set) in place of
+// training; false after the error line.
+[[nodiscard]] bool LoadRefineModels(VaskelSettings& settings, std::vector<RefineModel>& models) {
+    const std::string error =
+        ReadRefineModelFile(settings.extras.modelFile, settings.geneticCode, !settings.extras.meta, models);
+    if (!error.empty()) {
+        PrintError(error);
+        return false;
+    }
+    if (!settings.geneMinLenGiven && !settings.extras.meta) settings.geneMinLen = models[0].geneMinLen;
+    return true;
+}
+
+// --save-model: the model of the road taken; true unless the file cannot be
+// written (after the error line).
+bool SaveModel(const FinderResult& found, const VaskelSettings& settings) {
     if (settings.extras.saveModelFile.empty()) return true;
-    const std::string error = WriteModelFile(settings.extras.saveModelFile, model);
+    const std::string error = found.refined ? WriteRefineModelFile(settings.extras.saveModelFile, found.refineModel)
+                                            : WriteModelFile(settings.extras.saveModelFile, found.model);
     if (!error.empty()) PrintError(error);
     return error.empty();
 }
@@ -116,9 +132,12 @@ int Run(int argc, char** argv) {
     }
     const bool usesSavedModel = !settings.extras.modelFile.empty();
     VaskelModel model;
+    std::vector<RefineModel> refineModels;
+    const bool refineEngine = settings.extras.refine || settings.extras.meta;
     if (usesSavedModel) {
         if (!OutputsApart(settings.extras.modelFile, "model", outputFile, settings)) return EXIT_ERROR;
-        if (!LoadSavedModel(settings, model)) return EXIT_ERROR;
+        if (!(refineEngine ? LoadRefineModels(settings, refineModels) : LoadSavedModel(settings, model)))
+            return EXIT_ERROR;
     }
     if (WritesToStandardOutput(settings.extras) || outputFile == "-") SendConsoleToStandardError();
     const long startClock = ClockHundredths(settings.extras.threads);
@@ -132,7 +151,8 @@ int Run(int argc, char** argv) {
         PrintLine(note);
 
     // 3. to 10. The genes: trained on the genome or with the saved model, or --refine's.
-    FinderResult found = FindGenes(genome, settings, usesSavedModel ? &model : nullptr, VASKEL_DATA_DIR, PrintLog);
+    FinderResult found = FindGenes(genome, settings, usesSavedModel && !refineEngine ? &model : nullptr,
+                                   VASKEL_DATA_DIR, PrintLog, usesSavedModel && refineEngine ? &refineModels : nullptr);
     switch (found.status) {
         case FinderStatus::Failed:
         case FinderStatus::NoDataFile:
@@ -149,7 +169,7 @@ int Run(int argc, char** argv) {
         return EXIT_ERROR;
     bool filesWritten = WriteRequestedFiles(genes, genome, outputFile, settings);
     filesWritten = WriteExtraOutputs(genome, genes, style, settings.geneticCode, settings.extras) && filesWritten;
-    filesWritten = SaveModel(found.model, settings) && filesWritten;
+    filesWritten = SaveModel(found, settings) && filesWritten;
 
     if (found.refined) return filesWritten ? EXIT_OK : EXIT_ERROR;  // the --refine road prints no runtime
     const long endClock = ClockHundredths(settings.extras.threads);

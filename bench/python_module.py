@@ -52,7 +52,9 @@ def program_run(program, genome, options, folder):
     assert status == 0, "the program failed"
     os.remove(os.path.join(folder, "t.txt"))
     with open(gff) as f:
-        return seconds, usage.ru_utime + usage.ru_stime, f.read()
+        # less the comment naming the command line, which a module call has not
+        text = "".join(line for line in f if not line.startswith("# vaskel"))
+    return seconds, usage.ru_utime + usage.ru_stime, text
 
 
 def module_run(genome, mode, folder):

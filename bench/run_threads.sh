@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Wall time of whole runs at --threads 1, 2, 4 and 8: vaskel on E. coli
-# (whole-ORF classification) and M. tuberculosis (GC 0.66: best-start scoring
-# in every pass), vaskel_v on phage Miro. Median of RUNS runs each, its ratio
-# to the one-thread median, and a check that every thread count wrote the
-# same GFF3. A busy machine stretches the many-thread times first: the load
-# average is printed with the figures.
+# Wall time of whole runs by --threads, with no OMP_* or GOMP_* variable set:
+#  1. M. tuberculosis, the default and --refine, at 1, 2, 4, 8 threads and all
+#     processors, on the machine as it is ("quiet");
+#  2. the same with half the processors kept busy by this script ("loaded":
+#     it starts the busy loops and ends them);
+#  3. a virome (the nine phages of the shared folder three times, 27 records)
+#     under vaskel_v --refine at 1 and 8 threads;
+#  4. one thread, the default and --refine beside prodigal on E. coli and
+#     M. tuberculosis (when prodigal is installed).
+# Every figure is a median over RUNS runs; each ratio is taken pair by pair
+# (the run and its baseline one after the other, so a drift of the machine's
+# speed hits both) and its median printed with its range. Other work on a
+# shared machine stretches the many-thread times first: the load average is
+# printed with each table. Every thread count must write the same GFF3.
 # usage: bench/run_threads.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 build=${1:-build}
@@ -14,13 +22,22 @@ data=$here/../shared/data
 vaskel=$(cd "$build" && pwd)/bacterial/vaskel
 vaskel_v=$(cd "$build" && pwd)/viral/vaskel_v
 [ -d "$data" ] || { echo "no reference genomes in $data"; exit 0; }
+for v in $(env | sed -n 's/^\(G\{0,1\}OMP_[A-Za-z_]*\)=.*/\1/p'); do unset "$v"; done
+cores=$(nproc)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+load_pids=()
+stop_load() {
+  for p in "${load_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${load_pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  load_pids=()
+}
+trap 'stop_load; rm -rf "$work"' EXIT
 cd "$work"
 
 # median of the numbers on standard input
-median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+range() { sort -g | awk 'NR==1{lo=$1} {hi=$1} END {printf "%s-%s", lo, hi}'; }
 
 # seconds COMMAND...: runs it, prints its wall time to the millisecond
 seconds() {
@@ -31,25 +48,88 @@ seconds() {
   awk -v d=$((end - start)) 'BEGIN {printf "%.3f\n", d / 1e9}'
 }
 
-# measure NAME PROGRAM GENOME: one line per thread count
-measure() {
-  local name=$1 program=$2 genome=$3 single=
-  for threads in 1 2 4 8; do
-    : >times
-    for _ in $(seq "$runs"); do
-      rm -f result.txt
-      seconds "$program" "$genome" result.txt --threads "$threads" --gff "genes.t$threads.gff" >>times
+# pair NAME -- COMMAND_A... -- COMMAND_B...: RUNS pairs A then B; one line
+# with both medians and the median of the ratios A / B.
+pair() {
+  local name=$1
+  shift 2
+  local a=() b=()
+  while [ "$1" != -- ]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  : >ta; : >tb; : >ratios
+  for _ in $(seq "$runs"); do
+    local x y
+    x=$(seconds "${a[@]}"); y=$(seconds "${b[@]}")
+    echo "$x" >>ta; echo "$y" >>tb
+    awk -v x="$x" -v y="$y" 'BEGIN {printf "%.3f\n", x / y}' >>ratios
+  done
+  printf '%-34s %7s s %7s s   %5s  (%s)\n' "$name" "$(median <ta)" "$(median <tb)" \
+    "$(median <ratios)" "$(range <ratios)"
+}
+
+# same NAME FILE...: every thread count's GFF3 equals the first
+same() {
+  local name=$1 first=$2
+  shift 2
+  for f in "$@"; do cmp -s "$first" "$f" || echo "WARNING: $name: $f differs from $first"; done
+}
+
+header() {
+  echo
+  echo "$1 (load average $(cut -d' ' -f1-3 /proc/loadavg), median of $runs pairs)"
+  printf '%-34s %9s %9s   %5s  %s\n' "" "A" "B" "A/B" "(range)"
+}
+
+# scaling TITLE COUNTS...: M. tuberculosis, default and --refine, A = N threads, B = one
+scaling() {
+  local title=$1
+  shift
+  local genome=$data/mtb_h37rv.fna
+  header "$title: M. tuberculosis, A = --threads N, B = --threads 1"
+  for mode in default refine; do
+    local extra=()
+    [ "$mode" = refine ] && extra=(--refine)
+    local gffs=()
+    for n in "$@"; do
+      pair "$mode, N = $n" -- "$vaskel" "$genome" r.txt --threads "$n" --gff "$mode.$n.gff" "${extra[@]}" \
+        -- "$vaskel" "$genome" r1.txt --threads 1 --gff "$mode.1.gff" "${extra[@]}"
+      gffs+=("$mode.$n.gff")
     done
-    local wall
-    wall=$(median <times)
-    [ -n "$single" ] || single=$wall
-    cmp -s genes.t1.gff "genes.t$threads.gff" || echo "WARNING: $name: the GFF3 at $threads threads differs"
-    printf '%-22s --threads %-2s %6s s  ratio %s\n' "$name" "$threads" "$wall" \
-      "$(awk -v a="$wall" -v b="$single" 'BEGIN {printf "%.2f", a / b}')"
+    same "M. tuberculosis $mode" "$mode.1.gff" "${gffs[@]}"
   done
 }
 
-echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg), median of $runs runs"
-measure "vaskel E. coli" "$vaskel" "$data/ecoli_k12_mg1655.fna"
-measure "vaskel M. tuberculosis" "$vaskel" "$data/mtb_h37rv.fna"
-measure "vaskel_v phage Miro" "$vaskel_v" "$data/phage_miro.fna"
+echo "$cores processors; N = all is $cores"
+scaling "1. quiet" 2 4 8 "$cores"
+
+# Half the processors busy with loops of the shell's own.
+for _ in $(seq $((cores / 2))); do
+  (while :; do :; done) &
+  load_pids+=($!)
+done
+sleep 2
+scaling "2. loaded, $((cores / 2)) busy loops" 8 "$cores"
+stop_load
+
+virome=$work/virome.fna
+for copy in 1 2 3; do
+  for phage in "$data"/phage_*.fna; do
+    sed "s/^>\([^ ]*\)/>\1_copy$copy/" "$phage"
+  done
+done >"$virome"
+header "3. virome, $(grep -c '^>' "$virome") records, vaskel_v --refine, A = --threads 8, B = --threads 1"
+pair "vaskel_v --refine" -- "$vaskel_v" "$virome" v.txt --refine --threads 8 --gff v8.gff \
+  -- "$vaskel_v" "$virome" v1.txt --refine --threads 1 --gff v1.gff
+same "virome" v1.gff v8.gff
+
+if command -v prodigal >/dev/null; then
+  header "4. one thread beside prodigal, A = vaskel, B = prodigal"
+  for g in ecoli_k12_mg1655 mtb_h37rv; do
+    genome=$data/$g.fna
+    pair "$g default" -- "$vaskel" "$genome" d.txt --threads 1 -- prodigal -i "$genome" -o p.gff -f gff -q
+    pair "$g --refine" -- "$vaskel" "$genome" d.txt --threads 1 --refine -- prodigal -i "$genome" -o p.gff -f gff -q
+  done
+else
+  echo "prodigal not installed: table 4 skipped"
+fi

@@ -129,6 +129,8 @@ bool SettleExtraOptions(RunSettings& settings) {
         error = "ERROR!!! --model and --save-model are options of vaskel; vaskel_v --refine picks its own models.";
     if (error.empty() && settings.phageModels && !settings.extras.refine)
         error = "ERROR!!! --phage-models gives the models of --refine; add --refine.";
+    if (error.empty() && settings.extras.meta)
+        error = "ERROR!!! --meta is an option of vaskel; vaskel_v --refine reads every record on its own already.";
     if (!error.empty()) PrintLine(error);
     return error.empty();
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "bacterial/default/model_text.h"
 #include "io/file_checks.h"
 #include "seq/strands.h"
 
@@ -16,50 +17,11 @@ namespace vaskel::bacterial {
 
 namespace {
 
-constexpr const char* MAGIC = "vaskel-model";
-constexpr const char* CHECKSUM_KEY = "checksum ";
 constexpr const char MAGIC_LINE[] = "vaskel-model\n";
+constexpr const char* REFINE_KIND = "holds a --refine model, not the default method's (use it with --refine or --meta)";
 // A model is about 125 kB; refine_start may add up to MAX_REFINE_VALUES numbers.
 constexpr std::size_t MODEL_FILE_MAX = std::size_t(64) << 20;
 constexpr std::size_t MAX_REFINE_VALUES = 1 << 20;
-
-std::uint64_t Fnv1a64(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    }
-    return hash;
-}
-
-std::string HexDigits(std::uint64_t value) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)value);
-    return text;
-}
-
-// ---- writing ----
-
-void AppendDouble(std::string& out, double value) {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::hex);
-    out.append(text, result.ptr);
-}
-
-void AppendLine(std::string& out, const std::string& key, const std::string& value) {
-    out += key + " " + value + "\n";
-}
-
-// "key n v1 ... vn"
-template <typename Values>
-void AppendValues(std::string& out, const std::string& key, const Values& values) {
-    out += key + " " + std::to_string(std::size(values));
-    for (const double v : values) {
-        out += ' ';
-        AppendDouble(out, v);
-    }
-    out += '\n';
-}
 
 void AppendSvm(std::string& out, const std::string& name, const ScaledModel& model) {
     AppendLine(out, "svm", name);
@@ -74,93 +36,6 @@ void AppendSvm(std::string& out, const std::string& name, const ScaledModel& mod
 std::string SvmName(std::size_t index) { return index == 0 ? "first" : "pass" + std::to_string(index); }
 
 // ---- reading ----
-
-std::vector<std::string_view> Words(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const std::size_t end = std::min(line.find(' ', i), line.size());
-        if (end > i) words.push_back(line.substr(i, end - i));
-        i = end + 1;
-    }
-    return words;
-}
-
-bool ReadDouble(std::string_view word, double& value) {
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::hex);
-    return result.ec == std::errc() && result.ptr == word.data() + word.size() && std::isfinite(value);
-}
-
-template <typename Number>
-bool ReadWhole(std::string_view word, Number& value) {
-    const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
-    return result.ec == std::errc() && result.ptr == word.data() + word.size();
-}
-
-// The body's lines, comments left out, read one after the other; any mistake
-// sets error (the first one stays).
-struct LineReader {
-    std::vector<std::string_view> lines;
-    std::size_t next = 0;
-    std::string error;
-
-    // The next line's words after its key; empty after an error.
-    std::vector<std::string_view> Take(std::string_view key) {
-        if (!error.empty()) return {};
-        if (next >= lines.size()) {
-            error = "is damaged: it ends before '" + std::string(key) + "'";
-            return {};
-        }
-        std::vector<std::string_view> words = Words(lines[next++]);
-        if (words.empty() || words[0] != key) {
-            error = "is damaged: line '" + std::string(key) + "' expected";
-            return {};
-        }
-        words.erase(words.begin());
-        return words;
-    }
-
-    void Fail(std::string_view what) {
-        if (error.empty()) error = "is damaged: bad " + std::string(what);
-    }
-
-    template <typename Number>
-    Number Whole(std::string_view key) {
-        const auto words = Take(key);
-        Number value{};
-        if (error.empty() && (words.size() != 1 || !ReadWhole(words[0], value))) Fail(key);
-        return value;
-    }
-
-    double Double(std::string_view key) {
-        const auto words = Take(key);
-        double value = 0.0;
-        if (error.empty() && (words.size() != 1 || !ReadDouble(words[0], value))) Fail(key);
-        return value;
-    }
-
-    // "key n v1 .. vn" with n one of the allowed counts (or any up to the largest when anyCount).
-    std::vector<double> Values(std::string_view key, std::initializer_list<std::size_t> counts,
-                               bool anyCount = false) {
-        const auto words = Take(key);
-        std::size_t n = 0;
-        if (!error.empty()) return {};
-        if (words.empty() || !ReadWhole(words[0], n) || words.size() != n + 1) {
-            Fail(std::string(key) + " count");
-            return {};
-        }
-        bool allowed = false;
-        for (const std::size_t c : counts) allowed = allowed || (anyCount ? n <= c : n == c);
-        if (!allowed) {
-            Fail(std::string(key) + " count");
-            return {};
-        }
-        std::vector<double> values(n);
-        for (std::size_t i = 0; i < n && error.empty(); ++i)
-            if (!ReadDouble(words[i + 1], values[i])) Fail(key);
-        return values;
-    }
-};
 
 void ReadSvm(LineReader& reader, std::size_t index, ScaledModel& model) {
     const auto name = reader.Take("svm");
@@ -182,8 +57,8 @@ void ReadStart(LineReader& reader, VaskelModel& model) {
     model.startTrained = false;
     if (reader.next < reader.lines.size() && reader.lines[reader.next].rfind("start_window ", 0) == 0) {
         const auto window = reader.Take("start_window");
-        if (window.size() != 2 || !ReadWhole(window[0], model.start.window.first) ||
-            !ReadWhole(window[1], model.start.window.last) || !IsTrainedWindow(model.start.window))
+        if (window.size() != 2 || !ReadWholeNumber(window[0], model.start.window.first) ||
+            !ReadWholeNumber(window[1], model.start.window.last) || !IsTrainedWindow(model.start.window))
             reader.Fail("start_window");
         const auto coefficients = reader.Values("start_discriminant", {START_FEATURES + 1});
         if (reader.error.empty())
@@ -195,14 +70,14 @@ void ReadStart(LineReader& reader, VaskelModel& model) {
 }
 
 void ReadBody(LineReader& reader, VaskelModel& model) {
-    model.geneticCode = reader.Whole<int>("genetic_code");
+    model.geneticCode = reader.WholeInt("genetic_code");
     if (reader.error.empty() && !FindGeneticCode(model.geneticCode)) reader.Fail("genetic_code");
-    model.geneMinLen = reader.Whole<std::uint64_t>("min_gene_length");
+    model.geneMinLen = reader.Whole("min_gene_length");
     if (reader.error.empty() && (model.geneMinLen < 30 || model.geneMinLen > 1000)) reader.Fail("min_gene_length");
     model.gc = reader.Double("gc");
     if (reader.error.empty() && !(model.gc >= 0.0 && model.gc <= 1.0)) reader.Fail("gc");
-    model.seedCount = reader.Whole<std::uint64_t>("seeds");
-    const std::size_t svmCount = reader.Whole<std::size_t>("svm_models");
+    model.seedCount = reader.Whole("seeds");
+    const std::size_t svmCount = reader.Whole("svm_models");
     if (reader.error.empty() && svmCount != 1 + PASS_MODELS) reader.Fail("svm_models count");
     ReadSvm(reader, 0, model.first);
     model.passes.assign(PASS_MODELS, ScaledModel{});
@@ -216,31 +91,10 @@ void ReadBody(LineReader& reader, VaskelModel& model) {
 }
 
 // Splits text into lines; false when it does not end with a newline.
-bool SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t end = text.find('\n', i);
-        if (end == std::string_view::npos) return false;
-        lines.push_back(text.substr(i, end - i));
-        i = end + 1;
-    }
-    return true;
-}
-
-// The checksum line's check: "" or what is wrong.
-std::string CheckChecksum(std::string_view text, const std::vector<std::string_view>& lines) {
-    const std::string_view last = lines.back();
-    if (last.rfind(CHECKSUM_KEY, 0) != 0) return "is truncated (it has no checksum line)";
-    const std::string_view body = text.substr(0, std::size_t(last.data() - text.data()));
-    if (last.substr(std::string_view(CHECKSUM_KEY).size()) != HexDigits(Fnv1a64(body)))
-        return "is damaged (its checksum does not match)";
-    return "";
-}
-
 }  // namespace
 
 std::string ModelText(const VaskelModel& model) {
-    std::string out = std::string(MAGIC) + "\n";
+    std::string out = std::string(DEFAULT_MODEL_MAGIC) + "\n";
     AppendLine(out, "format", std::to_string(MODEL_FORMAT_VERSION));
     char percent[64];
     std::snprintf(percent, sizeof percent, "# the training genome's GC content: %.2f%%\n", 100 * model.gc);
@@ -267,10 +121,6 @@ std::string ModelText(const VaskelModel& model) {
     }
     AppendValues(out, "refine_start", model.refineStart);
     return WithChecksum(out);
-}
-
-std::string WithChecksum(const std::string& text) {
-    return text + CHECKSUM_KEY + HexDigits(Fnv1a64(text)) + "\n";
 }
 
 namespace {
@@ -311,21 +161,10 @@ std::string RangeProblem(const VaskelModel& model) {
 }
 
 std::string ParseModel(const std::string& text, VaskelModel& model) {
-    std::vector<std::string_view> lines;
-    const bool whole = SplitLines(text, lines);
-    if (lines.empty() || lines[0] != MAGIC) return "is not a vaskel model file";
-    int version = 0;
-    const auto format = lines.size() > 1 ? Words(lines[1]) : std::vector<std::string_view>{};
-    if (format.size() != 2 || format[0] != "format" || !ReadWhole(format[1], version))
-        return "is damaged: it has no format line";
-    if (version != MODEL_FORMAT_VERSION)
-        return "was written in format version " + std::to_string(version) + "; this vaskel reads version " +
-               std::to_string(MODEL_FORMAT_VERSION);
-    if (!whole) return "is truncated (its last line is cut)";
-    if (const std::string error = CheckChecksum(text, lines); !error.empty()) return error;
     LineReader reader;
-    for (std::size_t i = 2; i + 1 < lines.size(); ++i)
-        if (lines[i].empty() || lines[i][0] != '#') reader.lines.push_back(lines[i]);
+    const std::string error =
+        OpenModelText(text, DEFAULT_MODEL_MAGIC, MODEL_FORMAT_VERSION, REFINE_MODELS_MAGIC, REFINE_KIND, reader);
+    if (!error.empty()) return error;
     ReadBody(reader, model);
     return reader.error;
 }
@@ -339,6 +178,8 @@ std::string ReadAnyModelFile(const std::string& path, VaskelModel& model, bool* 
     std::string text(std::size(MAGIC_LINE) - 1, '\0');
     in.read(text.data(), std::streamsize(text.size()));
     if (cannotRead) *cannotRead = false;
+    if (std::string_view(REFINE_MODELS_MAGIC).substr(0, text.size()) == text)
+        return "ERROR!!! The model file '" + path + "' " + REFINE_KIND + ".";
     if (std::size_t(in.gcount()) != text.size() || text != MAGIC_LINE)
         return "ERROR!!! The model file '" + path + "' is not a vaskel model file.";
     std::vector<char> block(1 << 16);
@@ -366,13 +207,7 @@ std::string ReadModelFile(const std::string& path, const GeneticCode& geneticCod
 }
 
 std::string WriteModelFile(const std::string& path, const VaskelModel& model) {
-    const std::string text = ModelText(model);
-    if (path == "-") {
-        const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-        return ok ? "" : "ERROR!!! Can't write the model to standard output.";
-    }
-    // Through a temporary file and a rename: an earlier model is never left half overwritten.
-    return WriteWholeText(path, text, false) == FileWrite::Done ? "" : "ERROR!!! Can't write the model file '" + path + "'.";
+    return WriteModelText(path, ModelText(model));
 }
 
 }  // namespace vaskel::bacterial

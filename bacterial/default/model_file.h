@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "bacterial/default/coding_passes.h"
+#include "bacterial/default/model_text.h"
 #include "seq/genetic_code.h"
 #include "bacterial/default/start_relocation.h"
 
@@ -56,9 +57,6 @@ struct VaskelModel {
 
 // The file's text.
 std::string ModelText(const VaskelModel& model);
-
-// text with its checksum line appended (text ends with a newline).
-std::string WithChecksum(const std::string& text);
 
 // Reads a model from the file's text. "" when it is whole and valid, else what
 // is wrong ("is truncated", "was written by format version 2", ...), to follow

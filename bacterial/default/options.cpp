@@ -22,10 +22,9 @@ unsigned long long ReadUnsigned(const char* text) {
 // The long options' checks and their genetic code; false after a message.
 bool SettleExtraOptions(VaskelSettings& settings) {
     std::string error = SettleLongOptions(settings.extras, settings.geneticCode);
-    // The --refine models are learnt and applied in one run; a model file holds the default method's.
-    if (error.empty() && settings.extras.refine &&
-        (!settings.extras.modelFile.empty() || !settings.extras.saveModelFile.empty()))
-        error = "ERROR!!! --model and --save-model hold the default method's models; they do not go with --refine.";
+    // --meta learns nothing from its input: it has no model to save.
+    if (error.empty() && settings.extras.meta && !settings.extras.saveModelFile.empty())
+        error = "ERROR!!! --meta learns nothing from the genome, so it has no model to save (--save-model).";
     if (!error.empty()) {
         PrintError(error);
         return false;

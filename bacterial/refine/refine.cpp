@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <string_view>
 
@@ -391,29 +392,51 @@ StartTermParts LearnTermWeights(const Scoring& sc, const OrfTerms& terms, const 
                                 const VaskelSettings& settings, LengthRule rule, bool& heldBack) {
     std::vector<StartChoice> choices;
     for (const Alternative& a : chosen) choices.push_back({terms[a.orf], a.start});
-    const StartTermParts own = FitTermWeights(WithoutLength(choices)).weights;
     const std::vector<GeneChoice> genes = GenesOf(sc, chosen);
     const std::vector<StartChoice> coupled = CoupledChoices(sc, chosen, genes, choices);
-    TermWeightFit anchored = FitTermWeightsOnNoisyLabels(coupled);
     heldBack = false;
-    if (rule == LengthRule::Fitted) return SettledWeights(anchored, own);
     // The learnt share of chance labels falls to nothing as a length bonus
     // takes them in: the length stands only if it shows the same way with the
     // share of chance labels held at the one the genome gives.
     const auto clearLength = [](const TermWeightFit& f) {
         return std::abs(f.weights[LENGTH_TERMS]) > CLEAR_DEPARTURE * f.standardErrors[LENGTH_TERMS];
     };
-    if (clearLength(anchored)) {
+    TermWeightFit anchored, discounted, unlengthed, own;
+    const auto fitAnchored = [&] { anchored = FitTermWeightsOnNoisyLabels(coupled); };
+    const auto fitOwn = [&] { own = FitTermWeights(WithoutLength(choices)); };
+    const auto fitDiscounted = [&] {
         const double share = CoupledTrueShare(sc.genome.watson, sc.genome.crick, genes,
                                               ScanStartCodons(settings.geneticCode), settings.geneticCode);
-        const TermWeightFit discounted = FitTermWeightsOnNoisyLabels(coupled, share);
+        discounted = FitTermWeightsOnNoisyLabels(coupled, share);
+    };
+    const auto fitUnlengthed = [&] { unlengthed = FitTermWeightsOnNoisyLabels(WithoutLength(coupled)); };
+    // The fits are independent of each other: with threads to spare they run
+    // at once, the two that only some genomes need among them (the longest
+    // first); on one thread only those needed, in turn.
+    const bool ahead = sc.threads > 1;
+    if (ahead) {
+        const bool checked = rule != LengthRule::Fitted;
+        const std::vector<std::function<void()>> fits =
+            checked ? std::vector<std::function<void()>>{fitAnchored, fitDiscounted, fitUnlengthed, fitOwn}
+                    : std::vector<std::function<void()>>{fitAnchored, fitOwn};
+        ParallelFor(fits.size(), 1, sc.threads, [&](std::size_t fit, std::size_t) { fits[fit](); });
+    } else {
+        fitOwn();
+        fitAnchored();
+    }
+    if (rule == LengthRule::Fitted) return SettledWeights(anchored, own.weights);
+    if (clearLength(anchored)) {
+        if (!ahead) fitDiscounted();
         if (!clearLength(discounted) || (discounted.weights[LENGTH_TERMS] > 0) != (anchored.weights[LENGTH_TERMS] > 0)) {
             anchored.standardErrors[LENGTH_TERMS] = HUGE_VAL;
             heldBack = true;
         }
     }
-    if (!clearLength(anchored)) anchored = FitTermWeightsOnNoisyLabels(WithoutLength(coupled));
-    return SettledWeights(anchored, own);
+    if (!clearLength(anchored)) {
+        if (!ahead) fitUnlengthed();
+        anchored = unlengthed;
+    }
+    return SettledWeights(anchored, own.weights);
 }
 
 // Every ORF's choices, in ORF order whatever the thread count.
@@ -685,15 +708,17 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 
 // The codon pairs of the genes' bodies, the sums of every ORF, the curves from
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
+// The body pairs and the calibration go to learnt when it is given.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                       const CodingModel& model, const std::vector<GeneRecord>& genes,
                                       const std::vector<double>& background, std::vector<OrfStarts>& orfs,
-                                      int threads) {
+                                      int threads, RefineModel* learnt = nullptr) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
     FitPriors(calibration, firstStarts);
     SetCodingOdds(genome, candidates, calibration, orfs);
+    if (learnt) learnt->bodyPairs = bodyPairs, learnt->calibration = calibration;
     return Hopeful(orfs);
 }
 
@@ -732,18 +757,27 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // that looks like one, most stretches between two stops have none: this is
 // what calls the short genes whose codons alone leave them in doubt.
 // Returns the terms of every ORF of orfs.
+// The ratio is fitted unless known is given (a model learnt before); it goes
+// to learnt when that is given.
 OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
-                          std::vector<OrfStarts>& orfs) {
+                          std::vector<OrfStarts>& orfs, const EvidenceRatio* known = nullptr,
+                          RefineModel* learnt = nullptr) {
     // The terms of all ORFs, not only of those in play (moved in and out, not copied).
     Scoring all{sc.genome, sc.segments, sc.candidates, std::move(orfs), sc.threads, sc.geneLengths};
     OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
     const std::vector<double> ranked = RankedStartScores(all, terms, startModel);
     orfs = std::move(all.orfs);
-    std::vector<EvidenceSample> samples;
-    for (std::size_t i = 0; i < orfs.size(); ++i)
-        samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
-    const EvidenceRatio ratio = FitEvidenceRatio(samples);
+    EvidenceRatio ratio;
+    if (known) {
+        ratio = *known;
+    } else {
+        std::vector<EvidenceSample> samples;
+        for (std::size_t i = 0; i < orfs.size(); ++i)
+            samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+        ratio = FitEvidenceRatio(samples);
+    }
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
+    if (learnt) learnt->startEvidence = ratio;
     return terms;
 }
 
@@ -800,6 +834,23 @@ StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& first, const Vaske
     return checked;
 }
 
+// The last gene set: ORFs kept on their coding odds and start evidence,
+// starts ranked in full; sorted by start and numbered. The ORFs in play
+// become those of orfs whose odds with the evidence lie above 0.
+std::vector<GeneRecord> LastGeneSet(Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
+                                    std::vector<OrfStarts>& orfs, const EvidenceRatio* knownEvidence,
+                                    RefineModel* learnt) {
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt);
+    sc.orfs = Hopeful(orfs);
+    const OrfTerms terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
+    std::vector<double> scores;
+    const std::vector<Alternative> chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
+    std::vector<GeneRecord> genes = Genes(sc, chosen, scores);
+    std::stable_sort(genes.begin(), genes.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < genes.size(); ++i) genes[i].id = i + 1;
+    return genes;
+}
+
 }  // namespace
 
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
@@ -833,7 +884,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
     const std::vector<std::size_t> firstHopeful = CandidatesOf(sc.orfs);
-    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads);
+    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads,
+                             &result.learnt);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     StartRounds rounds =
@@ -843,17 +895,38 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     scores = std::move(rounds.scores);
     pairs = std::move(rounds.pairs);
     startModel = std::move(rounds.startModel);
-    // The last gene set: ORFs kept on their coding odds and start evidence,
-    // starts ranked in full.
-    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs);
-    sc.orfs = Hopeful(orfs);
-    terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
-    chosen = Pick(sc, terms, startModel, &scores, START_KEEP_WEIGHT);
-    result.genes = Genes(sc, chosen, scores);
-    std::stable_sort(result.genes.begin(), result.genes.end(),
-                     [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
-    for (std::size_t i = 0; i < result.genes.size(); ++i) result.genes[i].id = i + 1;
+    result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt);
     result.startModel = startModel;
+    if (result.genes.empty()) result.status = RefineStatus::NoGene;
+    result.learnt.geneticCode = settings.geneticCode.number;
+    result.learnt.geneMinLen = settings.geneMinLen;
+    result.learnt.gc = genome.gc;
+    result.learnt.codingWeight = model.weight;
+    result.learnt.codingConstant = model.constant;
+    result.learnt.headPairs = pairs;
+    result.learnt.starts = startModel;
+    result.learnt.geneLengths = sc.geneLengths;
+    result.learnt.codonUsage = GeneCodonUsage(genome, result.genes);
+    return result;
+}
+
+RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model) {
+    RefineResult result;
+    CodingModel coding;
+    coding.weight = model.codingWeight;
+    coding.constant = model.codingConstant;
+    const std::vector<GeneRecord> candidates = ScanCandidates(genome, settings).orfs;
+    std::vector<OrfStarts> orfs = ScoredOrfs(genome, candidates, settings, coding);
+    if (orfs.empty()) {
+        result.status = RefineStatus::NoCandidate;
+        return result;
+    }
+    SetPairSums(genome, candidates, model.bodyPairs, orfs, settings.extras.threads);
+    SetCodingOdds(genome, candidates, model.calibration, orfs);
+    const std::vector<Segment> segments = Segments(genome);
+    Scoring sc{genome, segments, candidates, Hopeful(orfs), settings.extras.threads, model.geneLengths};
+    result.genes = LastGeneSet(sc, model.headPairs, model.starts, orfs, &model.startEvidence, nullptr);
+    result.startModel = model.starts;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     return result;
 }

@@ -18,6 +18,7 @@
 #include "seq/genome.h"
 #include "bacterial/default/options.h"
 #include "scan/orf.h"
+#include "bacterial/refine/refine_model.h"
 #include "refine/start_model.h"
 
 namespace vaskel::bacterial {
@@ -28,11 +29,18 @@ struct RefineResult {
     RefineStatus status = RefineStatus::Ok;
     std::vector<GeneRecord> genes;  // sorted by start; score: the gene's total log odds
     StartModel startModel;          // the last one learnt
+    RefineModel learnt;             // everything learnt, for --save-model (RefineGenes only)
 };
 
 // Everything after the seed selection: its seeds and shadow ORFs.
 RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
                          const std::vector<GeneRecord>& seeds,
                          const std::array<std::vector<GeneRecord>, 5>& shadows);
+
+// The genes of genome predicted with a model learnt before (saved, or
+// shipped), no training: the last gene set of RefineGenes under the model's
+// coding, calibration, codon pairs, start model and start evidence, so that a
+// genome predicted with its own model gets the genes its training run found.
+RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model);
 
 }  // namespace vaskel::bacterial

@@ -101,6 +101,8 @@ std::unique_ptr<SvmModel> SvmLearn(const double* rows, std::size_t count,
     return model;
 }
 
+// Compiled for AVX too, where the processor has it: the same eight sums.
+__attribute__((target_clones("avx", "default")))
 double SvmDecision(const double* row, const SvmModel& model) {
     return FeatureDot<true>(model.weights.data() + 1, row + 1) - model.b;
 }

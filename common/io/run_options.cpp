@@ -33,8 +33,11 @@ LongOptionStatus TakeLongOption(int argc, const char* const* argv, int& i, Extra
                                 std::string& error) {
     const std::string name = argv[i];
     if (name.rfind("--", 0) != 0) return LongOptionStatus::NotLong;
-    if (name == "--partial" || name == "--refine" || name == "--quiet") {
-        (name == "--partial" ? options.partial : name == "--refine" ? options.refine : options.quiet) = true;
+    if (name == "--partial" || name == "--refine" || name == "--quiet" || name == "--meta") {
+        (name == "--partial"  ? options.partial
+         : name == "--refine" ? options.refine
+         : name == "--quiet"  ? options.quiet
+                              : options.meta) = true;
         return LongOptionStatus::Taken;
     }
     std::string* file = name == "--gff"          ? &options.gffFile
@@ -144,7 +147,8 @@ std::vector<std::string> ExtraUsageLines(bool withSavedModels) {
         "  The genome file may be gzip-compressed; '-' reads it from standard input.",
     };
     if (withSavedModels)
-        lines.insert(lines.begin() + 10, {"    --save-model F Write what the run learnt to the model file F.",
+        lines.insert(lines.begin() + 10, {"    --meta         Each record on its own with the shipped models (contigs, plasmids).",
+                                          "    --save-model F Write what the run learnt to the model file F.",
                                           "    --model F      Predict with the saved model F instead of training."});
     return lines;
 }

@@ -18,6 +18,7 @@ struct ExtraOptions {
     bool partial = false;  // --partial: genes may run off a record end or up to a gap
     std::optional<GeneticCode> geneticCode;  // --code N as given; SettleLongOptions takes it
     bool refine = false;   // --refine: every accuracy extension of the program
+    bool meta = false;     // --meta (vaskel): each record on its own, with the shipped models
     int threads = 1;       // --threads N: worker threads; the output never depends on it
     std::string saveModelFile;  // --save-model FILE: what the run learnt
     std::string modelFile;      // --model FILE: predict with a saved model, no training

@@ -21,6 +21,7 @@ constexpr double MIN_SHARE = 0.01;
 constexpr double MAX_SHARE = 0.99;
 
 constexpr int MAX_WINDOW = 64;  // longest window whose bases are indexed at once
+constexpr std::size_t SITE_CHUNK = 256;  // start sites per chunk of the threads
 
 // A window's base indices (-1: no base): its last MAX_WINDOW bases, nearest the start.
 struct IndexedWindow {
@@ -375,13 +376,25 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
     double codonTotalTrue = 0, codonTotalOther = 0;
-    for (const auto& s : trueSites) {
-        binTrue[MotifBin(MotifLogOdds(model.motif, ratios, s.upstream))] += 1;
+    // The sites' motif bins on the threads; the counts in site order.
+    const auto binsOf = [&](const std::vector<StartSite>& sites) {
+        std::vector<int> bins(sites.size());
+        ParallelFor(sites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i)
+                bins[i] = MotifBin(MotifLogOdds(model.motif, ratios, sites[i].upstream));
+        });
+        return bins;
+    };
+    const std::vector<int> trueBins = binsOf(trueSites), otherBins = binsOf(otherSites);
+    for (std::size_t i = 0; i < trueSites.size(); ++i) {
+        const StartSite& s = trueSites[i];
+        binTrue[trueBins[i]] += 1;
         codonTrue[CodonClass(s.codon)] += s.weight;
         codonTotalTrue += s.weight;
     }
-    for (const auto& s : otherSites) {
-        binOther[MotifBin(MotifLogOdds(model.motif, ratios, s.upstream))] += 1;
+    for (std::size_t i = 0; i < otherSites.size(); ++i) {
+        const StartSite& s = otherSites[i];
+        binOther[otherBins[i]] += 1;
         codonOther[CodonClass(s.codon)] += s.weight;
         codonTotalOther += s.weight;
     }
@@ -395,10 +408,12 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
                                            [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); });
     model.trained = true;
-    for (const auto& s : trueSites) {
-        const StartTermParts terms = StartTerms(model, ratios, ViewOf(s));
+    std::vector<StartTermParts> trueTerms(trueSites.size());
+    ParallelFor(trueSites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) trueTerms[i] = StartTerms(model, ratios, ViewOf(trueSites[i]));
+    });
+    for (const StartTermParts& terms : trueTerms)
         for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
-    }
     return model;
 }
 

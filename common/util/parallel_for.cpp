@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <system_error>
+#if defined(__unix__)
+#include <pthread.h>
+#endif
 #include <thread>
 #include <vector>
 
@@ -12,13 +16,15 @@ namespace vaskel::inline util {
 
 namespace {
 
-// How long an idle thread polls before it sleeps, in pause instructions (a
-// few tens of microseconds): long enough to catch the next region of a loop of
-// short regions without a wake-up, short enough that idle threads give their
-// processors back at once to whatever else the machine runs. Measured in
-// bench/run_threads.sh against spinning and at once sleeping threads.
+// How long an idle thread polls before it sleeps, in pause instructions
+// (about 10 microseconds on current x86 processors): enough to catch a region
+// that follows at once, short enough that idle threads give their processors
+// back to whatever else the machine runs. On M. tuberculosis with 8 and 15
+// threads, on a busy machine, it was as fast as sleeping at once and as
+// OpenMP's passive waiting, and up to 15 % faster than polling ten times as
+// long (which in turn was twice as fast as OpenMP's default spinning).
 #ifndef VASKEL_PARALLEL_SPIN
-#define VASKEL_PARALLEL_SPIN 4000
+#define VASKEL_PARALLEL_SPIN 400
 #endif
 constexpr int SPIN = VASKEL_PARALLEL_SPIN;
 
@@ -58,25 +64,20 @@ void RunChunk(std::size_t c, std::size_t count, std::size_t chunkSize,
 // time uses them (a second caller at the same moment runs on its own).
 class Pool {
 public:
-    ~Pool() {
-        {
-            const std::lock_guard<std::mutex> lock(busy_);
-            stopping_.store(true, std::memory_order_relaxed);
-            Publish(0);
-        }
-        for (std::thread& t : workers_) t.join();
-    }
-
     // Runs the region on the caller and threads - 1 helpers; false if another
     // caller holds the pool.
     bool Run(std::size_t count, std::size_t chunkSize, std::size_t chunks, int threads,
              const std::function<void(std::size_t, std::size_t)>& body) {
         std::unique_lock<std::mutex> lock(busy_, std::try_to_lock);
         if (!lock.owns_lock()) return false;
-        const unsigned helpers = unsigned(std::min<std::size_t>({std::size_t(threads), chunks, HELPER_MASK + 1}) - 1);
-        while (workers_.size() < helpers) {
-            const unsigned index = unsigned(workers_.size());
-            workers_.emplace_back([this, index] { Work(index); });
+        unsigned helpers = unsigned(std::min<std::size_t>({std::size_t(threads), chunks, HELPER_MASK + 1}) - 1);
+        try {
+            for (; started_ < helpers; ++started_) {
+                const unsigned index = started_;
+                std::thread([this, index] { Work(index); }).detach();
+            }
+        } catch (const std::system_error&) {
+            helpers = started_;  // the system gives no more threads: those there are
         }
         body_ = &body;
         count_ = count;
@@ -121,12 +122,14 @@ private:
         }
     }
 
-    void Work(unsigned index) {
+    [[noreturn]] void Work(unsigned index) {
+#if defined(__linux__)
+        pthread_setname_np(pthread_self(), "vaskel-worker");  // as top and profilers show it
+#endif
         insideRegion = true;
         std::uint32_t seen = 0;
         for (;;) {
             seen = AwaitChange(region_, seen);
-            if (stopping_.load(std::memory_order_relaxed)) return;
             if (index >= (seen & HELPER_MASK)) continue;
             TakeChunks();
             if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1) remaining_.notify_one();
@@ -134,12 +137,11 @@ private:
     }
 
     std::mutex busy_;
-    std::vector<std::thread> workers_;
+    unsigned started_ = 0;  // helper threads, numbered from 0
     // The region on hand, written by its caller before it publishes the region.
     const std::function<void(std::size_t, std::size_t)>* body_ = nullptr;
     std::size_t count_ = 0, chunkSize_ = 1, chunks_ = 0;
     std::uint32_t sequence_ = 0;
-    std::atomic<bool> stopping_{false};
     std::exception_ptr error_;
     std::mutex errorGuard_;
     // Each on its own cache line: the chunk counter is hit by every thread.
@@ -148,9 +150,24 @@ private:
     alignas(64) std::atomic<std::uint32_t> remaining_{0};
 };
 
-Pool& ThePool() {
-    static Pool pool;
+// The pool lives as long as the process and is never taken down: its
+// threads sleep through the end of the run. A child forked from the process
+// (a Python caller's worker processes) has none of the parent's threads, so it
+// starts a pool of its own.
+Pool*& PoolSlot() {
+    static Pool* pool = nullptr;
     return pool;
+}
+
+Pool& ThePool() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        PoolSlot() = new Pool;
+#if defined(__unix__)
+        pthread_atfork(nullptr, nullptr, [] { PoolSlot() = new Pool; });
+#endif
+    });
+    return *PoolSlot();
 }
 
 }  // namespace

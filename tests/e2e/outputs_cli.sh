@@ -211,6 +211,37 @@ checks=$((checks + 1))
 "$VASKEL" --quiet short.fa q3.txt >q.out 2>q.err
 [ $? = 255 ] && [ ! -s q.out ] && grep -q "No proper 'long' ORF" q.err || fail "vaskel --quiet error"
 
+# vaskel --quiet on a whole run; its model re-signed with absurd numbers is refused after the checksum.
+checks=$((checks + 1))
+cp "$RANDOM_DAT" .
+"$VASKEL" "$CTRA" m.txt --quiet --save-model good.model >q.out 2>q.err
+[ $? = 0 ] && [ ! -s q.out ] && [ ! -s q.err ] && [ -s m.txt ] || fail "vaskel --quiet run: $(head -2 q.out q.err)"
+python3 - <<'PY'
+def fnv(data):
+    h = 0xcbf29ce484222325
+    for c in data:
+        h = ((h ^ c) * 0x100000001b3) & 0xffffffffffffffff
+    return h
+text = open("good.model", "rb").read()
+body = text[:text.rindex(b"checksum ")].split(b"\n")
+def signed(lines):
+    joined = b"\n".join(lines)
+    return joined + b"checksum %016x\n" % fnv(joined)
+big = list(body)
+k = next(i for i, l in enumerate(big) if l.startswith(b"weights"))
+words = big[k].split(); words[5] = b"1p+1000"; big[k] = b" ".join(words)
+open("absurd.model", "wb").write(signed(big))
+equal = list(body)
+k = next(i for i, l in enumerate(equal) if l.startswith(b"range_max"))
+equal[k] = b"range_max " + b" ".join(equal[k - 1].split()[1:])
+open("equal.model", "wb").write(signed(equal))
+PY
+for model in absurd:"holds an out-of-range SVM weight in 'first'" equal:"has equal scaling bounds for most features in 'first'"; do
+    "$VASKEL" short.fa m2.txt --model "${model%%:*}.model" >q.out 2>q.err
+    [ $? = 255 ] && grep -qF "ERROR!!! The model file '${model%%:*}.model' ${model#*:}." q.err ||
+        fail "${model%%:*} model: $(cat q.err)"
+done
+
 # --help: every option with its range, spelled right; the legacy usage text after a wrong call stays.
 checks=$((checks + 1))
 for program in "$VASKEL" "$VASKEL_V"; do

@@ -34,14 +34,14 @@ std::vector<StrandOrf> RecordOrfs(const RecordStrands& strands, const CodonSet& 
     return orfs;
 }
 
-std::vector<StartChoice> StartChoices(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
+std::vector<CandidateStart> CandidateStarts(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
                                       const CodonSet& codons, std::uint64_t minLength) {
     auto isStart = [&](const char* p) {
         for (const std::string& c : codons.starts)
             if (c.size() == 3 && c[0] == p[0] && c[1] == p[1] && c[2] == p[2]) return true;
         return false;
     };
-    std::vector<StartChoice> choices;
+    std::vector<CandidateStart> choices;
     for (std::size_t i = 0; i < orfs.size(); ++i) {
         const StrandOrf& orf = orfs[i];
         const std::string& s = StrandOf(strands, orf);

@@ -42,7 +42,7 @@ std::vector<StrandOrf> RecordOrfs(const RecordStrands& strands, const CodonSet& 
                                   std::uint64_t minLength, bool openEnds, bool singleStrand);
 
 // A candidate gene: an ORF with one of its starts.
-struct StartChoice {
+struct CandidateStart {
     std::size_t orf = 0;       // index into the ORFs
     std::uint64_t begin = 0;   // offset of the start in the strand string
     StartKind kind = StartKind::Atg;
@@ -51,7 +51,7 @@ struct StartChoice {
 // Every start of every ORF that leaves at least minLength bases: its start
 // codons in frame (ATG, GTG, TTG among the codon set's starts) and, for an
 // open5 ORF, its open end first.
-std::vector<StartChoice> StartChoices(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
+std::vector<CandidateStart> CandidateStarts(const RecordStrands& strands, const std::vector<StrandOrf>& orfs,
                                       const CodonSet& codons, std::uint64_t minLength);
 
 // The strand string of an ORF.

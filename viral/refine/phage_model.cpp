@@ -62,10 +62,10 @@ void CountGene(std::string_view strand, std::uint64_t begin, std::uint64_t end, 
         if (const int h = HexamerIndex(strand.data() + p); h >= 0) counts.coding[h] += 1.0;
 }
 
-CodingModel BuildCodingModel(const HexamerCounts& counts) {
+HexamerModel BuildHexamerModel(const HexamerCounts& counts) {
     const auto coding = Shrunk(counts.coding, CODING_SHRINKAGE);
     const auto background = Shrunk(counts.background, BACKGROUND_SHRINKAGE);
-    CodingModel model;
+    HexamerModel model;
     for (int h = 0; h < HEXAMER_COUNT; ++h) model.logRatio[h] = std::log(coding[h] / background[h]);
     return model;
 }
@@ -83,11 +83,11 @@ std::vector<int> HexamerIndices(std::string_view strand) {
     return indices;
 }
 
-std::vector<double> CodingSums(std::string_view strand, const CodingModel& model) {
+std::vector<double> CodingSums(std::string_view strand, const HexamerModel& model) {
     return CodingSums(HexamerIndices(strand), model);
 }
 
-std::vector<double> CodingSums(const std::vector<int>& hexamers, const CodingModel& model) {
+std::vector<double> CodingSums(const std::vector<int>& hexamers, const HexamerModel& model) {
     const std::size_t n = hexamers.size();
     std::vector<double> sums(n + 3, 0.0);
     for (std::size_t p = 0; p < n; ++p) {

@@ -38,18 +38,18 @@ void CountBackground(std::string_view strand, HexamerCounts& counts);
 void CountGene(std::string_view strand, std::uint64_t begin, std::uint64_t end, HexamerCounts& counts);
 
 // Natural log ratio of gene to background frequency of every hexamer.
-struct CodingModel {
+struct HexamerModel {
     std::array<double, HEXAMER_COUNT> logRatio{};
 };
 
 // The model of the counts, both sides shrunk towards their codon products.
-CodingModel BuildCodingModel(const HexamerCounts& counts);
+HexamerModel BuildHexamerModel(const HexamerCounts& counts);
 
 // Running in-frame sums of a strand string: sums[p + 3] = sums[p] + the log
 // ratio of the hexamer at p (0 when it does not fit or holds another letter);
 // sums has strand.size() + 3 entries.
-std::vector<double> CodingSums(std::string_view strand, const CodingModel& model);
-std::vector<double> CodingSums(const std::vector<int>& hexamers, const CodingModel& model);
+std::vector<double> CodingSums(std::string_view strand, const HexamerModel& model);
+std::vector<double> CodingSums(const std::vector<int>& hexamers, const HexamerModel& model);
 
 // Coding score of the reading frame stretch [begin, end) of the strand (end -
 // begin a multiple of 3): the sum over its codons but the last of the hexamer

@@ -13,18 +13,18 @@ namespace vaskel::viral {
 inline constexpr GeneSetRules PHAGE_GENE_SET_RULES{.convergentOverlap = 60, .divergentOverlap = 0};
 
 struct PhageModel {
-    CodingModel coding;   // in-frame hexamers
+    HexamerModel coding;   // in-frame hexamers
     MarkovModel markov;   // fifth-order chain; used when hasMarkov (shipped models have none)
     bool hasMarkov = false;
     // A second coding model of the genes that fit the first one worst, for
     // genes of another composition; used when hasAtypical.
     bool hasAtypical = false;
-    CodingModel atypicalCoding;
+    HexamerModel atypicalCoding;
     MarkovModel atypicalMarkov;
     // A shipped coding model read beside the record's own ones (hexamers only); used when hasPrior.
     bool hasPrior = false;
-    CodingModel priorCoding;
-    StartModel starts;
+    HexamerModel priorCoding;
+    PhageStartModel starts;
     GeneSetRules rules = PHAGE_GENE_SET_RULES;  // the overlaps allowed and the layout terms
 };
 

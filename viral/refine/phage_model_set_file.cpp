@@ -64,7 +64,7 @@ std::string PhageModelText(const std::string& name, double gc, const PhageModel&
     std::string out = "model " + name + head;
     AppendNumbers(out, "coding", model.coding.logRatio.data(), HEXAMER_COUNT);
     AppendNumbers(out, "kinds", model.starts.kindScore.data(), START_KINDS);
-    const MotifModel& motif = model.starts.motif;
+    const PhageMotif& motif = model.starts.motif;
     std::vector<double> weights;
     for (const auto& place : motif.weights) weights.insert(weights.end(), place.begin(), place.end());
     AppendNumbers(out, "motif", weights.data(), weights.size());

@@ -32,7 +32,7 @@ std::array<double, 4> BaseFrequencies(const std::vector<std::string>& windows, c
 }
 
 // Likelihood ratio of the motif at place j of a window.
-double PlaceRatio(const MotifModel& m, std::string_view w, int j) {
+double PlaceRatio(const PhageMotif& m, std::string_view w, int j) {
     double ratio = 1.0;
     for (int k = 0; k < MOTIF_WIDTH; ++k) {
         const int d = BaseIndex(w[j + k]);
@@ -76,8 +76,8 @@ std::vector<int> SeedWords(const std::vector<std::string>& windows, const std::v
     return words;
 }
 
-MotifModel SeededMotif(int word, const std::array<double, 4>& bg) {
-    MotifModel m;
+PhageMotif SeededMotif(int word, const std::array<double, 4>& bg) {
+    PhageMotif m;
     m.background = bg;
     for (int k = 0; k < MOTIF_WIDTH; ++k) m.weights[k] = bg;
     for (int k = 0; k < SEED_WIDTH; ++k) {
@@ -91,19 +91,19 @@ MotifModel SeededMotif(int word, const std::array<double, 4>& bg) {
 }
 
 // A window's base digits (-1 for none), read once for all rounds.
-using WindowDigits = std::array<signed char, UPSTREAM_WINDOW>;
+using WindowDigits = std::array<signed char, PHAGE_UPSTREAM_WINDOW>;
 
 std::vector<WindowDigits> DigitsOf(const std::vector<std::string>& windows) {
     std::vector<WindowDigits> digits(windows.size());
     for (std::size_t i = 0; i < windows.size(); ++i)
-        for (int j = 0; j < UPSTREAM_WINDOW; ++j)
+        for (int j = 0; j < PHAGE_UPSTREAM_WINDOW; ++j)
             digits[i][j] = static_cast<signed char>(j < int(windows[i].size()) ? BaseIndex(windows[i][j]) : -1);
     return digits;
 }
 
 // One round of expectation maximisation; returns the log likelihood before it.
 // The likelihood ratios of the places are products of per-base ratios looked up in a table.
-double EmRound(MotifModel& m, const std::vector<WindowDigits>& windows, const std::vector<double>& weights) {
+double EmRound(PhageMotif& m, const std::vector<WindowDigits>& windows, const std::vector<double>& weights) {
     std::array<std::array<double, 5>, MOTIF_WIDTH> ratio{};
     for (int k = 0; k < MOTIF_WIDTH; ++k) {
         for (int b = 0; b < 4; ++b) ratio[k][b] = m.weights[k][b] / m.background[b];
@@ -157,8 +157,8 @@ StartKind StartKindOf(const char* p) {
     }
 }
 
-MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<double>& weights) {
-    MotifModel best;
+PhageMotif FindPhageMotif(const std::vector<std::string>& windows, const std::vector<double>& weights) {
+    PhageMotif best;
     double total = 0.0;
     for (std::size_t i = 0; i < windows.size(); ++i) total += WeightOf(weights, i);
     if (total < double(MOTIF_MIN_WINDOWS)) return best;
@@ -166,9 +166,9 @@ MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<
     best.background = bg;
     double bestLikelihood = -HUGE_VAL;
     const std::vector<WindowDigits> digits = DigitsOf(windows);
-    std::vector<MotifModel> starts;
+    std::vector<PhageMotif> starts;
     for (int word : SeedWords(windows, weights, bg)) starts.push_back(SeededMotif(word, bg));
-    for (MotifModel m : starts) {
+    for (PhageMotif m : starts) {
         // Rounds until the likelihood gains less than EM_TOLERANCE, at most EM_ROUNDS.
         double previous = -HUGE_VAL;
         for (int round = 0; round < EM_ROUNDS; ++round) {
@@ -176,7 +176,7 @@ MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<
             if (likelihood - previous < EM_TOLERANCE) break;
             previous = likelihood;
         }
-        MotifModel scored = m;
+        PhageMotif scored = m;
         const double likelihood = EmRound(scored, digits, weights);
         if (likelihood > bestLikelihood) {
             bestLikelihood = likelihood;
@@ -186,15 +186,15 @@ MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<
     return best;
 }
 
-double MotifScore(const MotifModel& motif, std::string_view window) {
-    if (motif.share <= 0.0 || window.size() < std::size_t(UPSTREAM_WINDOW)) return 0.0;
+double PhageMotifScore(const PhageMotif& motif, std::string_view window) {
+    if (motif.share <= 0.0 || window.size() < std::size_t(PHAGE_UPSTREAM_WINDOW)) return 0.0;
     double total = 1.0 - motif.share;
     for (int j = 0; j < MOTIF_PLACES; ++j)
         total += motif.share * motif.placeChance[j] * PlaceRatio(motif, window, j);
     return std::log(total);
 }
 
-std::string MotifConsensus(const MotifModel& motif) {
+std::string PhageMotifConsensus(const PhageMotif& motif) {
     std::string consensus;
     for (const auto& place : motif.weights)
         consensus += "ACGT"[std::max_element(place.begin(), place.end()) - place.begin()];
@@ -215,17 +215,17 @@ std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
 }
 
 std::string UpstreamWindow(std::string_view strand, std::size_t begin) {
-    std::string window(UPSTREAM_WINDOW, 'n');
-    for (int i = 0; i < UPSTREAM_WINDOW; ++i) {
-        const std::size_t back = std::size_t(UPSTREAM_WINDOW - i);
+    std::string window(PHAGE_UPSTREAM_WINDOW, 'n');
+    for (int i = 0; i < PHAGE_UPSTREAM_WINDOW; ++i) {
+        const std::size_t back = std::size_t(PHAGE_UPSTREAM_WINDOW - i);
         if (begin >= back) window[i] = strand[begin - back];
     }
     return window;
 }
 
-double StartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
+double PhageStartScore(const PhageStartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
     if (kind == StartKind::Edge) return 0.0;
-    return model.kindScore[int(kind)] + MotifScore(model.motif, UpstreamWindow(strand, begin));
+    return model.kindScore[int(kind)] + PhageMotifScore(model.motif, UpstreamWindow(strand, begin));
 }
 
 }  // namespace vaskel::viral

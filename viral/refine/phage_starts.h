@@ -13,9 +13,9 @@
 namespace vaskel::viral {
 
 // Bases upstream of a start codon searched for the motif, and the motif's width.
-inline constexpr int UPSTREAM_WINDOW = 20;
+inline constexpr int PHAGE_UPSTREAM_WINDOW = 20;
 inline constexpr int MOTIF_WIDTH = 6;
-inline constexpr int MOTIF_PLACES = UPSTREAM_WINDOW - MOTIF_WIDTH + 1;
+inline constexpr int MOTIF_PLACES = PHAGE_UPSTREAM_WINDOW - MOTIF_WIDTH + 1;
 
 // The kinds of gene start: a start codon, or the open end of a partial gene.
 enum class StartKind { Atg = 0, Gtg = 1, Ttg = 2, Edge = 3 };
@@ -27,31 +27,31 @@ StartKind StartKindOf(const char* p);
 // A motif of one occurrence or none per window: weights per place and base
 // (a 0, c 1, g 2, t 3), the chance of each place, the share of windows that
 // hold it, and the background base frequencies.
-struct MotifModel {
+struct PhageMotif {
     std::array<std::array<double, 4>, MOTIF_WIDTH> weights{};
     std::array<double, MOTIF_PLACES> placeChance{};
     double share = 0.0;  // 0: no motif
     std::array<double, 4> background{0.25, 0.25, 0.25, 0.25};
 };
 
-// The motif of the windows (each UPSTREAM_WINDOW bases, 5' to 3', ending just
+// The motif of the windows (each PHAGE_UPSTREAM_WINDOW bases, 5' to 3', ending just
 // before a start codon): seeded by the most over-represented 5-mers, refined by
 // expectation maximisation, the seed of highest likelihood kept. No motif
 // (share 0) from fewer than MOTIF_MIN_WINDOWS windows. Each window counts
 // with its weight (all 1 when weights is empty).
 inline constexpr std::size_t MOTIF_MIN_WINDOWS = 20;
-MotifModel FindMotif(const std::vector<std::string>& windows, const std::vector<double>& weights = {});
+PhageMotif FindPhageMotif(const std::vector<std::string>& windows, const std::vector<double>& weights = {});
 
 // Natural log of the motif's odds for one window: log((1 - share) + share *
 // sum over places of placeChance * likelihood ratio). 0 without a motif.
-double MotifScore(const MotifModel& motif, std::string_view window);
+double PhageMotifScore(const PhageMotif& motif, std::string_view window);
 
 // The consensus of the motif, the most likely base of each place, upper case.
-std::string MotifConsensus(const MotifModel& motif);
+std::string PhageMotifConsensus(const PhageMotif& motif);
 
-struct StartModel {
+struct PhageStartModel {
     std::array<double, START_KINDS> kindScore{};  // natural log ratio; Edge 0
-    MotifModel motif;
+    PhageMotif motif;
     StartContextModel context;  // the bases around the start codon; all 0 until learnt
 };
 
@@ -62,10 +62,10 @@ std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
                                            const std::array<double, 3>& candidates);
 
 // The upstream window of a start at offset begin of a strand string: the
-// UPSTREAM_WINDOW bases before it, padded with 'n' at the string's start.
+// PHAGE_UPSTREAM_WINDOW bases before it, padded with 'n' at the string's start.
 std::string UpstreamWindow(std::string_view strand, std::size_t begin);
 
 // Score of a start: kind score plus motif score of its window (Edge: 0).
-double StartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind);
+double PhageStartScore(const PhageStartModel& model, std::string_view strand, std::size_t begin, StartKind kind);
 
 }  // namespace vaskel::viral

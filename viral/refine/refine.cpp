@@ -77,7 +77,7 @@ std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::s
 // counts with its posterior share among the ORF's starts, so that an uncertain
 // start teaches little: start-codon usage against that of all the ORFs' start
 // codons, and the motif of the windows.
-StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
+PhageStartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
                        const std::vector<GeneChoice>& placed) {
     const std::vector<std::size_t> first = FirstChoices(work);
     std::array<double, 3> chosenKinds{}, allKinds{};
@@ -89,7 +89,7 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
         const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
         const std::vector<double> shares = StartShares(work, first[orf], first[orf + 1], placed);
         for (std::size_t c = first[orf]; c < first[orf + 1]; ++c) {
-            const StartChoice& choice = work.choices[c];
+            const CandidateStart& choice = work.choices[c];
             if (choice.kind == StartKind::Edge) continue;
             const double share = shares[c - first[orf]];
             allKinds[int(choice.kind)] += 1;
@@ -101,20 +101,20 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
             weights.push_back(share);
         }
     }
-    StartModel model;
+    PhageStartModel model;
     model.kindScore = KindScores(chosenKinds, allKinds);
-    model.motif = FindMotif(windows, weights);
+    model.motif = FindPhageMotif(windows, weights);
     model.context = BuildStartContextModel(context);
     return model;
 }
 
-CodingModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+HexamerModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
     HexamerCounts counts = BackgroundCounts(work);
     for (std::size_t k : chosen) {
         const StrandOrf& orf = work.orfs[work.choices[k].orf];
         CountGene(StrandOf(work.strands, orf), work.choices[k].begin, orf.end, counts);
     }
-    return BuildCodingModel(counts);
+    return BuildHexamerModel(counts);
 }
 
 MarkovModel GeneMarkovModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
@@ -139,7 +139,7 @@ void LearnGeneSetRules(const std::vector<GeneChoice>& placed, const std::vector<
     LearnOverlapScores(genes, GAP_WEIGHT, rules);
 }
 
-GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const StartChoice& choice,
+GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const CandidateStart& choice,
                         const GeneChoice& c) {
     GeneRecord g;
     g.start = record.offset + c.first;
@@ -199,7 +199,7 @@ PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shi
         std::vector<GeneChoice> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
         LearnGeneSetRules(placed, chosen, model.rules);
-        const StartModel learnt = LearnStarts(work, chosen, placed);
+        const PhageStartModel learnt = LearnStarts(work, chosen, placed);
         model.starts.kindScore = learnt.kindScore;
         model.starts.context = learnt.context;
     }
@@ -238,7 +238,7 @@ RecordWork PrepareRecord(const Genome& genome, std::size_t record, const RunSett
     work.strands = StrandsOfRecord(genome, record);
     work.orfs = RecordOrfs(work.strands, codons, settings.geneMinLen, settings.extras.partial,
                            settings.singleStrand);
-    work.choices = StartChoices(work.strands, work.orfs, codons, settings.geneMinLen);
+    work.choices = CandidateStarts(work.strands, work.orfs, codons, settings.geneMinLen);
     work.forwardHexamers = HexamerIndices(work.strands.forward);
     work.reverseHexamers = HexamerIndices(work.strands.reverse);
     for (const std::vector<int>* strand : {&work.forwardHexamers, &work.reverseHexamers})
@@ -265,7 +265,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         std::uint64_t codon = orf.end - 3;
         std::uint64_t base = orf.end;
         while (next > 0 && work.choices[next - 1].orf == i) {
-            const StartChoice& choice = work.choices[--next];
+            const CandidateStart& choice = work.choices[--next];
             while (codon >= choice.begin + 3) {
                 codon -= 3;
                 if (const int h = hexamers[codon]; h >= 0) {
@@ -289,7 +289,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                 readings[models++] = 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE);
             if (model.hasPrior) readings[models++] = PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE);
             const double coding = LogSumExp(std::span<const double>(readings.data(), models));
-            const double start = StartScore(model.starts, strand, choice.begin, choice.kind);
+            const double start = PhageStartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
                 choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
             placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context);
@@ -305,7 +305,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         CountGene(StrandOf(work.strands, orf), orf.begin, orf.end, counts);
     }
     PhageModel model;
-    model.coding = BuildCodingModel(counts);
+    model.coding = BuildHexamerModel(counts);
     std::vector<GeneChoice> placed;
     for (int round = 0; round < REFINE_ROUNDS; ++round) {
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
@@ -335,7 +335,7 @@ std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& place
     return lowest;
 }
 
-double CodingFit(const RecordWork& work, const CodingModel& coding) {
+double CodingFit(const RecordWork& work, const HexamerModel& coding) {
     const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
     const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
     double fit = 0.0;
@@ -345,7 +345,7 @@ double CodingFit(const RecordWork& work, const CodingModel& coding) {
     return fit;
 }
 
-std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& settings,
+std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& settings,
                                     std::vector<RecordRefinement>& report) {
     struct RecordGenes {
         RecordRefinement entry;
@@ -368,9 +368,9 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
                 // would take (every fit 0) is named, without the work.
                 const std::size_t choice =
                     ChooseShippedModel(shipped, RecordGc(work.strands), std::vector<double>(shipped.size(), 0.0));
-                const MotifModel& motif = converted[choice].starts.motif;
+                const PhageMotif& motif = converted[choice].starts.motif;
                 out.entry.source = shipped[choice].name;
-                out.entry.motif = motif.share > 0 ? MotifConsensus(motif) : "";
+                out.entry.motif = motif.share > 0 ? PhageMotifConsensus(motif) : "";
                 return out;
             }
             PhageModel model = RecordModel(work, shipped, converted, out.entry.source);
@@ -380,7 +380,7 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
             const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-            out.entry.motif = model.starts.motif.share > 0 ? MotifConsensus(model.starts.motif) : "";
+            out.entry.motif = model.starts.motif.share > 0 ? PhageMotifConsensus(model.starts.motif) : "";
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)
                 out.genes.push_back(
@@ -398,7 +398,7 @@ std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& set
 
 std::vector<GeneRecord> RefineStage(const Genome& genome, const RunSettings& settings) {
     std::vector<RecordRefinement> report;
-    std::vector<GeneRecord> genes = RefineGenes(genome, settings, report);
+    std::vector<GeneRecord> genes = RefineRecords(genome, settings, report);
     for (std::size_t r = 0; r < report.size(); ++r)
         PrintLine(Format("Refined record %s: model %s, motif %s, %zu genes", genome.records[r].name.c_str(),
                          report[r].source.c_str(), report[r].motif.empty() ? "none" : report[r].motif.c_str(),

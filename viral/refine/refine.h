@@ -60,7 +60,7 @@ inline constexpr double GAP_WEIGHT = 1.0;
 struct RecordWork {
     RecordStrands strands;
     std::vector<StrandOrf> orfs;
-    std::vector<StartChoice> choices;
+    std::vector<CandidateStart> choices;
     std::vector<int> forwardHexamers, reverseHexamers;  // HexamerIndices of the strands
     std::array<double, HEXAMER_COUNT> background{};     // every hexamer of both strands
 };
@@ -90,7 +90,7 @@ std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& place
 
 // Fit of a coding model to a record: the sum of the positive coding scores of
 // its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.
-double CodingFit(const RecordWork& work, const CodingModel& coding);
+double CodingFit(const RecordWork& work, const HexamerModel& coding);
 
 // What --refine did with one record.
 struct RecordRefinement {
@@ -101,10 +101,10 @@ struct RecordRefinement {
 
 // The genes of the genome, sorted by start, in the coordinates of GeneRecord
 // (score and vz[0]: the gene's score); one entry per record in report.
-std::vector<GeneRecord> RefineGenes(const Genome& genome, const RunSettings& settings,
+std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& settings,
                                     std::vector<RecordRefinement>& report);
 
-// The --refine stage of the driver: RefineGenes, then one line per record on
+// The --refine stage of the driver: RefineRecords, then one line per record on
 // what it learnt. The genes; none when the genome has none.
 std::vector<GeneRecord> RefineStage(const Genome& genome, const RunSettings& settings);
 

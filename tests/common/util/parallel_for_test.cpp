@@ -1,6 +1,8 @@
 #include "util/parallel_for.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -200,6 +202,29 @@ TEST(InOrder, ResultsInInputOrderTheLargestStartedFirst) {
         }
     }
     EXPECT_TRUE(InOrder(0, 4, [](std::size_t) { return 1; }, [](std::size_t) { return 1; }).empty());
+}
+
+TEST(ParallelFor, AForkedChildStartsThreadsOfItsOwn) {
+    // The parent's threads do not exist in a child: a region there must not
+    // wait for them (a Python caller's worker processes are such children).
+    const auto sum = [](int threads) {
+        std::vector<long> parts(64, 0);
+        ParallelFor(parts.size(), 1, threads, [&](std::size_t first, std::size_t) { parts[first] = long(first); });
+        long total = 0;
+        for (long p : parts) total += p;
+        return total;
+    };
+    ASSERT_EQ(sum(4), 2016);  // the parent's pool is up
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(20);  // a hang ends the child with SIGALRM
+        _exit(sum(4) == 2016 && sum(8) == 2016 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(sum(8), 2016);
 }
 
 }  // namespace

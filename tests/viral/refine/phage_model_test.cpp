@@ -16,7 +16,7 @@ TEST(HexamerIndex, ReadsBasesAsBaseFourDigits) {
 }
 
 TEST(StretchScore, SumsTheHexamersOfTheStretchButItsLastCodon) {
-    CodingModel model;
+    HexamerModel model;
     for (int h = 0; h < HEXAMER_COUNT; ++h) model.logRatio[h] = 0.001 * h - 1.0;
     const std::string s = "acgttgcaatgcgtacgatgcatgacgtagcta";
     const std::vector<double> sums = CodingSums(s, model);
@@ -36,13 +36,13 @@ std::string CodonString(std::mt19937& rng, std::size_t codons) {
     return s;
 }
 
-TEST(BuildCodingModel, ScoresTheTrainedFrameAboveTheOthers) {
+TEST(BuildHexamerModel, ScoresTheTrainedFrameAboveTheOthers) {
     std::mt19937 rng(3);
     const std::string train = CodonString(rng, 3000), test = CodonString(rng, 300);
     HexamerCounts counts;
     CountBackground(train, counts);
     CountGene(train, 0, train.size(), counts);
-    const CodingModel model = BuildCodingModel(counts);
+    const HexamerModel model = BuildHexamerModel(counts);
     const std::vector<double> sums = CodingSums(test, model);
     const double own = StretchScore(sums, 0, 891);
     EXPECT_GT(own, 0.0);

@@ -1,5 +1,7 @@
 #include "viral/refine/phage_starts.h"
 
+#include "refine/start_model.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -23,25 +25,34 @@ std::vector<std::string> PlantedWindows(const std::string& motif, std::size_t co
     std::mt19937 rng(7);
     std::vector<std::string> windows;
     for (std::size_t i = 0; i < count; ++i) {
-        std::string w = RandomBases(rng, UPSTREAM_WINDOW);
-        if (double(i % 100) < share * 100) w.replace(UPSTREAM_WINDOW - 6 - motif.size() - rng() % 5, motif.size(), motif);
+        std::string w = RandomBases(rng, PHAGE_UPSTREAM_WINDOW);
+        if (double(i % 100) < share * 100) w.replace(PHAGE_UPSTREAM_WINDOW - 6 - motif.size() - rng() % 5, motif.size(), motif);
         windows.push_back(w);
     }
     return windows;
 }
 
-TEST(FindMotif, FindsPlantedMotifs) {
+TEST(FindPhageMotif, FindsPlantedMotifs) {
     for (const std::string motif : {"aggagg", "ggaggt", "taagga"}) {
-        const MotifModel m = FindMotif(PlantedWindows(motif, 200, 0.7));
+        const PhageMotif m = FindPhageMotif(PlantedWindows(motif, 200, 0.7));
         std::string upper = motif;
         for (char& c : upper) c = char(c - 'a' + 'A');
-        EXPECT_EQ(MotifConsensus(m), upper);
+        EXPECT_EQ(PhageMotifConsensus(m), upper);
         EXPECT_GT(m.share, 0.5) << motif;
         EXPECT_LT(m.share, 0.9) << motif;
     }
 }
 
-TEST(FindMotif, LearnsFromTheWindowsByTheirWeights) {
+// The motif search of vaskel_v's start model and that of the shared start
+// model (vaskel's) in one binary: both find the motif planted in the same
+// windows (and the two models link side by side).
+TEST(FindPhageMotif, FindsTheMotifTheSharedStartModelFinds) {
+    const std::vector<std::string> windows = PlantedWindows("aggagg", 200, 0.7);
+    EXPECT_EQ(PhageMotifConsensus(FindPhageMotif(windows)), "AGGAGG");
+    EXPECT_EQ(MotifConsensus(FindMotif(windows, 6, 0, PHAGE_UPSTREAM_WINDOW - 6)), "aggagg");
+}
+
+TEST(FindPhageMotif, LearnsFromTheWindowsByTheirWeights) {
     // Two motifs in as many windows: the one of the weighted windows wins,
     // whichever set comes first; windows of no weight teach nothing.
     const std::vector<std::string> a = PlantedWindows("aggagg", 100, 0.8), b = PlantedWindows("ttaacc", 100, 0.8);
@@ -55,20 +66,20 @@ TEST(FindMotif, LearnsFromTheWindowsByTheirWeights) {
                 windows.push_back(w);
                 weights.push_back(set == &a ? c.aWeight : 1.0 - c.aWeight);
             }
-        EXPECT_EQ(MotifConsensus(FindMotif(windows, weights)), c.consensus) << c.aFirst << " " << c.aWeight;
+        EXPECT_EQ(PhageMotifConsensus(FindPhageMotif(windows, weights)), c.consensus) << c.aFirst << " " << c.aWeight;
     }
 }
 
-TEST(FindMotif, ScoresWindowsWithTheMotifHigher) {
-    const MotifModel m = FindMotif(PlantedWindows("aggagg", 200, 0.7));
-    EXPECT_GT(MotifScore(m, "ccctcaaggaggttatctcc"), 2.0);
-    EXPECT_LT(MotifScore(m, "ccctcatctctattatctcc"), 0.0);
+TEST(FindPhageMotif, ScoresWindowsWithTheMotifHigher) {
+    const PhageMotif m = FindPhageMotif(PlantedWindows("aggagg", 200, 0.7));
+    EXPECT_GT(PhageMotifScore(m, "ccctcaaggaggttatctcc"), 2.0);
+    EXPECT_LT(PhageMotifScore(m, "ccctcatctctattatctcc"), 0.0);
 }
 
-TEST(FindMotif, NoMotifFromTooFewWindows) {
-    const MotifModel m = FindMotif(PlantedWindows("aggagg", MOTIF_MIN_WINDOWS - 1, 1.0));
+TEST(FindPhageMotif, NoMotifFromTooFewWindows) {
+    const PhageMotif m = FindPhageMotif(PlantedWindows("aggagg", MOTIF_MIN_WINDOWS - 1, 1.0));
     EXPECT_EQ(m.share, 0.0);
-    EXPECT_EQ(MotifScore(m, "ccctcaaggaggttatctcc"), 0.0);
+    EXPECT_EQ(PhageMotifScore(m, "ccctcaaggaggttatctcc"), 0.0);
 }
 
 TEST(StartKindOf, ReadsTheThreeStartsAndNothingElse) {
@@ -91,13 +102,13 @@ TEST(UpstreamWindow, PadsBeforeTheStringStart) {
     EXPECT_EQ(UpstreamWindow("aaaaatg", 5), std::string(15, 'n') + "aaaaa");
 }
 
-TEST(StartScore, AnOpenEndHasNoStartScore) {
-    StartModel model;
+TEST(PhageStartScore, AnOpenEndHasNoStartScore) {
+    PhageStartModel model;
     model.kindScore = {1.0, 0.5, 0.25, 0.0};
-    model.motif = FindMotif(PlantedWindows("aggagg", 200, 0.7));
+    model.motif = FindPhageMotif(PlantedWindows("aggagg", 200, 0.7));
     const std::string s = "ccctcaaggaggttatctccatgaaa";
-    EXPECT_EQ(StartScore(model, s, 20, StartKind::Edge), 0.0);
-    EXPECT_GT(StartScore(model, s, 20, StartKind::Atg), StartScore(model, s, 20, StartKind::Ttg));
+    EXPECT_EQ(PhageStartScore(model, s, 20, StartKind::Edge), 0.0);
+    EXPECT_GT(PhageStartScore(model, s, 20, StartKind::Atg), PhageStartScore(model, s, 20, StartKind::Ttg));
 }
 
 }  // namespace

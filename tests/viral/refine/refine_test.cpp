@@ -48,11 +48,11 @@ void ExpectWholeGenes(const Genome& genome, const std::vector<GeneRecord>& genes
     }
 }
 
-TEST(RefineGenes, LambdaGenesFromItsOwnModels) {
+TEST(RefineRecords, LambdaGenesFromItsOwnModels) {
     const Genome genome = GenomeOf(">lambda\n" + LambdaBases());
     ASSERT_GT(genome.letters.size(), 40000u) << "examples/phage_lambda.fna";
     std::vector<RecordRefinement> report;
-    const std::vector<GeneRecord> genes = RefineGenes(genome, RefineSettings(false), report);
+    const std::vector<GeneRecord> genes = RefineRecords(genome, RefineSettings(false), report);
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].source, "own");
     EXPECT_EQ(report[0].motif.find("GGAG") != std::string::npos || report[0].motif.find("AGGA") != std::string::npos, true)
@@ -62,12 +62,12 @@ TEST(RefineGenes, LambdaGenesFromItsOwnModels) {
     ExpectWholeGenes(genome, genes);
 }
 
-TEST(RefineGenes, AViromeOfTwoRecordsGetsAModelPerRecord) {
+TEST(RefineRecords, AViromeOfTwoRecordsGetsAModelPerRecord) {
     const std::string lambda = LambdaBases();
     // A long record trains its own model, a short one takes a shipped model.
     const Genome genome = GenomeOf(">long\n" + lambda.substr(0, 30000) + "\n>short\n" + lambda.substr(30000, 12000) + "\n");
     std::vector<RecordRefinement> report;
-    const std::vector<GeneRecord> genes = RefineGenes(genome, RefineSettings(true), report);
+    const std::vector<GeneRecord> genes = RefineRecords(genome, RefineSettings(true), report);
     ASSERT_EQ(report.size(), 2u);
     EXPECT_EQ(report[0].source, "own");
     EXPECT_NE(report[1].source, "own");
@@ -77,14 +77,14 @@ TEST(RefineGenes, AViromeOfTwoRecordsGetsAModelPerRecord) {
     ExpectWholeGenes(genome, genes);
 }
 
-TEST(RefineGenes, OpenEndsOnlyWithPartial) {
+TEST(RefineRecords, OpenEndsOnlyWithPartial) {
     const std::string lambda = LambdaBases();
     // Cut inside genes at both ends and through a gap.
     const Genome genome = GenomeOf(">piece\n" + lambda.substr(1000, 15000) + std::string(50, 'n') +
                                    lambda.substr(16100, 15000) + "\n");
     for (const bool partial : {false, true}) {
         std::vector<RecordRefinement> report;
-        const std::vector<GeneRecord> genes = RefineGenes(genome, RefineSettings(partial), report);
+        const std::vector<GeneRecord> genes = RefineRecords(genome, RefineSettings(partial), report);
         std::size_t open = 0;
         for (const GeneRecord& g : genes) open += g.open5 || g.open3;
         if (partial) {

@@ -1,0 +1,62 @@
+#include "bacterial/meta/meta_genes.h"
+
+#include <map>
+#include <string_view>
+
+#include "bacterial/meta/model_choice.h"
+#include "bacterial/refine/refine.h"
+#include "util/parallel_for.h"
+
+namespace vaskel::bacterial {
+
+Genome RecordGenome(const Genome& genome, std::size_t record) {
+    const GenomeRecord& r = genome.records[record];
+    Genome g;
+    g.firstLine = genome.firstLine;
+    GenomeRecord own = r;
+    own.offset = 0;
+    g.records.push_back(own);
+    for (const BaseRun& gap : genome.gaps)
+        if (gap.start >= r.offset && gap.start < r.offset + r.length) g.gaps.push_back({gap.start - r.offset, gap.length});
+    g.letters = genome.letters.substr(r.offset, r.length);
+    g.watson = genome.watson.substr(r.offset, r.length);
+    g.crick = genome.crick.substr(genome.crick.size() - r.offset - r.length, r.length);
+    g.gc = PlainGc(g);
+    return g;
+}
+
+MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, const std::vector<RefineModel>& models) {
+    const std::size_t records = genome.records.size();
+    MetaGenes out;
+    out.chosen.assign(records, 0);
+    std::vector<std::vector<GeneRecord>> perRecord(records);
+    // One record keeps every thread for itself; many share them record by record.
+    VaskelSettings own = settings;
+    own.extras.threads = records == 1 ? settings.extras.threads : 1;
+    ParallelFor(records, 1, records == 1 ? 1 : settings.extras.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t k = first; k < last; ++k) {
+            const Genome g = RecordGenome(genome, k);
+            const std::size_t m = ChooseModel(models, g.gc, CodingFits(g, models, own));
+            out.chosen[k] = m;
+            RefineResult result = PredictRefinedGenes(g, own, models[m]);
+            for (GeneRecord& gene : result.genes) {
+                gene.start += genome.records[k].offset;
+                gene.end += genome.records[k].offset;
+            }
+            perRecord[k] = std::move(result.genes);
+        }
+    });
+    for (auto& genes : perRecord) out.genes.insert(out.genes.end(), genes.begin(), genes.end());
+    for (std::size_t i = 0; i < out.genes.size(); ++i) out.genes[i].id = i + 1;
+    return out;
+}
+
+std::string ModelsChosenLine(const MetaGenes& found, const std::vector<RefineModel>& models) {
+    std::map<std::string_view, std::size_t> uses;
+    for (std::size_t m : found.chosen) ++uses[models[m].name];
+    std::string line = "Models chosen (records):";
+    for (const auto& [name, count] : uses) line += " " + std::string(name) + " " + std::to_string(count);
+    return line;
+}
+
+}  // namespace vaskel::bacterial

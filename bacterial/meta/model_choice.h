@@ -1,0 +1,38 @@
+// The choice of a shipped --refine model for one record of a metagenome: the
+// models whose training genome's GC lies near the record's compete on a quick
+// coding fit, the likelihood of the codons of the record's long ORFs under
+// each model's codon usage. No run of the gene finder is needed.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "seq/genome.h"
+#include "bacterial/default/options.h"
+#include "bacterial/refine/refine_model.h"
+
+namespace vaskel::bacterial {
+
+// Models whose GC differs from the record's by at most this much compete on their fit.
+inline constexpr double MODEL_GC_REACH = 0.10;
+// ORFs of at least this many bases measure the fit; at most MAX_FIT_ORFS of
+// them, spread evenly over the record's ORFs.
+inline constexpr std::uint64_t FIT_MIN_LENGTH = 240;
+inline constexpr std::size_t MAX_FIT_ORFS = 400;
+
+// The GC fraction of a genome's plain bases (0.5 without any).
+double PlainGc(const Genome& genome);
+
+// The fit of each model (parallel to models) to the record: the log
+// likelihood of the codons of its long ORFs, read from their first start codon
+// (or the open edge), under each model's codon usage. 0 for every model when
+// the record has no such ORF.
+std::vector<double> CodingFits(const Genome& record, const std::vector<RefineModel>& models,
+                               const VaskelSettings& settings);
+
+// The index of the model for a record of this GC: of those within
+// MODEL_GC_REACH of it (or the nearest in GC when none is), the one of highest
+// fit; the nearer GC on equal fits, then the lower index. 0 without models.
+std::size_t ChooseModel(const std::vector<RefineModel>& models, double gc, const std::vector<double>& fits);
+
+}  // namespace vaskel::bacterial

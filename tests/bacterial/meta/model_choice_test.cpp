@@ -1,0 +1,109 @@
+#include "bacterial/meta/model_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "genomes.h"
+#include "bacterial/meta/meta_genes.h"
+
+namespace vaskel::bacterial {
+
+namespace {
+
+// A model whose codon usage is that of independent bases of this GC.
+RefineModel ModelOfGc(const std::string& name, double gc) {
+    RefineModel m;
+    m.name = name;
+    m.gc = gc;
+    const double p[4] = {(1 - gc) / 2, gc / 2, gc / 2, (1 - gc) / 2};  // a c g t
+    for (int c = 0; c < 64; ++c) m.codonUsage[c] = p[c >> 4] * p[(c >> 2) & 3] * p[c & 3];
+    return m;
+}
+
+// A random record of this GC, seeded, without stop codons in frame 0 on the
+// forward strand (so that it holds long ORFs to fit).
+std::string RecordOfGc(double gc, std::size_t codons, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    auto base = [&] {
+        const double u = uniform(random);
+        return u < gc / 2 ? 'c' : u < gc ? 'g' : u < gc + (1 - gc) / 2 ? 'a' : 't';
+    };
+    std::string s = "atg";
+    while (s.size() < 3 * codons) {
+        std::string codon{base(), base(), base()};
+        if (codon == "taa" || codon == "tag" || codon == "tga") continue;
+        s += codon;
+    }
+    return s + "taa";
+}
+
+const std::vector<RefineModel> MODELS = {ModelOfGc("low", 0.30), ModelOfGc("middle", 0.50), ModelOfGc("high", 0.70)};
+
+struct Case {
+    const char* name;
+    double gc;
+    const char* expected;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+class ModelChoiceOfGc : public testing::TestWithParam<Case> {};
+
+// A record of known GC, long or short, is read with the model of its GC.
+TEST_P(ModelChoiceOfGc, TakesTheModelOfItsGc) {
+    for (const std::size_t codons : {120, 2000}) {
+        const Genome record = GenomeOf(RecordOfGc(GetParam().gc, codons, 11));
+        const std::vector<double> fits = CodingFits(record, MODELS, VaskelSettings{});
+        EXPECT_EQ(MODELS[ChooseModel(MODELS, PlainGc(record), fits)].name, GetParam().expected) << codons << " codons";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ModelChoiceOfGc,
+                         testing::Values(Case{"gc28", 0.28, "low"}, Case{"gc36", 0.36, "low"},
+                                         Case{"gc48", 0.48, "middle"}, Case{"gc63", 0.63, "high"},
+                                         Case{"gc75", 0.75, "high"}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(ModelChoice, FitDecidesWithinTheGcReachOnly) {
+    // The best fit far from the record's GC loses to a worse fit near it.
+    EXPECT_EQ(ChooseModel(MODELS, 0.52, {100.0, -5.0, -1.0}), 1u);
+    // Within the reach the fit decides, not the nearer GC.
+    const std::vector<RefineModel> near = {ModelOfGc("a", 0.45), ModelOfGc("b", 0.50), ModelOfGc("c", 0.90)};
+    EXPECT_EQ(ChooseModel(near, 0.49, {1.0, 0.5, 100.0}), 0u);
+}
+
+TEST(ModelChoice, NearestGcWhenNoneIsWithinReach) {
+    EXPECT_EQ(ChooseModel(MODELS, 0.95, {9.0, 8.0, 1.0}), 2u);
+    EXPECT_EQ(ChooseModel(MODELS, 0.02, {1.0, 8.0, 9.0}), 0u);
+}
+
+TEST(ModelChoice, EqualFitsGoToTheNearerGc) {
+    EXPECT_EQ(ChooseModel(MODELS, 0.57, {0.0, 0.0, 0.0}), 1u);
+    EXPECT_EQ(ChooseModel(MODELS, 0.63, {0.0, 0.0, 0.0}), 2u);
+}
+
+TEST(ModelChoice, RecordWithoutLongOrfsFitsNothing) {
+    const Genome record = GenomeOf("atgaaataa");
+    EXPECT_EQ(CodingFits(record, MODELS, VaskelSettings{}), std::vector<double>(3, 0.0));
+}
+
+TEST(RecordGenome, IsTheRecordOnItsOwn) {
+    const Genome genome = GenomeOf(">a\nccccggggaa\n>b\naaaattttgNNNNNNNNNNNNcc\n");
+    const Genome b = RecordGenome(genome, 1);
+    ASSERT_EQ(b.records.size(), 1u);
+    EXPECT_EQ(b.records[0].name, "b");
+    EXPECT_EQ(b.records[0].offset, 0u);
+    EXPECT_EQ(b.letters, "aaaattttgnnnnnnnnnnnncc");
+    EXPECT_EQ(b.crick, GenomeOf(">b\naaaattttgNNNNNNNNNNNNcc\n").crick);
+    EXPECT_EQ(b.watson, GenomeOf(">b\naaaattttgNNNNNNNNNNNNcc\n").watson);
+    ASSERT_EQ(b.gaps.size(), 1u);
+    EXPECT_EQ(b.gaps[0].start, 9u);
+    EXPECT_DOUBLE_EQ(b.gc, 3.0 / 11);
+}
+
+}  // namespace
+
+}  // namespace vaskel::bacterial

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Reference genes and predictions on contigs (made by make_contigs.py) in one coordinate system.
+
+usage: contig_genes.py reference MAP.tsv NAME=REF.cds.tsv [...] [--genome NAME]
+       contig_genes.py predicted MAP.tsv PREDICTION.gff [--genome NAME]
+
+Each record K of the map (K counted from 0 in map order) gets the coordinates
+K * 10^7 + its own 1-based position, so that genes of every record sit apart in
+one table of start<TAB>end<TAB>strand, the format score-genes reads as a reference.
+'reference' writes the reference genes that lie wholly inside a record (a gene
+cut by a contig end cannot be found complete); 'predicted' writes the complete
+CDS features (partial=00 or no partial attribute) of a GFF3 file. --genome
+keeps the records of one genome only.
+"""
+import argparse
+import bisect
+import sys
+from collections import defaultdict
+
+SPACING = 10**7
+
+
+def read_map(path):
+    records = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            record, genome, start, length = line.rstrip("\n").split("\t")
+            records.append((record, genome, int(start), int(length)))
+    return records
+
+
+def reference(records, tables, genome):
+    by_genome = defaultdict(list)
+    for k, (record, name, start, length) in enumerate(records):
+        if genome is None or name == genome:
+            by_genome[name].append((start, start + length - 1, k))
+    rows = []
+    for name, path in tables.items():
+        contigs = sorted(by_genome.get(name, []))
+        firsts = [c[0] for c in contigs]
+        with open(path) as f:
+            for line in f:
+                if line.startswith("#") or not line.strip():
+                    continue
+                p = line.rstrip("\n").split("\t")
+                a, b, strand = int(p[0]), int(p[1]), p[2]
+                # Every contig that begins at or before the gene may hold it (contigs overlap).
+                for i in range(bisect.bisect_right(firsts, a) - 1, -1, -1):
+                    first, last, k = contigs[i]
+                    if first < a - 6000:
+                        break
+                    if first <= a and b <= last:
+                        rows.append((k * SPACING + a - first + 1, k * SPACING + b - first + 1, strand))
+    return rows
+
+
+def predicted(records, gff, genome):
+    index = {record: (k, name) for k, (record, name, _, _) in enumerate(records)}
+    rows = []
+    with open(gff) as f:
+        for line in f:
+            if line.startswith("#"):
+                continue
+            p = line.rstrip("\n").split("\t")
+            if len(p) < 9 or p[2] != "CDS" or p[0] not in index:
+                continue
+            k, name = index[p[0]]
+            if genome is not None and name != genome:
+                continue
+            attributes = dict(x.split("=", 1) for x in p[8].split(";") if "=" in x)
+            if attributes.get("partial", "00") != "00":
+                continue
+            rows.append((k * SPACING + int(p[3]), k * SPACING + int(p[4]), p[6]))
+    return rows
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("what", choices=["reference", "predicted"])
+    p.add_argument("map")
+    p.add_argument("files", nargs="+")
+    p.add_argument("--genome")
+    a = p.parse_args()
+    records = read_map(a.map)
+    if a.what == "reference":
+        tables = dict(x.split("=", 1) for x in a.files)
+        rows = reference(records, tables, a.genome)
+    else:
+        rows = [r for path in a.files for r in predicted(records, path, a.genome)]
+    for row in sorted(set(rows)):
+        print(f"{row[0]}\t{row[1]}\t{row[2]}")
+
+
+if __name__ == "__main__":
+    main()
