@@ -357,6 +357,7 @@ std::string SettingsFromOptions(const FinderOptions& options, VaskelSettings& se
     std::vector<std::string> words = {"vaskel", "-", "-", "--code", std::to_string(options.geneticCode),
                                       "--threads", std::to_string(options.threads)};
     if (options.refine) words.push_back("--refine");
+    if (options.meta) words.push_back("--meta");
     if (options.partial) words.push_back("--partial");
     std::vector<const char*> argv;
     for (const std::string& w : words) argv.push_back(w.c_str());

@@ -67,6 +67,7 @@ struct FinderOptions {
     int geneticCode = 11;         // --code: an NCBI translation table number
     int threads = 1;              // --threads, 1 to 1024
     bool refine = false;          // --refine
+    bool meta = false;            // --meta
     bool partial = false;         // --partial
     std::uint64_t minGeneLength = 0;  // -g, 30 to 1000; 0: not given (90, or a saved model's)
 };

@@ -18,16 +18,20 @@
 # Runs of different genomes go in parallel (JOBS at once, default 1); each run
 # is timed on its own by /usr/bin/time, and the load average is printed, since
 # wall times on a busy machine say little (the processor seconds hold better).
+# With --paired (and farm-bench on PATH), --refine and the peer then run in
+# turn, three pairs per genome, and the median ratio of their processor and
+# wall times is printed: pairing keeps the ratio honest on a busy machine.
 # With --drafts, also the draft benchmark of the three first genomes
 # (bench/run_drafts_refine.sh).
-# usage: bench/run_refine.sh BUILD_DIR [JOBS] [--drafts]
+# usage: bench/run_refine.sh BUILD_DIR [JOBS] [--paired] [--drafts]
 set -uo pipefail
-[ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [JOBS] [--drafts]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [JOBS] [--paired] [--drafts]" >&2; exit 2; }
 build=$(cd "$1" && pwd) || exit 2
-jobs=1 drafts=0
+jobs=1 drafts=0 paired=0
 for a in "${@:2}"; do
   case $a in
     --drafts) drafts=1 ;;
+    --paired) paired=1 ;;
     *) jobs=$a ;;
   esac
 done
@@ -198,6 +202,24 @@ END {
     both = beats = f1ok = stok = overdefault = balanced = 0
   }
 }' "$work/all"
+
+if [ "$paired" -eq 1 ]; then
+  if command -v farm-bench >/dev/null; then
+    echo
+    echo "paired runs, --refine / the peer (median of 3 pairs, one thread): processor, wall"
+    for name in $genomes; do
+      [ -f "$data/$name.fna" ] || continue
+      farm-bench -n 3 --warmup 1 --timeout 900 \
+        --vs "prodigal -q -f gff -i $data/$name.fna -o $work/paired.gff" \
+        -- sh -c "exec '$vaskel' '$data/$name.fna' '$work/paired.txt' --refine --quiet --gff '$work/paired_refine.gff'" 2>&1 |
+        awk -v g="$name" '$1 == "A/B" && $2 == "cpu" {c = $4} $1 == "A/B" && $2 == "wall" {w = $4}
+                          END {printf "%-18s %6s %6s\n", g, c, w}'
+      rm -f "$work/paired.txt"
+    done
+  else
+    echo "farm-bench is not on PATH: no paired times"
+  fi
+fi
 
 if [ "$drafts" -eq 1 ]; then
   echo

@@ -6,13 +6,14 @@
 //
 // Failures become Python exceptions with the program's error line: ValueError
 // for options and sequences the program refuses, OSError for files,
-// RuntimeError when a model cannot be trained; NotImplementedError for a mode
-// this build does not have. Training and prediction release the GIL.
+// RuntimeError when a model cannot be trained. Training and prediction
+// release the GIL.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 #include <pybind11/stl/filesystem.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 #include "bacterial/gene_finder.h"
 #include "io/gene_output.h"
 #include "bacterial/default/model_file.h"
+#include "bacterial/default/model_text.h"
+#include "bacterial/refine/refine_model_file.h"
 #include "io/run_options.h"
 
 using namespace vaskel;
@@ -56,14 +59,13 @@ const char* ModeName(Mode mode) {
     return "";
 }
 
-constexpr const char* META_MISSING =
-    "mode='meta' (vaskel --meta: genes of each record on its own, read with shipped models) is not in this "
-    "build of vaskel yet; use mode='refine' or mode='default' on a sequence of 100 kb or more, or train() "
-    "a finder on a finished genome of the species";
-constexpr const char* REFINE_TRAIN_MISSING =
-    "train() in mode='refine' needs saved --refine models, which this build of vaskel does not have yet "
-    "(vaskel refuses --save-model with --refine); find_genes() learns the refined models from each sequence "
-    "itself, and mode='default' trains once for many records";
+constexpr const char* META_TRAIN =
+    "mode='meta' learns nothing from its sequences: it reads each record with the shipped model that fits it "
+    "best (vaskel --meta); train() belongs to mode='default' and mode='refine'";
+
+constexpr const char* REFINE_TOO_SMALL =
+    "--refine needs a genome of at least 100000 bp to learn its models from; train() a finder of "
+    "mode='default' on it, or use mode='meta'";
 
 // The bases of a str or bytes argument.
 using SequenceArg = std::variant<py::str, py::bytes>;
@@ -170,24 +172,32 @@ struct Genes {
 
 std::uint64_t LengthOption(const std::optional<std::uint64_t>& length) { return length ? *length : 0; }
 
+// True when the file begins with these bytes.
+bool StartsWith(const std::filesystem::path& path, const std::string& magic) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(magic.size(), '\0');
+    in.read(head.data(), std::streamsize(head.size()));
+    return in.gcount() == std::streamsize(head.size()) && head == magic;
+}
+
 class GeneFinder {
 public:
     GeneFinder(Mode mode, int code, int threads, bool partial, std::uint64_t minGeneLength)
-        : mode_(mode), options_{code, threads, mode == Mode::Refine, partial, minGeneLength} {
+        : mode_(mode), options_{code, threads, mode == Mode::Refine, mode == Mode::Meta, partial, minGeneLength} {
         if (const std::string error = SettingsFromOptions(options_, settings_); !error.empty())
             throw py::value_error(error);
     }
 
     static std::unique_ptr<GeneFinder> Construct(const std::string& modeName, int code, int threads, bool partial,
                                                  const std::optional<std::uint64_t>& minGeneLength) {
-        const Mode mode = ParseMode(modeName);
-        if (mode == Mode::Meta) RaisePython(PyExc_NotImplementedError, META_MISSING);
-        return std::make_unique<GeneFinder>(mode, code, threads, partial, LengthOption(minGeneLength));
+        return std::make_unique<GeneFinder>(ParseMode(modeName), code, threads, partial, LengthOption(minGeneLength));
     }
 
-    void Train(const py::args& sequences) {
-        if (mode_ == Mode::Refine) RaisePython(PyExc_NotImplementedError, REFINE_TRAIN_MISSING);
+    void Train(const py::args& sequences, const std::optional<std::vector<std::string>>& names) {
+        if (mode_ == Mode::Meta) throw py::value_error(META_TRAIN);
         if (sequences.size() == 0) throw py::type_error("train() needs at least one sequence");
+        if (names && names->size() != sequences.size())
+            throw py::value_error("train() takes one name per sequence");
         std::vector<std::string> texts;
         for (const py::handle& s : sequences) texts.push_back(SequenceText(s));
         FinderResult result;
@@ -195,13 +205,20 @@ public:
         {
             py::gil_scoped_release unlocked;
             Genome genome;
-            error = GenomeFromSequences(texts, {}, settings_.extras.threads, genome);
+            error = GenomeFromSequences(texts, names ? *names : std::vector<std::string>{}, settings_.extras.threads,
+                                        genome);
             texts = {};
             if (error.empty()) result = FindGenes(genome, settings_, nullptr, PackageDataDir());
         }
         if (!error.empty()) throw py::value_error(error);
         if (result.status != FinderStatus::Ok) Raise(result);
-        model_ = std::make_shared<VaskelModel>(std::move(result.model));
+        if (mode_ == Mode::Refine) {
+            // A genome too small for --refine got the default stages: no refined model to keep.
+            if (!result.refined) throw std::runtime_error(REFINE_TOO_SMALL);
+            refineModels_ = std::make_shared<std::vector<RefineModel>>(1, std::move(result.refineModel));
+        } else {
+            model_ = std::make_shared<VaskelModel>(std::move(result.model));
+        }
     }
 
     Genes Find(const SequenceArg& sequence) {
@@ -210,17 +227,19 @@ public:
         FinderResult result;
         std::string error;
         const std::shared_ptr<const VaskelModel> model = model_;
+        const std::shared_ptr<const std::vector<RefineModel>> refineModels = refineModels_;
         {
             py::gil_scoped_release unlocked;
             error = GenomeFromSequences(texts, {}, settings_.extras.threads, record->genome);
             texts = {};
             if (error.empty()) {
-                result = FindGenes(record->genome, settings_, model.get(), PackageDataDir());
+                result = FindGenes(record->genome, settings_, model.get(), PackageDataDir(), {},
+                                   refineModels.get());
                 record->style = FinderOutputStyle(result, settings_, "");
                 record->code = settings_.geneticCode;
                 // A record without genes, predicted with a trained model, is no error:
                 // in a file of many records, it would simply have none.
-                if (result.status == FinderStatus::NoGenes && model) result.status = FinderStatus::Ok;
+                if (result.status == FinderStatus::NoGenes && trained()) result.status = FinderStatus::Ok;
                 record->genes = std::move(result.genes);
                 record->annotations = AnnotateGenes(record->genome, record->genes, record->style.score);
             }
@@ -231,17 +250,42 @@ public:
     }
 
     void Save(const std::filesystem::path& path) const {
-        if (!model_) throw py::value_error("the finder is not trained: call train() first, or GeneFinder.load()");
-        if (const std::string error = WriteModelFile(path.string(), *model_); !error.empty()) RaisePython(PyExc_OSError, error);
+        if (mode_ == Mode::Meta) throw py::value_error(META_TRAIN);
+        if (!trained()) throw py::value_error("the finder is not trained: call train() first, or GeneFinder.load()");
+        const std::string error = refineModels_ ? WriteRefineModelFile(path.string(), refineModels_->front())
+                                                : WriteModelFile(path.string(), *model_);
+        if (!error.empty()) RaisePython(PyExc_OSError, error);
     }
 
     static std::unique_ptr<GeneFinder> Load(const std::filesystem::path& path, int threads, bool partial,
                                             const std::optional<std::uint64_t>& minGeneLength) {
+        if (!StartsWith(path, REFINE_MODELS_MAGIC)) return LoadDefault(path, threads, partial, minGeneLength);
+        // A file of --refine models: one is --refine's (--refine --model), a set --meta's (--meta --model).
+        std::string text;
+        if (const std::string error = ReadModelText(path.string(), text); !error.empty())
+            RaisePython(PyExc_OSError, error);
+        auto models = std::make_shared<std::vector<RefineModel>>();
+        if (const std::string error = ParseRefineModels(text, *models); !error.empty())
+            throw py::value_error("ERROR!!! The model file '" + path.string() + "' " + error + ".");
+        const Mode mode = models->size() == 1 ? Mode::Refine : Mode::Meta;
+        for (const RefineModel& m : *models)
+            if (m.geneticCode != models->front().geneticCode)
+                throw py::value_error("ERROR!!! The models of the file '" + path.string() +
+                                      "' were trained with different translation tables.");
+        auto finder = std::make_unique<GeneFinder>(mode, models->front().geneticCode, threads, partial,
+                                                   LengthOption(minGeneLength));
+        if (mode == Mode::Refine && !finder->settings_.geneMinLenGiven)
+            finder->settings_.geneMinLen = models->front().geneMinLen;
+        finder->refineModels_ = std::move(models);
+        return finder;
+    }
+
+    static std::unique_ptr<GeneFinder> LoadDefault(const std::filesystem::path& path, int threads, bool partial,
+                                                   const std::optional<std::uint64_t>& minGeneLength) {
         auto model = std::make_shared<VaskelModel>();
         bool cannotRead = false;
-        if (const std::string error = ReadAnyModelFile(path.string(), *model, &cannotRead); !error.empty()) {
+        if (const std::string error = ReadAnyModelFile(path.string(), *model, &cannotRead); !error.empty())
             RaisePython(cannotRead ? PyExc_OSError : PyExc_ValueError, error);
-        }
         auto finder = std::make_unique<GeneFinder>(Mode::Default, model->geneticCode, threads, partial,
                                                    LengthOption(minGeneLength));
         if (!finder->settings_.geneMinLenGiven) finder->settings_.geneMinLen = model->geneMinLen;
@@ -254,13 +298,16 @@ public:
     int threads() const { return settings_.extras.threads; }
     bool partial() const { return settings_.extras.partial; }
     std::uint64_t minGeneLength() const { return settings_.geneMinLen; }
-    bool trained() const { return model_ != nullptr; }
+    bool trained() const { return model_ != nullptr || refineModels_ != nullptr; }
 
 private:
     Mode mode_;
     FinderOptions options_;
     VaskelSettings settings_;
-    std::shared_ptr<const VaskelModel> model_;  // shared with calls running without the GIL
+    // The models, shared with calls running without the GIL: the default
+    // method's, or --refine's (one) or --meta's set (from a file).
+    std::shared_ptr<const VaskelModel> model_;
+    std::shared_ptr<const std::vector<RefineModel>> refineModels_;
 };
 
 }  // namespace
@@ -289,7 +336,8 @@ PYBIND11_MODULE(_vaskel, m) {
         .def_property_readonly("start_type", [](const Gene& g) { return g.annotation().startType; },
                                "The start codon (ATG, GTG, TTG, ...) or 'Edge' for an open 5' end.")
         .def_property_readonly("score", [](const Gene& g) { return g.annotation().score; },
-                               "The program's score: the Z index, or under mode='refine' the log odds of coding.")
+                               "The program's score: the Z index, or in modes 'refine' and 'meta' the log odds "
+                               "of coding.")
         .def("sequence", &Gene::Bases,
              "The gene's bases 5' to 3', lower case as the program writes them (n for any other base).")
         .def("translate",
@@ -350,29 +398,34 @@ PYBIND11_MODULE(_vaskel, m) {
 
     py::class_<GeneFinder>(m, "GeneFinder",
                            "vaskel's gene finder for bacterial and archaeal sequences.\n\n"
-                           "mode='default' is the program's default method, mode='refine' its --refine; "
-                           "code is the translation table (--code), threads the program's --threads, "
-                           "partial its --partial (genes may run off the ends) and min_gene_length its -g.")
+                           "mode='default' is the program's default method, mode='refine' its --refine, "
+                           "mode='meta' its --meta (each record read with the shipped model that fits it best, "
+                           "nothing learnt from it: contigs, plasmids); code is the translation table (--code), "
+                           "threads the program's --threads, partial its --partial (genes may run off the ends) "
+                           "and min_gene_length its -g.")
         .def(py::init(&GeneFinder::Construct), py::arg("mode") = "default", py::arg("code") = 11,
              py::arg("threads") = 1, py::kw_only(), py::arg("partial") = false, py::arg("min_gene_length") = py::none(),
-             "Make a finder. ValueError for an option the program refuses; NotImplementedError for mode='meta' "
-             "in a build without it.")
-        .def("train", &GeneFinder::Train,
-             "Train on the records of one genome (str or bytes each), as `vaskel --save-model` does on a FASTA "
-             "file of them; find_genes then predicts each record with that model, as --model does.")
+             "Make a finder. ValueError for an option the program refuses.")
+        .def("train", &GeneFinder::Train, py::arg("names") = py::none(),
+             "Train on the records of one genome (str or bytes each; names: the records' names, which name a "
+             "saved --refine model), as `vaskel --save-model` (with --refine in mode='refine') does on a FASTA "
+             "file of them; find_genes then predicts each record with that model, as --model does. ValueError "
+             "in mode='meta', RuntimeError when no model can be trained.")
         .def("find_genes", &GeneFinder::Find, py::arg("sequence"),
              "The genes of one record (str or bytes). An untrained finder trains on the record itself, as the "
-             "program does on a file of it; a trained one predicts with its model. ValueError for a protein, "
-             "an empty sequence or FASTA text; RuntimeError when the record is too small to train on.")
+             "program does on a file of it (mode='meta' reads it with the shipped models); a trained one "
+             "predicts with its model. ValueError for a protein, an empty sequence or FASTA text; RuntimeError "
+             "when the record is too small to train on.")
         .def("save", &GeneFinder::Save, py::arg("path"),
-             "Write the trained model as the program's model file (--save-model). OSError when it cannot be "
-             "written.")
+             "Write the trained model as the program's model file (--save-model, or --refine --save-model in "
+             "mode='refine'). OSError when it cannot be written.")
         .def_static("load", &GeneFinder::Load, py::arg("path"), py::arg("threads") = 1, py::kw_only(),
                     py::arg("partial") = false, py::arg("min_gene_length") = py::none(),
-                    "A trained finder (mode='default') from the program's model file (--model); its translation "
-                    "table and minimum gene length are the model's. OSError when the file cannot be read, "
-                    "ValueError when it is damaged or of another format.")
-        .def_property_readonly("mode", &GeneFinder::mode, "'default' or 'refine'.")
+                    "A trained finder from one of the program's model files (--model): the default method's "
+                    "gives mode='default', one --refine model mode='refine', a set of them mode='meta' with "
+                    "that set; the translation table and minimum gene length are the model's. OSError when "
+                    "the file cannot be read, ValueError when it is damaged or of another format.")
+        .def_property_readonly("mode", &GeneFinder::mode, "'default', 'refine' or 'meta'.")
         .def_property_readonly("code", &GeneFinder::code, "The translation table.")
         .def_property_readonly("threads", &GeneFinder::threads, "The worker threads of each call.")
         .def_property_readonly("partial", &GeneFinder::partial, "Whether genes may run off the record ends.")

@@ -234,8 +234,14 @@ void PrintHelp(const std::string& invocationName) {
              "  With --refine, -t, -e, -c, -r and -o (the seed method's) are ignored.",
          })
         PrintLine(line);
-    for (const std::string& line : ExtraUsageLines(false)) PrintLine(line);
-    PrintLine("    --phage-models F  With --refine: the phage models of the set file F in place of the shipped ones.");
+    // vaskel_v's own long option among the others, before --threads.
+    for (const std::string& line : ExtraUsageLines(false)) {
+        if (line.rfind("    --threads", 0) == 0) {
+            PrintLine("    --phage-models F  With --refine: the phage models of the set file F in");
+            PrintLine("                   place of the shipped ones.");
+        }
+        PrintLine(line);
+    }
 }
 
 void PrintVersion() {

@@ -798,20 +798,43 @@ struct StartRounds {
     bool lengthHeldBack = false;      // the last weights held back a length the coupled starts showed
 };
 
+// The first half of a start round, the same under either length rule: the
+// models learnt from the set, and the set they pick with neutral weights.
+struct HalfRound {
+    StartModel startModel;
+    CodonPairModel pairs;
+    OrfTerms terms;
+    std::vector<Alternative> picked;
+    std::vector<double> scores;
+    std::vector<double> geneLengths;
+};
+
+HalfRound LearnRound(Scoring& sc, const std::vector<Alternative>& chosen) {
+    HalfRound h;
+    h.startModel = LearnStarts(sc, chosen);
+    sc.geneLengths = CompleteLengths(sc, chosen);
+    h.geneLengths = sc.geneLengths;
+    h.pairs = LearnPairs(sc, chosen);
+    h.terms = TermsOfOrfs(sc, h.pairs, h.startModel);
+    h.picked = Pick(sc, h.terms, h.startModel, &h.scores);
+    return h;
+}
+
 // Start models learnt, each from the last gene set, until fewer than one
-// gene in SETTLED_SHARE_INVERSE changes from one set to the next.
-StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& settings, LengthRule rule) {
+// gene in SETTLED_SHARE_INVERSE changes from one set to the next; the first
+// round's half is given (learnt from s.chosen).
+StartRounds SettleStarts(Scoring& sc, StartRounds s, HalfRound first, const VaskelSettings& settings,
+                         LengthRule rule) {
     for (int round = 0; round < MAX_START_ROUNDS; ++round) {
-        s.startModel = LearnStarts(sc, s.chosen);
-        sc.geneLengths = CompleteLengths(sc, s.chosen);
-        s.pairs = LearnPairs(sc, s.chosen);
-        const OrfTerms terms = TermsOfOrfs(sc, s.pairs, s.startModel);
-        const std::vector<Alternative> before = s.chosen;
-        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        HalfRound h = round == 0 ? std::move(first) : LearnRound(sc, s.chosen);
+        sc.geneLengths = h.geneLengths;
+        const std::vector<Alternative> before = std::move(s.chosen);
+        s.startModel = std::move(h.startModel);
+        s.pairs = std::move(h.pairs);
         // The starts the new models pick tell how much each group of their
         // terms is worth against the others in this genome.
-        s.startModel.weights = LearnTermWeights(sc, terms, s.chosen, settings, rule, s.lengthHeldBack);
-        s.chosen = Pick(sc, terms, s.startModel, &s.scores);
+        s.startModel.weights = LearnTermWeights(sc, h.terms, h.picked, settings, rule, s.lengthHeldBack);
+        s.chosen = Pick(sc, h.terms, s.startModel, &s.scores);
         if (Changed(before, s.chosen) * SETTLED_SHARE_INVERSE < s.chosen.size()) break;
     }
     s.geneLengths = sc.geneLengths;
@@ -822,11 +845,11 @@ StartRounds SettleStarts(Scoring& sc, StartRounds s, const VaskelSettings& setti
 // length the coupled starts showed, under the fitted rule from the same
 // start: the richer model is kept only where the coupled starts, read by
 // start models that did not learn from them, are clearly likelier under it.
-StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& first, const VaskelSettings& settings) {
-    StartRounds checked = SettleStarts(sc, first, settings, LengthRule::Checked);
+StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& start, const VaskelSettings& settings) {
+    const HalfRound first = LearnRound(sc, start.chosen);
+    StartRounds checked = SettleStarts(sc, start, first, settings, LengthRule::Checked);
     if (!checked.lengthHeldBack) return checked;
-    sc.geneLengths = first.geneLengths;
-    StartRounds fitted = SettleStarts(sc, first, settings, LengthRule::Fitted);
+    StartRounds fitted = SettleStarts(sc, start, first, settings, LengthRule::Fitted);
     if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel.weights),
                         HeldOutCoupled(sc, fitted.chosen, fitted.startModel.weights)))
         return fitted;

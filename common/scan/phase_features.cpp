@@ -1,6 +1,5 @@
 #include "scan/phase_features.h"
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,22 +19,20 @@ const unsigned char* IndexTable() {
     return table.data();
 }
 
-void WarnAbnormalBase() {
-    std::fputs("Warning : abnormal DNA base.\n", stdout);
-    std::fflush(stdout);
-}
-
-// One warning for each time a bad base is met: once in the single-base pass,
-// and once for every word holding it in the combination passes.
-void WarnBadBases(const unsigned char* idx, std::size_t length, bool withWords) {
+// The abnormal-base warnings of the bad bases: one for each time a bad base
+// is met, once in the single-base pass and once for every word holding it in
+// the combination passes.
+std::size_t BadBaseWarnings(const unsigned char* idx, std::size_t length, bool withWords) {
+    std::size_t warnings = 0;
     for (std::size_t j = 0; j < length; ++j) {
         if (idx[j] != BAD) continue;
-        WarnAbnormalBase();
+        ++warnings;
         if (!withWords) continue;
         for (std::size_t w = 2; w <= 4; ++w)
             for (std::size_t s = (j + 1 >= w ? j + 1 - w : 0); s <= j; ++s)
-                if (s + w <= length) WarnAbnormalBase();
+                if (s + w <= length) ++warnings;
     }
+    return warnings;
 }
 
 void SingleBaseValues(const std::uint32_t single[3][4], std::size_t length, double* out) {
@@ -103,7 +100,7 @@ void CountWordsAt(const unsigned char* idx, std::size_t length, std::size_t j, i
 
 }  // namespace
 
-void CountPhaseWords(const char* sequence, std::size_t length, PhaseWordCounts& counts) {
+std::size_t CountPhaseWords(const char* sequence, std::size_t length, PhaseWordCounts& counts) {
     std::memset(&counts, 0, sizeof counts);
     const unsigned char* table = IndexTable();
     const auto* s = reinterpret_cast<const unsigned char*>(sequence);
@@ -129,14 +126,14 @@ void CountPhaseWords(const char* sequence, std::size_t length, PhaseWordCounts& 
     }
     if (e < length) add(e, 0, 2, 1);
     if (e + 1 < length) add(e + 1, 1, 0, 2);
-    if (!(seen & BAD)) return;
+    if (!(seen & BAD)) return 0;
     // Bytes that are not bases: never met in sequences from the genome reader.
     // Such words are left out of the counts, with a warning for each.
     std::memset(&counts, 0, sizeof counts);
     std::vector<unsigned char> idx(length);
     for (std::size_t j = 0; j < length; ++j) idx[j] = table[s[j]];
-    WarnBadBases(idx.data(), length, true);
     for (std::size_t j = 0; j < length; ++j) CountWordsAt(idx.data(), length, j, int(j % 3), 1, counts);
+    return BadBaseWarnings(idx.data(), length, true);
 }
 
 void DropFirstCodon(const char* sequence, std::size_t length, PhaseWordCounts& counts) {
@@ -156,25 +153,28 @@ void XyzFromCounts(const PhaseWordCounts& counts, std::size_t length, double* ou
     }
 }
 
-void XyzValue189(const char* sequence, std::size_t length, double* out) {
+std::size_t XyzValue189(const char* sequence, std::size_t length, double* out) {
     PhaseWordCounts counts;
-    CountPhaseWords(sequence, length, counts);
+    const std::size_t warnings = CountPhaseWords(sequence, length, counts);
     XyzFromCounts(counts, length, out);
+    return warnings;
 }
 
-void XyzValue9(const char* sequence, std::size_t length, double* out) {
+std::size_t XyzValue9(const char* sequence, std::size_t length, double* out) {
     const unsigned char* table = IndexTable();
     std::uint32_t single[3][4] = {};
+    std::size_t warnings = 0;
     int phase = 0;
     for (std::size_t j = 0; j < length; ++j) {
         const unsigned char b = table[static_cast<unsigned char>(sequence[j])];
         if (b == BAD)
-            WarnAbnormalBase();
+            ++warnings;
         else
             single[phase][b]++;
         phase = phase == 2 ? 0 : phase + 1;
     }
     SingleBaseValues(single, length, out);
+    return warnings;
 }
 
 void XyzValue9CaseBlind(const char* sequence, std::size_t length, double* out) {

@@ -24,8 +24,16 @@ constexpr unsigned char FeatureBaseIndex(char c) {
 }
 inline constexpr int XYZ189_VALUES = 765;
 
-// x0, y0, z0, x1, y1, z1, x2, y2, z2 of a sequence of at least 3 bases.
-void XyzValue9(const char* sequence, std::size_t length, double* out);
+// Bytes that are not bases after the base filter (upper-case letters, which
+// sequences from the genome reader never hold) are left out of the values.
+// The functions below never print; they return the number of times they met
+// one (once in the single-base pass, once per word holding it in the word
+// passes), for a caller that reports them with the line ABNORMAL_BASE_WARNING.
+inline constexpr const char* ABNORMAL_BASE_WARNING = "Warning : abnormal DNA base.";
+
+// x0, y0, z0, x1, y1, z1, x2, y2, z2 of a sequence of at least 3 bases;
+// returns the abnormal bases met.
+std::size_t XyzValue9(const char* sequence, std::size_t length, double* out);
 
 // XyzValue9 read case-blind, any byte that is no base counted for nothing and
 // without a warning (the windows around start codons of vaskel_v).
@@ -36,7 +44,8 @@ void XyzValue9CaseBlind(const char* sequence, std::size_t length, double* out);
 double CodingZoneScore(const double* features, const double* coefficients);
 
 // The 765 values of a sequence of at least 6 bases; out[0..8] are XyzValue9's.
-void XyzValue189(const char* sequence, std::size_t length, double* out);
+// Returns the abnormal bases met (as CountPhaseWords).
+std::size_t XyzValue189(const char* sequence, std::size_t length, double* out);
 
 // Word counts per codon phase, from which the 765 values are computed. Words
 // are indexed by their base indices (a 0, g 1, c 2, t 3) read as base-4 digits.
@@ -47,8 +56,9 @@ struct PhaseWordCounts {
     std::uint32_t quads[3][256];
 };
 
-// Counts the words of every phase that lie wholly inside the sequence.
-void CountPhaseWords(const char* sequence, std::size_t length, PhaseWordCounts& counts);
+// Counts the words of every phase that lie wholly inside the sequence;
+// returns the abnormal bases met, in every pass.
+std::size_t CountPhaseWords(const char* sequence, std::size_t length, PhaseWordCounts& counts);
 
 // Removes the words that start at the first three bases, turning the counts of
 // a sequence into those of the sequence without its first codon.

@@ -30,7 +30,7 @@ class Gene:
         """The start codon (ATG, GTG, TTG, ...) or 'Edge' for an open 5' end."""
     @property
     def score(self) -> float:
-        """The program's score: the Z index, or under mode='refine' the log odds of coding."""
+        """The program's score: the Z index, or in modes 'refine' and 'meta' the log odds of coding."""
     def sequence(self) -> str:
         """The gene's bases 5' to 3', lower case as the program writes them (n for any other base)."""
     def translate(self) -> str:
@@ -65,11 +65,12 @@ class GeneFinder:
 
     mode='default' is the program's default method, mode='refine' its
     --refine (a sequence under 100 kb gets the default stages, as in the
-    program); mode='meta' raises NotImplementedError in a build without
-    `vaskel --meta`. code is the NCBI translation table (--code), threads
-    the program's --threads (the genes never depend on it), partial its
-    --partial (genes may run off the ends and up to gaps) and
-    min_gene_length its -g (30 to 1000; None: 90, or a loaded model's).
+    program), mode='meta' its --meta (each record read with the shipped
+    model that fits it best, nothing learnt from it: contigs, plasmids).
+    code is the NCBI translation table (--code), threads the program's
+    --threads (the genes never depend on it), partial its --partial (genes
+    may run off the ends and up to gaps) and min_gene_length its -g (30 to
+    1000; None: 90, or a loaded model's).
     """
 
     def __init__(
@@ -82,21 +83,25 @@ class GeneFinder:
         min_gene_length: Optional[int] = None,
     ) -> None:
         """Make a finder. ValueError for an option the program refuses."""
-    def train(self, *sequences: Sequence) -> None:
-        """Train on the records of one genome, as `vaskel --save-model` does on a
-        FASTA file of them; find_genes then predicts each record with that
-        model, as --model does. Releases the GIL. ValueError for a protein or
-        an empty sequence, RuntimeError when no model can be trained,
-        NotImplementedError in mode='refine' (no saved --refine models yet)."""
+    def train(self, *sequences: Sequence, names: Optional[List[str]] = None) -> None:
+        """Train on the records of one genome, as `vaskel --save-model` (with
+        --refine in mode='refine') does on a FASTA file of them; find_genes
+        then predicts each record with that model, as --model does. names:
+        the records' names (record_1, ... by default), which name a saved
+        --refine model. Releases the GIL. ValueError for a protein or an
+        empty sequence and in mode='meta', RuntimeError when no model can be
+        trained (under mode='refine' also for a genome under 100 kb)."""
     def find_genes(self, sequence: Sequence) -> Genes:
         """The genes of one record. An untrained finder trains on the record
-        itself, as the program does on a file of it; a trained one predicts
-        with its model (a record without genes then gives no genes). Releases
-        the GIL. ValueError for a protein, an empty sequence or FASTA text;
+        itself, as the program does on a file of it (mode='meta' reads it
+        with the shipped models); a trained one predicts with its model (a
+        record without genes then gives no genes). Releases the GIL.
+        ValueError for a protein, an empty sequence or FASTA text;
         RuntimeError when the record is too small to train on."""
     def save(self, path: Union[str, PathLike]) -> None:
-        """Write the trained model as the program's model file (--save-model).
-        ValueError when not trained, OSError when it cannot be written."""
+        """Write the trained model as the program's model file (--save-model,
+        or --refine --save-model in mode='refine'). ValueError when not
+        trained, OSError when it cannot be written."""
     @staticmethod
     def load(
         path: Union[str, PathLike],
@@ -105,13 +110,15 @@ class GeneFinder:
         partial: bool = False,
         min_gene_length: Optional[int] = None,
     ) -> "GeneFinder":
-        """A trained finder (mode='default') from the program's model file
-        (--model); its translation table and minimum gene length are the
-        model's. OSError when the file cannot be read, ValueError when it is
-        damaged or of another format."""
+        """A trained finder from one of the program's model files (--model):
+        the default method's gives mode='default', one --refine model
+        mode='refine', a set of them mode='meta' with that set; the
+        translation table and minimum gene length are the model's. OSError
+        when the file cannot be read, ValueError when it is damaged or of
+        another format."""
     @property
     def mode(self) -> str:
-        """'default' or 'refine'."""
+        """'default', 'refine' or 'meta'."""
     @property
     def code(self) -> int:
         """The translation table."""

@@ -21,8 +21,10 @@ REFUSED = [
     ("unknown_code", lambda: vaskel.GeneFinder(code=7), ValueError, "--code"),
     ("threads_zero", lambda: vaskel.GeneFinder(threads=0), ValueError, "--threads takes a number from 1 to 1024"),
     ("gene_length", lambda: vaskel.GeneFinder(min_gene_length=20), ValueError, "between 30 and 1000"),
-    ("refine_training", lambda: vaskel.GeneFinder(mode="refine").train("ACGT" * 100), NotImplementedError,
-     "saved --refine models"),
+    ("meta_training", lambda: vaskel.GeneFinder(mode="meta").train("ACGT" * 100), ValueError, "learns nothing"),
+    ("meta_saving", lambda: vaskel.GeneFinder(mode="meta").save("x.model"), ValueError, "learns nothing"),
+    ("names_without_sequences", lambda: vaskel.GeneFinder().train("ACGT" * 100, names=["a", "b"]), ValueError,
+     "one name per sequence"),
 ]
 
 
@@ -30,6 +32,12 @@ REFUSED = [
 def test_refused(name, call, error, words):
     with pytest.raises(error, match=words):
         call()
+
+
+def test_refine_training_needs_a_genome_of_100_kb(chlamydia):
+    _, _, bases = chlamydia
+    with pytest.raises(RuntimeError, match="at least 100000 bp"):
+        vaskel.GeneFinder(mode="refine").train(bases[:90000])
 
 
 def test_the_finder_tells_its_settings():

@@ -15,6 +15,7 @@ RUNS = [
     ("refine_threads4", {"mode": "refine", "threads": 4}, ["--refine", "--threads", "4"]),
     ("default_partial_g120", {"partial": True, "min_gene_length": 120}, ["--partial", "-g", "120"]),
     ("mycoplasma_code", {"code": 4}, ["--code", "4"]),
+    ("meta", {"mode": "meta"}, ["--meta"]),
 ]
 
 
@@ -102,6 +103,12 @@ def test_gff_passes_the_validator(found, tmp_path, name):
     assert done.returncode == 0, done.stderr
 
 
-def test_meta_mode_is_not_there_yet():
-    with pytest.raises(NotImplementedError, match="--meta"):
-        vaskel.GeneFinder(mode="meta")
+def test_meta_finds_the_genes_of_a_short_contig(chlamydia, run_program, tmp_path):
+    from conftest import write_fasta
+    _, _, bases = chlamydia
+    contig = bases[200000:202000]
+    finder = vaskel.GeneFinder(mode="meta", partial=True)
+    genes = finder.find_genes(contig)
+    assert len(genes) >= 1
+    expected = run_program(write_fasta(tmp_path / "contig.fna", [("contig", contig)]), "--meta", "--partial")
+    assert module_outputs(genes, "contig") == expected

@@ -120,18 +120,19 @@ TEST(PhaseWordCounts, DroppingCodonsGivesTheSuffixValuesBitForBit) {
     }
 }
 
-TEST(XyzValue189, WarnsAboutBytesThatAreNotBases) {
+TEST(XyzValue189, CountsTheBytesThatAreNotBasesAndPrintsNothing) {
     testing::internal::CaptureStdout();
-    const auto v = Xyz189("acgAac");
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string s = "acgAac";
+    std::vector<double> v(XYZ189_VALUES), nine(XYZ9_VALUES);
+    const std::size_t warnings = XyzValue189(s.data(), s.size(), v.data());
+    const std::size_t singles = XyzValue9(s.data(), s.size(), nine.data());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     // The single-base pass meets the 'A' once, the pair, triplet and quadruplet
     // passes in every word that holds it: 2 + 3 + 3.
-    std::size_t lines = 0;
-    for (std::size_t at = out.find("Warning : abnormal DNA base.\n"); at != std::string::npos;
-         at = out.find("Warning : abnormal DNA base.\n", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u + 2u + 3u + 3u);
-    EXPECT_EQ(v.size(), 765u);
+    EXPECT_EQ(warnings, 1u + 2u + 3u + 3u);
+    EXPECT_EQ(singles, 1u);
+    PhaseWordCounts counts;
+    EXPECT_EQ(CountPhaseWords("acgtac", 6, counts), 0u);
 }
 
 }  // namespace
