@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Genomes per hour through the annotation workflow on this machine: every
-# shared genome ROUNDS times (under other names), for vaskel, vaskel --refine
-# and prodigal in the same workflow, with --cores 8.
+# shared genome ROUNDS times (under other names) with --cores CORES, for the
+# peer (prodigal), the workflow's default (--refine) and each program's
+# original method (refine=false), in the same workflow. Runs in a temporary
+# working folder: nothing is written into the repository.
 # usage: bench/run_workflow.sh BUILD_DIR [ROUNDS] [CORES]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -13,6 +15,7 @@ data=$repo/../shared/data
 command -v snakemake >/dev/null || { echo "snakemake not installed: skipped"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cd "$work"
 
 sheet=$work/samples.tsv
 printf 'name\tpath\tkind\n' >"$sheet"
@@ -26,23 +29,27 @@ for round in $(seq "$rounds"); do
     done
 done
 
+peer_rate=""
 run() {  # LABEL CONFIG...
     local label=$1 out=$work/out_$RANDOM
     shift
-    local start end
+    local start end failed rate
     start=$(date +%s.%N)
+    # A failed genome makes the status non-zero: the summary counts them.
     snakemake -s "$repo/workflow/Snakefile" --cores "$cores" -q \
         --config samples="$sheet" out="$out" vaskel="$build/bacterial/vaskel" \
-        vaskel_v="$build/viral/vaskel_v" "$@" >"$work/log" 2>&1 || { tail "$work/log"; return 1; }
+        vaskel_v="$build/viral/vaskel_v" "$@" >"$work/log" 2>&1 || [ -f "$out/summary.tsv" ] \
+        || { tail "$work/log"; return 1; }
     end=$(date +%s.%N)
-    local failed
-    failed=$(grep -c failed "$out/summary.tsv" || true)
-    awk -v l="$label" -v g="$genomes" -v s="$start" -v e="$end" -v f="$failed" \
-        'BEGIN { w = e - s; printf "%-18s %8d %8d %10.1f %14.0f\n", l, g, f, w, g * 3600 / w }'
+    failed=$(awk -F'\t' 'NR > 1 && $8 != "ok"' "$out/summary.tsv" | wc -l)
+    rate=$(awk -v g="$genomes" -v s="$start" -v e="$end" 'BEGIN { printf "%.0f", g * 3600 / (e - s) }')
+    [ -n "$peer_rate" ] || peer_rate=$rate
+    awk -v l="$label" -v g="$genomes" -v s="$start" -v e="$end" -v f="$failed" -v r="$rate" -v p="$peer_rate" \
+        'BEGIN { printf "%-22s %8d %8d %10.1f %14d %10.2f\n", l, g, f, e - s, r, r / p }'
     rm -rf "$out"
 }
 
-printf '%-18s %8s %8s %10s %14s\n' tool genomes failed wall_s genomes/hour
-run "vaskel"
-run "vaskel --refine" vaskel_args="--refine"
+printf '%-22s %8s %8s %10s %14s %10s\n' tool genomes failed wall_s genomes/hour vs_peer
 run "prodigal" tool=prodigal
+run "vaskel (--refine)"
+run "vaskel (refine=false)" refine=false

@@ -482,7 +482,8 @@ void BalanceSides(std::vector<StartSite>& sites) {
     for (StartSite& s : sites) s.weight = s.weight < 0 ? total / (2 * before) : total / (2 * after);
 }
 
-StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen) {
+StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen,
+                       const MotifModel* from = nullptr) {
     std::vector<StartSite> trueSites, otherSites;
     for (const Alternative& a : chosen) {
         const OrfStarts& os = sc.orfs[a.orf];
@@ -504,7 +505,7 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
         (s.weight < 0 ? before : after).push_back(std::move(codonOnly));
     }
     BalanceSides(otherSites);
-    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads);
+    StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
     LearnPassedCodons(model, before, after);
     return model;
 }
@@ -546,7 +547,8 @@ CodonPairModel LearnPairs(const Scoring& sc, const std::vector<Alternative>& cho
 
 // The coupled starts of a gene set, each read by a start model that did not
 // learn from it: the set's coupled starts in two halves (by their order),
-// each half read by the model of the other genes. A reading is the log
+// each half read by the model of the other genes (its motif search started
+// from the set's motif, which the EM then fits to those genes alone). A reading is the log
 // likelihood of the coupled start among its ORF's starts under the site and
 // codon terms alone, weighed as the set's model weighs them: how well what
 // the gene set taught about start sites predicts starts known on other grounds.
@@ -557,7 +559,8 @@ struct CoupledReading {
 };
 
 std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<Alternative>& chosen,
-                                           const StartTermParts& weights) {
+                                           const StartModel& setModel) {
+    const StartTermParts& weights = setModel.weights;
     const std::vector<std::uint32_t> found = CoupledStarts(sc, chosen, GenesOf(sc, chosen));
     std::vector<std::size_t> coupledAt;  // into chosen
     std::vector<std::uint32_t> label;
@@ -572,7 +575,7 @@ std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<
         std::vector<Alternative> rest;
         for (std::size_t c = 0; c < chosen.size(); ++c)
             if (!out[c]) rest.push_back(chosen[c]);
-        const StartModel model = LearnStarts(sc, rest);
+        const StartModel model = LearnStarts(sc, rest, &setModel.motif);
         const MotifRatios ratios = RatiosOfMotif(model.motif);
         for (std::size_t k = half; k < coupledAt.size(); k += 2) {
             const Alternative& a = chosen[coupledAt[k]];
@@ -850,8 +853,8 @@ StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& start, const Vaske
     StartRounds checked = SettleStarts(sc, start, first, settings, LengthRule::Checked);
     if (!checked.lengthHeldBack) return checked;
     StartRounds fitted = SettleStarts(sc, start, first, settings, LengthRule::Fitted);
-    if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel.weights),
-                        HeldOutCoupled(sc, fitted.chosen, fitted.startModel.weights)))
+    if (ClearlyLikelier(HeldOutCoupled(sc, checked.chosen, checked.startModel),
+                        HeldOutCoupled(sc, fitted.chosen, fitted.startModel)))
         return fitted;
     sc.geneLengths = checked.geneLengths;
     return checked;

@@ -310,7 +310,7 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 }  // namespace
 
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer,
-                     int threads) {
+                     int threads, const MotifModel* from) {
     MotifModel shape;
     shape.width = std::clamp(width, 1, MAX_MOTIF_WIDTH);
     shape.minSpacer = minSpacer;
@@ -320,6 +320,13 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
     std::vector<IndexedWindow> windows;
     windows.reserve(upstreams.size());
     for (const auto& u : upstreams) windows.push_back(Indexed(u));
+    if (from && from->width == shape.width && from->minSpacer == minSpacer && from->maxSpacer == maxSpacer &&
+        int(from->pwm.size()) == shape.width && int(from->spacer.size()) == maxSpacer - minSpacer + 1) {
+        MotifModel best = *from;
+        best.background = shape.background;
+        Converge(best, WordsOfWindows(shape, windows));
+        return best;
+    }
     // Each starting point runs its trial rounds on its own; the best is taken
     // in the order of the words, whatever the thread count.
     const std::vector<int> words = EnrichedWords(upstreams, shape);
@@ -366,12 +373,12 @@ std::string MotifConsensus(const MotifModel& motif) {
 }
 
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites, int threads) {
+                           const std::vector<StartSite>& otherSites, int threads, const MotifModel* from) {
     StartModel model;
     if (trueSites.empty() || otherSites.empty()) return model;
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
-    model.motif = FindMotif(upstreams, 6, 3, 15, threads);
+    model.motif = FindMotif(upstreams, 6, 3, 15, threads, from);
     const MotifRatios ratios = RatiosOf(model.motif);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};

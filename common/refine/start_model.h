@@ -44,9 +44,11 @@ MotifRatios RatiosOfMotif(const MotifModel& motif);
 // The motif of the upstream windows (each the bases just before a start,
 // UPSTREAM_WINDOW long or shorter at a sequence edge, lower case a c g t;
 // any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
-// the same windows give the same model.
+// the same windows give the same model. Given a motif of the same shape
+// (`from`, learnt from windows much like these), the search starts from it
+// alone instead of from the most enriched words.
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
-                     int maxSpacer = 15, int threads = 1);
+                     int maxSpacer = 15, int threads = 1, const MotifModel* from = nullptr);
 
 // log P(window | motif mixture) - log P(window | background), 0 for a model without motif rows.
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream);
@@ -101,9 +103,11 @@ struct StartModel {
 };
 
 // Learns the model from the chosen starts of trusted genes and the other
-// in-frame start codons of those genes. Untrained without sites.
+// in-frame start codons of those genes. Untrained without sites. The motif
+// search starts from `from` when given (see FindMotif).
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites, int threads = 1);
+                           const std::vector<StartSite>& otherSites, int threads = 1,
+                           const MotifModel* from = nullptr);
 
 // Learns model.passedCodon from the other starts before the chosen ones and
 // those after them; zeros when either side has no site.

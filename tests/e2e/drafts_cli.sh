@@ -130,6 +130,29 @@ for run in "vaskel_v lambda.fna 2" "vaskel_v lambda.fna 6 --refine" "vaskel $EXA
     [ -s c$3.faa ] || fail "$run: no genes"
     $CHECK "$2" c$3.gff c$3.faa c$3.fna --code $3 >check.txt || { fail "$run"; cat check.txt; }
 done
+# Every NCBI table runs in both programs: genes, or (vaskel, a table of few
+# stops on a small genome) the seed error; no protein holds a stop.
+for code in 1 2 3 4 5 6 9 10 11 12 13 14 15 16 21 22 23 24 25 26 27 28 29 30 31 32 33; do
+    for program in "$VASKEL" "$VASKEL_V"; do
+        rm -f all.faa
+        "$program" lambda.fna all.txt --code $code --faa all.faa >stdout 2>stderr </dev/null
+        status=$?
+        if [ $status = 0 ]; then
+            grep -v '>' all.faa | grep -q '[*]' && fail "$(basename $program) --code $code: a protein holds a stop"
+        elif [ $status != 255 ] || ! grep -q "No enough proper 'seed' ORFs" stderr; then
+            fail "$(basename $program) --code $code: status $status"
+        fi
+    done
+done
+# Numbers without a table are refused before anything is written.
+for code in 0 7 8 17 20 34 x; do
+    for program in "$VASKEL" "$VASKEL_V"; do
+        "$program" lambda.fna none.txt --code $code >stdout 2>stderr </dev/null
+        expect_status $? 255 "$(basename $program) --code $code"
+        grep -q -- "--code takes an NCBI translation table" stdout stderr || fail "$(basename $program) --code $code: no message"
+        [ -e none.txt ] && fail "$(basename $program) --code $code: a file was written"
+    done
+done
 
 echo "drafts: $failures failure(s)"
 [ $failures = 0 ]

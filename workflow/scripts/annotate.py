@@ -1,7 +1,13 @@
-#!/usr/bin/env python3
-"""One genome of the workflow: picks the program, runs it, keeps its console
-and status. Always exits 0 and always leaves every declared output, so that a
-failed genome does not stop the others; its status file says what happened."""
+"""One genome of the workflow: runs its program without a shell and records what
+happened in its log (the program's console and a last '# workflow:' line).
+
+When the program fails with an exit status, run_genome() leaves empty outputs
+and a status saying so, and returns: the other genomes go on, and the summary
+step removes these outputs again so that nothing looks like a result. When the
+program is killed by a signal (out of memory, a time limit), run_genome() raises
+GenomeKilled: the job fails, and Snakemake may retry it with more resources.
+Run as a script, it takes each value as one argument (no shell splits them) and
+ends with status 1 when the program was killed."""
 import argparse
 import gzip
 import os
@@ -12,65 +18,83 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from samples import fasta_stats  # noqa: E402
+STATUS_LINE = "# workflow: "
 
 
-def command(a, kind):
-    outputs = ["--gff", a.gff, "--faa", a.faa, "--fna", a.fna]
-    if kind == "viral":
-        return [a.vaskel_v, a.genome, a.out] + outputs + shlex.split(a.vaskel_v_args)
-    return [a.vaskel, a.genome, a.out] + outputs + ["--threads", str(a.threads)] + shlex.split(a.vaskel_args)
+class GenomeKilled(Exception):
+    pass
 
 
-def run_prodigal(a, log):
+def _prodigal(program, genome, out, log):
     # The peer reads plain FASTA only.
     with tempfile.NamedTemporaryFile("wb", suffix=".fna", delete=False) as plain:
-        with open(a.genome, "rb") as f:
-            data = f.read()
-        plain.write(gzip.decompress(data) if data[:2] == b"\x1f\x8b" else data)
+        with gzip.open(genome, "rb") if _gzipped(genome) else open(genome, "rb") as f:
+            shutil.copyfileobj(f, plain)
     try:
-        return subprocess.call([a.prodigal, "-i", plain.name, "-f", "gff", "-o", a.gff, "-a", a.faa,
-                                "-d", a.fna, "-q"], stdout=log, stderr=subprocess.STDOUT)
+        cmd = [program, "-i", plain.name, "-f", "gff", "-o", out["gff"], "-a", out["faa"], "-d", out["fna"], "-q"]
+        log.write("$ " + shlex.join(cmd) + "\n")
+        log.flush()
+        status = subprocess.call(cmd, stdout=log, stderr=subprocess.STDOUT)
+        if status == 0:
+            shutil.copyfile(out["gff"], out["table"])
+        return status
     finally:
         os.unlink(plain.name)
 
 
-def main():
-    p = argparse.ArgumentParser()
-    for name in ("genome", "kind", "out", "gff", "faa", "fna", "log", "status", "tool", "vaskel",
-                 "vaskel-v", "prodigal", "vaskel-args", "vaskel-v-args"):
-        p.add_argument("--" + name, default="")
-    p.add_argument("--threads", type=int, default=1)
-    p.add_argument("--viral-below", type=int, default=200000)
-    a = p.parse_args()
-    kind = a.kind
-    if kind not in ("bacterial", "viral"):
-        kind = "viral" if fasta_stats(a.genome)[0] < a.viral_below else "bacterial"
-    for path in (a.out, a.gff, a.faa, a.fna):
+def _gzipped(path):
+    with open(path, "rb") as f:
+        return f.read(2) == b"\x1f\x8b"
+
+
+def run_genome(genome, kind, program, args, label, threads, out, log_path, status_path, tool="vaskel"):
+    """out: the paths of gff, faa, fna and table (the program's own result file)."""
+    for path in list(out.values()) + [status_path]:
         if os.path.exists(path):
             os.remove(path)  # the result table is appended to: start afresh
     started = time.monotonic()
-    with open(a.log, "w") as log:
-        if a.tool == "prodigal":
-            program, status = "prodigal", run_prodigal(a, log)
-        else:
-            cmd = command(a, kind)
-            extra = a.vaskel_v_args if kind == "viral" else a.vaskel_args
-            program = (("vaskel_v " if kind == "viral" else "vaskel ") + extra).strip()
-            log.write("$ " + " ".join(shlex.quote(c) for c in cmd) + "\n")
-            log.flush()
-            try:
+    with open(log_path, "w") as log:
+        job = os.environ.get("SLURM_JOB_ID")
+        if job:
+            log.write("%sslurm job %s\n" % (STATUS_LINE, job))
+        try:
+            if tool == "prodigal":
+                status = _prodigal(program, genome, out, log)
+            else:
+                cmd = [program, genome, out["table"], "--gff", out["gff"], "--faa", out["faa"], "--fna", out["fna"],
+                       "--threads", str(threads)] + list(args)
+                log.write("$ " + shlex.join(cmd) + "\n")
+                log.flush()
                 status = subprocess.call(cmd, stdout=log, stderr=subprocess.STDOUT)
-            except OSError as e:
-                log.write("cannot run: %s\n" % e)
-                status = 127
-    seconds = time.monotonic() - started
-    for path in (a.out, a.gff, a.faa, a.fna):
-        if not os.path.exists(path):
-            open(path, "w").close()
-    with open(a.status, "w") as f:
-        f.write("%s\t%d\t%.3f\t%s\n" % ("ok" if status == 0 else "failed", status, seconds, program))
+        except OSError as e:
+            log.write("cannot run %s: %s\n" % (program, e))
+            status = 127
+        seconds = time.monotonic() - started
+        state = "ok" if status == 0 else "failed (signal %d)" % -status if status < 0 else "failed (exit %d)" % status
+        log.write("%s%s\t%.3f\n" % (STATUS_LINE, state, seconds))
+    if status < 0:
+        raise GenomeKilled("%s: %s was killed by signal %d" % (genome, label, -status))
+    if status != 0:
+        for path in out.values():
+            open(path, "a").close()
+    with open(status_path, "w") as f:
+        f.write("%s\t%.3f\t%s\n" % (state, seconds, label))
+
+
+def main():
+    p = argparse.ArgumentParser(description="Annotate one genome of the workflow.")
+    for name in ("genome", "kind", "program", "label", "gff", "faa", "fna", "table", "log", "status"):
+        p.add_argument("--" + name, required=True)
+    p.add_argument("--args", default="", help="the program's arguments, as on a command line")
+    p.add_argument("--threads", type=int, default=1)
+    p.add_argument("--tool", default="vaskel")
+    a = p.parse_args()
+    out = {"gff": a.gff, "faa": a.faa, "fna": a.fna, "table": a.table}
+    try:
+        run_genome(a.genome, a.kind, a.program, shlex.split(a.args), a.label, a.threads, out, a.log, a.status,
+                   a.tool)
+    except GenomeKilled as e:
+        sys.exit(str(e))
 
 
 if __name__ == "__main__":
