@@ -59,7 +59,8 @@ struct GeneSetRules {
 // the set of greatest total score (plus the pairs' terms) in which every
 // neighbouring pair obeys the rules. Deterministic: among sets of equal score
 // the one whose genes come first in order of their last base (ties: lower
-// index) wins, so the result does not depend on the input order beyond the index.
+// index) wins, so the result does not depend on the input order beyond the
+// index. Empty when no candidate scores above rules.minScore.
 std::vector<std::size_t> BestGeneSet(const std::vector<GeneChoice>& candidates, const GeneSetRules& rules);
 
 // Which groups are genes, then which choice each takes: the groups (ORFs,

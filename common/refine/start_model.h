@@ -46,7 +46,8 @@ MotifRatios RatiosOfMotif(const MotifModel& motif);
 // any other letter is no base), width 1 to MAX_MOTIF_WIDTH. Deterministic:
 // the same windows give the same model. Given a motif of the same shape
 // (`from`, learnt from windows much like these), the search starts from it
-// alone instead of from the most enriched words.
+// alone instead of from the most enriched words. Without windows, or without
+// a word that fits them, a model without motif rows (pwm empty, share 0).
 MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, int minSpacer = 3,
                      int maxSpacer = 15, int threads = 1, const MotifModel* from = nullptr);
 
@@ -54,7 +55,7 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width = 6, i
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream);
 double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::string_view upstream);
 
-// The motif's most likely bases, e.g. "aggagg".
+// The motif's most likely bases, e.g. "aggagg"; "" for a model without motif rows.
 std::string MotifConsensus(const MotifModel& motif);
 
 // A start site: its codon and the bases around it.

@@ -37,7 +37,7 @@ struct StrandOrf {
 };
 
 // The longest ORFs of at least minLength bases of both strands (forward only
-// with singleStrand), forward strand first.
+// with singleStrand), forward strand first; empty when there is none.
 std::vector<StrandOrf> RecordOrfs(const RecordStrands& strands, const CodonSet& codons,
                                   std::uint64_t minLength, bool openEnds, bool singleStrand);
 
