@@ -231,7 +231,7 @@ bool RefineApplies(Run& run, const Genome& genome) {
     if (genome.watson.size() >= REFINE_MIN_BASES) return true;
     run.Note(Format("Note: --refine needs a genome of at least %llu bp to learn its models from;",
                     (unsigned long long)REFINE_MIN_BASES));
-    run.Note("      this one is smaller, so the genes are found by the default stages.");
+    run.Note("      this one is smaller, so its genes are found as by --meta, with the shipped models.");
     return false;
 }
 
@@ -325,11 +325,36 @@ FinderResult FindGenes(const Genome& genome, const VaskelSettings& settings, con
     } else if (settings.extras.refine && refineModels) {
         result.refined = true;
         PredictedGenes(run, genome, settings, refineModels->front());
-    } else if (settings.extras.refine && RefineApplies(run, genome)) {
+    } else if (settings.extras.refine) {
         result.refined = true;
-        RefinedGenes(run, genome, settings);
-    } else {
+        if (RefineApplies(run, genome)) {
+            RefinedGenes(run, genome, settings);
+        } else {
+            result.meta = true;
+            MetaRoad(run, genome, settings, ShippedRefineModels());
+        }
+    } else if (savedModel || genome.watson.size() >= REFINE_MIN_BASES) {
         DefaultGenes(run, genome, settings, savedModel, dataDir);
+    } else {
+        // A genome too short to train on: the default stages as they are where
+        // they find genes; where they fail, --meta's genes if it finds any
+        // (the failed stages' lines dropped), else the default's failure.
+        FinderResult trained;
+        Run trial{trained, {}};
+        if (!DefaultGenes(trial, genome, settings, nullptr, dataDir) && trained.status != FinderStatus::NoDataFile) {
+            Run meta{result, {}};
+            meta.Note(Format("Note: the genome is too short (under %llu bp) for the default stages to learn its "
+                             "genes;", (unsigned long long)REFINE_MIN_BASES));
+            meta.Note("      they are found as by --meta, with the shipped models.");
+            result.refined = result.meta = true;
+            MetaRoad(meta, genome, settings, ShippedRefineModels());
+            if (!result.genes.empty()) {
+                run.Report();
+                return result;
+            }
+        }
+        result = std::move(trained);
+        run.Report();
     }
     return result;
 }

@@ -95,6 +95,10 @@ bool OutputsApart(const std::string& inputFile, const char* what, const std::str
 // written (after the error line).
 bool SaveModel(const FinderResult& found, const VaskelSettings& settings) {
     if (settings.extras.saveModelFile.empty()) return true;
+    if (found.meta) {
+        PrintError("ERROR!!! The genes came from the shipped models: the genome taught no model to save.");
+        return false;
+    }
     const std::string error = found.refined ? WriteRefineModelFile(settings.extras.saveModelFile, found.refineModel)
                                             : WriteModelFile(settings.extras.saveModelFile, found.model);
     if (!error.empty()) PrintError(error);

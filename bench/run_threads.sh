@@ -68,11 +68,14 @@ pair() {
     "$(median <ratios)" "$(range <ratios)"
 }
 
-# same NAME FILE...: every thread count's GFF3 equals the first
+# same NAME FILE...: every thread count's GFF3 equals the first (but for the
+# comment that names the command line, --threads N with it)
 same() {
   local name=$1 first=$2
   shift 2
-  for f in "$@"; do cmp -s "$first" "$f" || echo "WARNING: $name: $f differs from $first"; done
+  for f in "$@"; do
+    cmp -s <(grep -v '^# vaskel' "$first") <(grep -v '^# vaskel' "$f") || echo "WARNING: $name: $f differs from $first"
+  done
 }
 
 header() {

@@ -213,10 +213,13 @@ public:
         if (!error.empty()) throw py::value_error(error);
         if (result.status != FinderStatus::Ok) Raise(result);
         if (mode_ == Mode::Refine) {
-            // A genome too small for --refine got the default stages: no refined model to keep.
-            if (!result.refined) throw std::runtime_error(REFINE_TOO_SMALL);
+            // A genome too small for --refine got --meta's genes: no refined model to keep.
+            if (!result.refined || result.meta) throw std::runtime_error(REFINE_TOO_SMALL);
             refineModels_ = std::make_shared<std::vector<RefineModel>>(1, std::move(result.refineModel));
         } else {
+            // The default stages found no gene and --meta's stood in: nothing learnt.
+            if (result.meta)
+                throw std::runtime_error("the default stages learnt no model from a genome this short; use mode='meta'");
             model_ = std::make_shared<VaskelModel>(std::move(result.model));
         }
     }

@@ -40,6 +40,7 @@ def reference(records, tables, genome):
     for name, path in tables.items():
         contigs = sorted(by_genome.get(name, []))
         firsts = [c[0] for c in contigs]
+        longest = max((c[1] - c[0] + 1 for c in contigs), default=0)
         with open(path) as f:
             for line in f:
                 if line.startswith("#") or not line.strip():
@@ -49,7 +50,7 @@ def reference(records, tables, genome):
                 # Every contig that begins at or before the gene may hold it (contigs overlap).
                 for i in range(bisect.bisect_right(firsts, a) - 1, -1, -1):
                     first, last, k = contigs[i]
-                    if first < a - 6000:
+                    if first < a - longest:
                         break
                     if first <= a and b <= last:
                         rows.append((k * SPACING + a - first + 1, k * SPACING + b - first + 1, strand))

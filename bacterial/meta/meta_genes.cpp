@@ -1,5 +1,6 @@
 #include "bacterial/meta/meta_genes.h"
 
+#include <cmath>
 #include <map>
 #include <string_view>
 
@@ -36,9 +37,16 @@ MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, co
     ParallelFor(records, 1, records == 1 ? 1 : settings.extras.threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k) {
             const Genome g = RecordGenome(genome, k);
-            const std::size_t m = ChooseModel(models, g.gc, CodingFits(g, models, own));
+            std::vector<double> fits = CodingFits(g, models, own);
+            const std::size_t m = ChooseModel(models, g.gc, fits);
             out.chosen[k] = m;
-            RefineResult result = PredictRefinedGenes(g, own, models[m]);
+            // The runner-up beside it, in equal shares: a record of a genome
+            // unlike any shipped one is read by the two models nearest to it.
+            std::vector<const RefineModel*> others;
+            fits[m] = -HUGE_VAL;
+            if (const std::size_t r = ChooseModel(models, g.gc, fits); r != m && fits[r] != -HUGE_VAL)
+                others.push_back(&models[r]);
+            RefineResult result = PredictRefinedGenes(g, own, models[m], others);
             for (GeneRecord& gene : result.genes) {
                 gene.start += genome.records[k].offset;
                 gene.end += genome.records[k].offset;

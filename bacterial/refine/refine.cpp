@@ -936,7 +936,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     return result;
 }
 
-RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model) {
+RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model,
+                                 const std::vector<const RefineModel*>& others) {
     RefineResult result;
     CodingModel coding;
     coding.weight = model.codingWeight;
@@ -949,6 +950,27 @@ RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& set
     }
     SetPairSums(genome, candidates, model.bodyPairs, orfs, settings.extras.threads);
     SetCodingOdds(genome, candidates, model.calibration, orfs);
+    if (!others.empty()) {
+        // The odds of the models in equal shares: each ORF as likely coding as
+        // the mean of their odds ratios says. The start terms stay the model's.
+        std::vector<std::vector<double>> odds(orfs.size(), std::vector<double>(1, 0.0));
+        for (std::size_t i = 0; i < orfs.size(); ++i) odds[i][0] = orfs[i].codingLogOdds;
+        for (const RefineModel* other : others) {
+            CodingModel c;
+            c.weight = other->codingWeight;
+            c.constant = other->codingConstant;
+            std::vector<OrfStarts> more = ScoredOrfs(genome, candidates, settings, c);
+            SetPairSums(genome, candidates, other->bodyPairs, more, settings.extras.threads);
+            SetCodingOdds(genome, candidates, other->calibration, more);
+            for (std::size_t i = 0; i < orfs.size(); ++i) odds[i].push_back(more[i].codingLogOdds);
+        }
+        for (std::size_t i = 0; i < orfs.size(); ++i) {
+            const double top = *std::max_element(odds[i].begin(), odds[i].end());
+            double sum = 0.0;
+            for (const double o : odds[i]) sum += std::exp(o - top);
+            orfs[i].codingLogOdds = top + std::log(sum / double(odds[i].size()));
+        }
+    }
     const std::vector<Segment> segments = Segments(genome);
     Scoring sc{genome, segments, candidates, Hopeful(orfs), settings.extras.threads, model.geneLengths};
     result.genes = LastGeneSet(sc, model.headPairs, model.starts, orfs, &model.startEvidence, nullptr);

@@ -41,6 +41,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
 // shipped), no training: the last gene set of RefineGenes under the model's
 // coding, calibration, codon pairs, start model and start evidence, so that a
 // genome predicted with its own model gets the genes its training run found.
-RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model);
+// With others, each ORF's coding odds are those of the mean of the odds
+// ratios of model and others, in equal shares (the start terms stay model's).
+RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model,
+                                 const std::vector<const RefineModel*>& others = {});
 
 }  // namespace vaskel::bacterial

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #if defined(__unix__)
 #include <pthread.h>
 #endif
-#include <thread>
-#include <vector>
+#if defined(__linux__)
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace vaskel::inline util {
 
@@ -36,17 +41,24 @@ inline void Pause() {
 #endif
 }
 
-// Waits until value no longer holds seen: polls SPIN times, then sleeps.
-template <class T>
-T AwaitChange(const std::atomic<T>& value, T seen) {
-    for (int i = 0; i < SPIN; ++i) {
-        const T now = value.load(std::memory_order_acquire);
-        if (now != seen) return now;
-        Pause();
-    }
-    T now;
-    while ((now = value.load(std::memory_order_acquire)) == seen) value.wait(seen, std::memory_order_acquire);
-    return now;
+// Sleeps while value holds seen (or returns at once when it no longer does),
+// and wakes every sleeper on value. On Linux straight to the kernel: the
+// library's waiting yields the processor in between, which on a busy machine
+// hands it to other programs for whole time slices.
+void Sleep(std::atomic<std::uint32_t>& value, std::uint32_t seen) {
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&value), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+#else
+    value.wait(seen, std::memory_order_seq_cst);
+#endif
+}
+
+void WakeAll(std::atomic<std::uint32_t>& value) {
+#if defined(__linux__)
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&value), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+#else
+    value.notify_all();
+#endif
 }
 
 // True on the pool's threads and on a caller inside a region: a ParallelFor
@@ -62,10 +74,16 @@ void RunChunk(std::size_t c, std::size_t count, std::size_t chunkSize,
 // The threads that help callers of ParallelFor. They are started when first
 // needed, kept for the whole run and sleep between regions; one region at a
 // time uses them (a second caller at the same moment runs on its own).
+//
+// A region opens with the number of helpers it may take; a helper joins it
+// only while it is open, takes chunks until none is left, and leaves. The
+// caller takes chunks too, then closes the region and waits only for the
+// helpers that joined: a helper the system has not yet given a processor to
+// (the rule on a busy machine) holds nothing up.
 class Pool {
 public:
-    // Runs the region on the caller and threads - 1 helpers; false if another
-    // caller holds the pool.
+    // Runs the region on the caller and up to threads - 1 helpers; false if
+    // another caller holds the pool.
     bool Run(std::size_t count, std::size_t chunkSize, std::size_t chunks, int threads,
              const std::function<void(std::size_t, std::size_t)>& body) {
         std::unique_lock<std::mutex> lock(busy_, std::try_to_lock);
@@ -85,30 +103,37 @@ public:
         chunks_ = chunks;
         error_ = nullptr;
         next_.store(0, std::memory_order_relaxed);
-        remaining_.store(helpers, std::memory_order_relaxed);
-        Publish(helpers);
+        state_.store(helpers << HELPER_SHIFT, std::memory_order_release);  // open, none joined
+        sequence_ += 1;
+        region_.store(sequence_, std::memory_order_seq_cst);
+        if (sleepers_.load(std::memory_order_seq_cst) > 0) WakeAll(region_);
 
         insideRegion = true;
         TakeChunks();
         insideRegion = false;
-        for (unsigned left = remaining_.load(std::memory_order_acquire); left != 0;)
-            left = AwaitChange(remaining_, left);
+        // Closed: no helper joins from here on; those in it finish their chunks.
+        std::uint32_t s = state_.fetch_or(CLOSED, std::memory_order_acq_rel) | CLOSED;
+        for (int i = 0; (s & JOINED_MASK) != 0; ++i) {
+            if (i < SPIN) {
+                Pause();
+            } else {
+                callerAsleep_.store(1, std::memory_order_seq_cst);
+                if ((state_.load(std::memory_order_seq_cst) & JOINED_MASK) != 0) Sleep(state_, s);
+                callerAsleep_.store(0, std::memory_order_relaxed);
+            }
+            s = state_.load(std::memory_order_acquire);
+        }
         body_ = nullptr;
         if (error_) std::rethrow_exception(error_);
         return true;
     }
 
 private:
-    // A region's word: a sequence number above HELPER_BITS bits of its helper
-    // count, so that a thread reads both at once.
-    static constexpr unsigned HELPER_BITS = 10;
-    static constexpr std::uint32_t HELPER_MASK = (1u << HELPER_BITS) - 1;
-
-    void Publish(unsigned helpers) {
-        sequence_ += 1u << HELPER_BITS;
-        region_.store(sequence_ | helpers, std::memory_order_release);
-        region_.notify_all();
-    }
+    // state_: the closed flag, the region's helper count, the helpers in it.
+    static constexpr std::uint32_t CLOSED = 1u << 31;
+    static constexpr unsigned HELPER_SHIFT = 20;
+    static constexpr std::uint32_t HELPER_MASK = (1u << 10) - 1;
+    static constexpr std::uint32_t JOINED_MASK = (1u << HELPER_SHIFT) - 1;
 
     void TakeChunks() {
         for (std::size_t c; (c = next_.fetch_add(1, std::memory_order_relaxed)) < chunks_;) {
@@ -122,6 +147,37 @@ private:
         }
     }
 
+    // Joins the open region if it has room for helper index; false if not.
+    bool Join(unsigned index) {
+        std::uint32_t s = state_.load(std::memory_order_acquire);
+        while (!(s & CLOSED) && index < ((s >> HELPER_SHIFT) & HELPER_MASK))
+            if (state_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+                return true;
+        return false;
+    }
+
+    void Leave() {
+        const std::uint32_t s = state_.fetch_sub(1, std::memory_order_seq_cst) - 1;
+        if ((s & CLOSED) && (s & JOINED_MASK) == 0 && callerAsleep_.load(std::memory_order_seq_cst))
+            WakeAll(state_);
+    }
+
+    // The next region's number once it differs from seen: polls, then sleeps.
+    std::uint32_t AwaitRegion(std::uint32_t seen) {
+        for (int i = 0; i < SPIN; ++i) {
+            const std::uint32_t now = region_.load(std::memory_order_acquire);
+            if (now != seen) return now;
+            Pause();
+        }
+        for (;;) {
+            sleepers_.fetch_add(1, std::memory_order_seq_cst);
+            if (region_.load(std::memory_order_seq_cst) == seen) Sleep(region_, seen);
+            sleepers_.fetch_sub(1, std::memory_order_relaxed);
+            const std::uint32_t now = region_.load(std::memory_order_acquire);
+            if (now != seen) return now;
+        }
+    }
+
     [[noreturn]] void Work(unsigned index) {
 #if defined(__linux__)
         pthread_setname_np(pthread_self(), "vaskel-worker");  // as top and profilers show it
@@ -129,16 +185,16 @@ private:
         insideRegion = true;
         std::uint32_t seen = 0;
         for (;;) {
-            seen = AwaitChange(region_, seen);
-            if (index >= (seen & HELPER_MASK)) continue;
+            seen = AwaitRegion(seen);
+            if (!Join(index)) continue;
             TakeChunks();
-            if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1) remaining_.notify_one();
+            Leave();
         }
     }
 
     std::mutex busy_;
     unsigned started_ = 0;  // helper threads, numbered from 0
-    // The region on hand, written by its caller before it publishes the region.
+    // The region on hand, written by its caller before it opens the region.
     const std::function<void(std::size_t, std::size_t)>* body_ = nullptr;
     std::size_t count_ = 0, chunkSize_ = 1, chunks_ = 0;
     std::uint32_t sequence_ = 0;
@@ -146,8 +202,10 @@ private:
     std::mutex errorGuard_;
     // Each on its own cache line: the chunk counter is hit by every thread.
     alignas(64) std::atomic<std::size_t> next_{0};
-    alignas(64) std::atomic<std::uint32_t> region_{0};
-    alignas(64) std::atomic<std::uint32_t> remaining_{0};
+    alignas(64) std::atomic<std::uint32_t> region_{0};  // the latest region's number
+    std::atomic<int> sleepers_{0};                       // helpers asleep on region_
+    alignas(64) std::atomic<std::uint32_t> state_{CLOSED};
+    std::atomic<int> callerAsleep_{0};
 };
 
 // The pool lives as long as the process and is never taken down: its

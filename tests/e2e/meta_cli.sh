@@ -62,6 +62,29 @@ run tiny tiny.fna tiny.txt --meta --gff tiny.gff
 grep -q "^Note: no record holds a gene" tiny.stdout || fail "a file without genes: no note"
 grep -c $'\tCDS\t' tiny.gff | grep -qx 0 || fail "a file without genes: genes"
 
+# A genome too short to train on: where the default stages fail (a 3 kb
+# contig), --meta's genes with a note; where they find genes (60 kb), theirs.
+piece() {
+    python3 - "$genome" "$1" "$2" <<'PY'
+import sys
+seq = "".join(l.strip() for l in open(sys.argv[1]) if not l.startswith(">"))
+print(">piece")
+print(seq[int(sys.argv[2]):int(sys.argv[2]) + int(sys.argv[3])])
+PY
+}
+piece 200000 3000 >short.fna
+run short short.fna short.txt --gff short.gff
+grep -q "^Note: the genome is too short (under 100000 bp) for the default stages" short.stdout ||
+    fail "a 3 kb contig: no note"
+grep -q "Fail to recognize" short.stdout short.stderr && fail "a 3 kb contig: the default's failure"
+run shortmeta short.fna shortmeta.txt --meta --gff shortmeta.gff
+[ -s short.gff ] && same_gff "a 3 kb contig: the genes of --meta" short.gff shortmeta.gff
+[ "$(cds short.gff | wc -l)" -gt 0 ] || fail "a 3 kb contig: no gene"
+piece 100000 60000 >sixty.fna
+run sixty sixty.fna sixty.txt
+grep -q "too short" sixty.stdout && fail "a 60 kb genome the default stages read: the note of --meta"
+grep -q "Z_Index" sixty.txt || fail "a 60 kb genome the default stages read: not their table"
+
 # --refine --save-model, then --refine --model: the genes of the training run, no training.
 run train "$genome" train.txt --refine --gff train.gff --save-model ctra.refine
 head -3 ctra.refine | tr '\n' ' ' | grep -qx 'vaskel-refine-models format 1 models 1 ' || fail "the --refine model's first lines"

@@ -73,7 +73,7 @@ grep -q 'partial=10\|partial=01\|partial=11' closed_012.gff && fail "--refine wi
     --fna code4.fna >stdout 2>stderr </dev/null || { fail "--refine --code 4"; cat stderr; }
 $CHECK "$EXAMPLES/ctra_duw3.fna" code4.gff code4.faa code4.fna --code 4 >check.txt || { fail "--refine --code 4"; cat check.txt; }
 
-# --- a plasmid-sized genome: the default stages, with a note that says so
+# --- a plasmid-sized genome: --meta's genes, with a note that says so
 python3 - "$EXAMPLES/ctra_duw3.fna" <<'PY' >small.fna
 import sys
 seq = "".join(l.strip() for l in open(sys.argv[1]) if not l.startswith(">"))
@@ -82,10 +82,11 @@ print(seq[100000:160000])
 PY
 "$VASKEL" small.fna small.txt --refine --gff small.gff >stdout 2>stderr </dev/null ||
     { fail "--refine on 60 kb"; cat stderr; }
-grep -q 'this one is smaller, so the genes are found by the default stages' stdout ||
+grep -q 'this one is smaller, so its genes are found as by --meta, with the shipped models' stdout ||
     fail "--refine on 60 kb: no note"
-"$VASKEL" small.fna small_default.txt --gff small_default.gff >/dev/null 2>&1
-cmp -s <(genes small.gff) <(genes small_default.gff) || fail "--refine on 60 kb: not the default genes"
+"$VASKEL" small.fna small_meta.txt --meta --gff small_meta.gff >/dev/null 2>&1
+cmp -s <(genes small.gff) <(genes small_meta.gff) || fail "--refine on 60 kb: not the genes of --meta"
+[ "$(genes small.gff | wc -l)" -gt 30 ] || fail "--refine on 60 kb: too few genes"
 
 [ $failures = 0 ] && echo "refine_cli: all checks passed"
 exit $((failures > 0))

@@ -88,6 +88,7 @@ fi
 if ls "$SHARED"/phage_*.fna >/dev/null 2>&1; then
     cat "$SHARED"/phage_*.fna >"$work/virome.fna"
     same virome_refine "$VASKEL_V" "$work/virome.fna" --refine
+    if "$VASKEL" --help 2>&1 | grep -q -- '--meta'; then same virome_meta "$VASKEL" "$work/virome.fna" --meta; fi
 else
     skipped=1
 fi

@@ -6,8 +6,8 @@
 # programs in its build/, one without (the programs on PATH only). Checked: the
 # exit status and summary of a failed genome, the retry after the fix, reruns
 # when arguments, mode or program change, the sample sheet's refusals, two
-# files of one name, missing programs, a killed program, and that nothing is
-# written beside the workflow.
+# files of one name, missing programs, a failing and a killed program mended
+# in place, and that nothing is written beside the workflow.
 # usage: workflow_cli.sh VASKEL VASKEL_V E2E_DIR SHARED_DATA_DIR
 set -u
 VASKEL=$(realpath "$1")
@@ -161,26 +161,30 @@ grep -qF "$work/twins/a.fna and $work/twins/a.fna.gz both give the sample name '
     || fail "two files of one name are both named: $(grep -i error run11.log | head -n 3)"
 [ -e out_twins ] && fail "two files of one name: output written"
 
-# 6. A killed program: the others finish, the summary says how it ended, status 1.
-cat >bin/killed <<EOF
-#!/usr/bin/env bash
-case \$(basename "\$1") in victim.*) kill -9 \$\$ ;; esac
-exec "$VASKEL_V" "\$@"
-EOF
-chmod +x bin/killed
+# 6. A program that fails or is killed, then mended in place (same path, same
+# arguments): the others finish, the summary says how each ended, status 1;
+# the next run annotates exactly the two again.
+flaky() {  # BODY: the stand-in for vaskel_v
+    printf '#!/usr/bin/env bash\n%s\nexec "%s" "$@"\n' "$1" "$VASKEL_V" >bin/flaky
+    chmod +x bin/flaky
+}
+flaky 'case $(basename "$1") in victim.*) kill -9 $$ ;; failing.*) exit 3 ;; esac'
 mkdir kill
-cp genomes/lambda.fna kill/victim.fna
-cp genomes/lambda.fna kill/lambda.fna
-wf run12.log built --keep-going --config genomes=kill out=out_kill vaskel_v="$work/bin/killed" \
+for name in victim failing lambda; do cp genomes/lambda.fna kill/$name.fna; done
+wf run12.log built --keep-going --config genomes=kill out=out_kill vaskel_v="$work/bin/flaky" \
     && fail "a killed program: status 0"
 [ "$(field victim 8 out_kill)" = "failed (signal 9)" ] || fail "victim: killed by signal 9: $(row victim out_kill)"
+[ "$(field failing 8 out_kill)" = "failed (exit 3)" ] || fail "failing: exit 3: $(row failing out_kill)"
 [ "$(field lambda 8 out_kill)" = ok ] || fail "lambda annotated beside the killed genome"
+flaky ''
+wf run13.log built --config genomes=kill out=out_kill vaskel_v="$work/bin/flaky" || fail "the mended program"
+[ "$(annotated run13.log)" = "failing|victim|" ] || fail "the failed genomes again, only: $(annotated run13.log)"
 
 # 7. The repository's own copy, run from a working folder, writes nothing into the repository.
 had_cache=$([ -e "$REPO/workflow/scripts/__pycache__" ] && echo yes)
 had_state=$([ -e "$REPO/.snakemake" ] && echo yes)
 snakemake -s "$REPO/workflow/Snakefile" --cores 2 --config genomes=kill out=out_repo vaskel="$VASKEL" vaskel_v="$VASKEL_V" \
-    >run13.log 2>&1 || fail "the repository's workflow: $(tail -n 5 run13.log)"
+    >run14.log 2>&1 || fail "the repository's workflow: $(tail -n 5 run14.log)"
 [ -z "$had_cache" ] && [ -e "$REPO/workflow/scripts/__pycache__" ] && fail "__pycache__ written into the repository"
 [ -z "$had_state" ] && [ -e "$REPO/.snakemake" ] && fail ".snakemake written into the repository"
 
