@@ -14,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-
 #include <memory>
 #include <optional>
 #include <string>

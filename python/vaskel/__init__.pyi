@@ -64,7 +64,7 @@ class GeneFinder:
     """vaskel's gene finder for bacterial and archaeal sequences.
 
     mode='default' is the program's default method, mode='refine' its
-    --refine (a sequence under 100 kb gets the default stages, as in the
+    --refine (a sequence under 100 kb gets --meta's genes, as in the
     program), mode='meta' its --meta (each record read with the shipped
     model that fits it best, nothing learnt from it: contigs, plasmids).
     code is the NCBI translation table (--code), threads the program's
@@ -90,7 +90,8 @@ class GeneFinder:
         the records' names (record_1, ... by default), which name a saved
         --refine model. Releases the GIL. ValueError for a protein or an
         empty sequence and in mode='meta', RuntimeError when no model can be
-        trained (under mode='refine' also for a genome under 100 kb)."""
+        trained (a genome under 100 kb in mode='refine', one the default
+        stages cannot learn from in mode='default')."""
     def find_genes(self, sequence: Sequence) -> Genes:
         """The genes of one record. An untrained finder trains on the record
         itself, as the program does on a file of it (mode='meta' reads it
