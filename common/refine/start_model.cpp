@@ -263,11 +263,6 @@ int CodonClass(std::string_view codon) {
     return 3;
 }
 
-// log((a + 1) / (totalA + classes)) - log((b + 1) / (totalB + classes)).
-double LogRatio(double a, double totalA, double b, double totalB, int classes) {
-    return std::log((a + 1) / (totalA + classes)) - std::log((b + 1) / (totalB + classes));
-}
-
 // Base at distance d (1: nearest) before the codon, -1 when none.
 int UpstreamBase(std::string_view upstream, int d) {
     const int n = int(upstream.size());
@@ -302,8 +297,7 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
     const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt);
     const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt);
     std::vector<std::array<double, 4>> rows(positions);
-    for (int p = 0; p < positions; ++p)
-        for (int b = 0; b < 4; ++b) rows[p][b] = LogRatio(t[p].base[b], t[p].total, o[p].base[b], o[p].total, 4);
+    for (int p = 0; p < positions; ++p) rows[p] = BaseLogRatios(t[p].base, t[p].total, o[p].base, o[p].total);
     return rows;
 }
 
@@ -351,6 +345,33 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
     if (best.pwm.empty()) return shape;
     Converge(best, motifWindows);
     return best;
+}
+
+double UsageLogRatio(double a, double totalA, double b, double totalB, int classes) {
+    return std::log((a + 1) / (totalA + classes)) - std::log((b + 1) / (totalB + classes));
+}
+
+std::array<double, 4> BaseLogRatios(const std::array<double, 4>& chosen, double chosenTotal,
+                                    const std::array<double, 4>& other, double otherTotal) {
+    std::array<double, 4> ratios{};
+    for (int b = 0; b < 4; ++b) ratios[b] = UsageLogRatio(chosen[b], chosenTotal, other[b], otherTotal, 4);
+    return ratios;
+}
+
+std::array<double, 4> BaseLogRatiosTowards(const std::array<double, 4>& chosen, const std::array<double, 4>& other,
+                                           double pseudocount) {
+    double chosenTotal = 0.0, otherTotal = 0.0;
+    for (int b = 0; b < 4; ++b) {
+        chosenTotal += chosen[b];
+        otherTotal += other[b] + 1.0;
+    }
+    std::array<double, 4> ratios{};
+    for (int b = 0; b < 4; ++b) {
+        const double share = (other[b] + 1.0) / otherTotal;
+        const double chosenShare = (chosen[b] + pseudocount * share) / (chosenTotal + pseudocount);
+        ratios[b] = std::log(chosenShare / share);
+    }
+    return ratios;
 }
 
 MotifRatios RatiosOfMotif(const MotifModel& motif) { return RatiosOf(motif); }
@@ -407,9 +428,9 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     }
     const double nt = double(trueSites.size()), no = double(otherSites.size());
     for (int b = 0; b < MOTIF_SCORE_BINS; ++b)
-        model.motifBins[b] = LogRatio(binTrue[b], nt, binOther[b], no, MOTIF_SCORE_BINS);
+        model.motifBins[b] = UsageLogRatio(binTrue[b], nt, binOther[b], no, MOTIF_SCORE_BINS);
     for (int c = 0; c < 4; ++c)
-        model.codon[c] = LogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
+        model.codon[c] = UsageLogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
                                          [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); });
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
@@ -432,7 +453,7 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
     for (const auto& s : before) b[CodonClass(s.codon)] += 1;
     for (const auto& s : after) a[CodonClass(s.codon)] += 1;
     for (int c = 0; c < 4; ++c)
-        model.passedCodon[c] = LogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
+        model.passedCodon[c] = UsageLogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
 }
 
 double PassedScore(const StartModel& model, const StartSite& site) { return PassedScore(model, ViewOf(site)); }

@@ -1,7 +1,6 @@
 #include "viral/refine/phage_start_context.h"
 
-#include <cmath>
-
+#include "refine/start_model.h"
 #include "seq/strands.h"
 
 namespace vaskel::viral {
@@ -25,18 +24,8 @@ void CountStartContext(std::string_view strand, std::size_t begin, double weight
 
 StartContextModel BuildStartContextModel(const StartContextCounts& counts) {
     StartContextModel model;
-    for (int i = 0; i < CONTEXT_PLACES; ++i) {
-        double chosenTotal = 0.0, candidateTotal = 0.0;
-        for (int b = 0; b < 4; ++b) {
-            chosenTotal += counts.chosen[i][b];
-            candidateTotal += counts.candidate[i][b] + 1.0;
-        }
-        for (int b = 0; b < 4; ++b) {
-            const double candidate = (counts.candidate[i][b] + 1.0) / candidateTotal;
-            const double chosen = (counts.chosen[i][b] + CONTEXT_PSEUDOCOUNT * candidate) / (chosenTotal + CONTEXT_PSEUDOCOUNT);
-            model.logRatio[i][b] = std::log(chosen / candidate);
-        }
-    }
+    for (int i = 0; i < CONTEXT_PLACES; ++i)
+        model.logRatio[i] = BaseLogRatiosTowards(counts.chosen[i], counts.candidate[i], CONTEXT_PSEUDOCOUNT);
     return model;
 }
 

@@ -28,7 +28,8 @@ struct StartContextCounts {
 void CountStartContext(std::string_view strand, std::size_t begin, double weight,
                        std::array<std::array<double, 4>, CONTEXT_PLACES>& counts);
 
-// Natural log ratio of each position's base chance at chosen starts to that at candidate starts.
+// Natural log ratio of each position's base chance at chosen starts to that at candidate
+// starts (the shared kit's BaseLogRatiosTowards, CONTEXT_PSEUDOCOUNT observations).
 struct StartContextModel {
     std::array<std::array<double, 4>, CONTEXT_PLACES> logRatio{};
 };

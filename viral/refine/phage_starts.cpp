@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "refine/start_model.h"
 #include "seq/strands.h"
 
 namespace vaskel::viral {
@@ -203,14 +204,10 @@ std::string PhageMotifConsensus(const PhageMotif& motif) {
 
 std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
                                            const std::array<double, 3>& candidates) {
-    double chosenTotal = 3, candidateTotal = 3;
-    for (int k = 0; k < 3; ++k) {
-        chosenTotal += chosen[k];
-        candidateTotal += candidates[k];
-    }
+    const double chosenTotal = chosen[0] + chosen[1] + chosen[2];
+    const double candidateTotal = candidates[0] + candidates[1] + candidates[2];
     std::array<double, START_KINDS> scores{};
-    for (int k = 0; k < 3; ++k)
-        scores[k] = std::log(((chosen[k] + 1) / chosenTotal) / ((candidates[k] + 1) / candidateTotal));
+    for (int k = 0; k < 3; ++k) scores[k] = UsageLogRatio(chosen[k], chosenTotal, candidates[k], candidateTotal, 3);
     return scores;
 }
 

@@ -57,7 +57,7 @@ struct PhageStartModel {
 
 // Log ratios of the start-codon usage of the chosen starts against all the
 // candidate start codons of their ORFs (counts of Atg, Gtg, Ttg), with one
-// pseudo-count each; Edge gets 0.
+// pseudo-count each (the shared kit's UsageLogRatio); Edge gets 0.
 std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
                                            const std::array<double, 3>& candidates);
 
