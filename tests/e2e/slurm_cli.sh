@@ -7,8 +7,8 @@
 # exit) beside one that the retry with twice the time limit saves.
 # usage: slurm_cli.sh VASKEL VASKEL_V E2E_DIR SHARED_DATA_DIR
 set -u
-VASKEL=$1
-VASKEL_V=$2
+VASKEL=$(realpath "$1")
+VASKEL_V=$(realpath "$2")
 E2E=$(cd "$3" && pwd)
 REPO=$(cd "$E2E/../.." && pwd)
 skip() { echo "SLURM test skipped: $*"; exit 77; }
