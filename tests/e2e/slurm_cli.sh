@@ -34,9 +34,10 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 # Two outputs hold the same genes: equal but for the GFF3 line that records the command.
 same() { [ -f "$1" ] && [ -f "$2" ] && cmp -s <(grep -v '^# .*command line:' "$1") <(grep -v '^# .*command line:' "$2"); }
 
-# The commands as the README gives them.
+# The commands as the README gives them (or the page of docs/ that its workflow section moved to).
 readme_command() {  # PATTERN
-    grep -E "^snakemake -s \"\\\$VASKEL_DIR/workflow/Snakefile\" .*$1" "$REPO/README.md" | head -n 1
+    cat "$REPO/README.md" "$REPO"/docs/*.md 2>/dev/null \
+        | grep -E "^snakemake -s \"\\\$VASKEL_DIR/workflow/Snakefile\" .*$1" | head -n 1
 }
 cluster_cmd=$(readme_command "--profile ")
 local_cmd=$(readme_command "--cores [0-9]+ --config genomes=my_genomes out=results$")
