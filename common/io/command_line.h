@@ -1,6 +1,6 @@
 // The order of a command line, as the field's tools take it: options may
 // stand before, between or after the two file names. "--" ends the options;
-// "-" alone is a file name (standard input or output).
+// "-" alone is a file name (standard input or output). Cannot fail.
 #pragma once
 
 #include <string>

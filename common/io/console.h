@@ -1,6 +1,7 @@
 // Console output: every line is written whole and flushed at once. The rule of
 // which stream gets what is set here, once, by the driver; every stage and
 // writer prints through PrintLine (progress) and PrintError (errors).
+// Cannot fail: a line that a stream refuses is lost, unreported.
 #pragma once
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The exit statuses of both programs, in one place: the drivers map what their
-// stages return to these, and no stage returns one.
+// stages return to these, and no stage returns one. Constants only.
 #pragma once
 
 namespace vaskel::inline io {

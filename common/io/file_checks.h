@@ -7,7 +7,7 @@
 // holds for the appended result tables. A file reached through a symbolic
 // link is replaced at the link's target (the link stays); a device or a pipe
 // is written in place. SIGTERM, SIGINT and SIGHUP during a write remove the
-// temporary file before the program ends.
+// temporary file before the program ends. Failure is a FileWrite value.
 #pragma once
 
 #include <string>
@@ -15,7 +15,8 @@
 
 namespace vaskel::inline io {
 
-// True when both paths exist and name the same file (also through links).
+// True when both paths exist and name the same file (also through links);
+// false when either cannot be found.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 // Outcome of a whole-text write.
@@ -28,6 +29,7 @@ FileWrite WriteWholeText(const std::string& name, std::string_view text, bool ap
 
 // The file a path leads to: the path itself, or the final target of the
 // symbolic links it passes through (as a path; the target need not exist).
+// Cannot fail: a link that cannot be read, or the 40th in a row, ends the walk.
 std::string LinkTarget(const std::string& path);
 
 }  // namespace vaskel::io

@@ -1,5 +1,6 @@
 // FASTA files of the predicted genes: nucleotide records, translated protein
 // records, and the fixed-name copies that vaskel keeps in the working directory.
+// Each writer returns false, after its error line, when a file cannot be written.
 #pragma once
 
 #include <string>

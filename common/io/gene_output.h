@@ -1,5 +1,6 @@
 // The outputs that annotation pipelines read, for both programs: GFF3 and
-// FASTA files whose IDs match, with coordinates local to each record.
+// FASTA files whose IDs match, with coordinates local to each record. The
+// builders cannot fail; WriteExtraOutputs returns false after an error line.
 #pragma once
 
 #include <string>
@@ -42,7 +43,7 @@ struct GeneAnnotation {
     double score = 0.0;         // the program's own score
 };
 
-// The annotations of the genes, in their order.
+// The annotations of the genes, in their order (1-based, inclusive, local to each record).
 std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
                                           ScoreKind score);
 

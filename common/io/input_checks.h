@@ -2,6 +2,7 @@
 // is wrong: a file packed in a format the reader does not open (xz, bzip2,
 // zstd), a binary file (NUL bytes), a header line or record name beyond what
 // any FASTA file needs, and a file without sequence (empty, or headers only).
+// Each check returns the error line, or "" when the input passes; none prints.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 // to one file, by name, through a symbolic link or as hard links of one
 // file; at most one output is standard output ("-"). Inputs are checked by
 // the drivers (IsSameFile): an input exists, so links to it are found there.
+// A refused plan comes back as its error line; nothing is printed or created.
 #pragma once
 
 #include <string>
@@ -26,7 +27,8 @@ struct PlannedOutput {
 // the error line, beginning with "ERROR!!! ".
 std::string CheckOutputPlan(const std::vector<PlannedOutput>& outputs);
 
-// The outputs of the long options (--gff, --faa, --fna, --plot, --save-model).
+// Appends the outputs of the long options (--gff, --faa, --fna, --plot,
+// --save-model) that are set. Cannot fail.
 void AddLongOptionOutputs(const ExtraOptions& options, std::vector<PlannedOutput>& outputs);
 
 }  // namespace vaskel::io

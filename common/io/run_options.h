@@ -1,5 +1,6 @@
 // The long options that both programs take after the two file names: output
-// formats, open gene ends, the genetic code, help and version.
+// formats, open gene ends, the genetic code, help and version. A refused
+// option or combination comes back as its message (Refused, or a non-empty string).
 #pragma once
 
 #include <optional>

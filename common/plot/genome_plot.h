@@ -1,6 +1,7 @@
 // One self-contained SVG picture of a genome and its predicted genes: a gene
 // map on both strands, the cumulative curve components and GC skew along the
 // same axis, a summary header and a gene-length histogram.
+// Cannot fail: empty input gives an empty (but well-formed) result.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // The numbers behind the genome picture: downsampled cumulative curves, gene
 // statistics, the gene-length histogram and axis steps.
+// Cannot fail.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // The panels of the genome picture, each drawn into the SVG text at a given height.
+// Cannot fail.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // Text pieces of an SVG document: escaped strings and compact, locale-free numbers.
+// Cannot fail.
 #pragma once
 
 #include <cstdint>

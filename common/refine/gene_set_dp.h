@@ -4,6 +4,7 @@
 // than the limit of how they face, plus the layout terms of neighbouring pairs
 // that a program's rules give (all 0 for vaskel, learnt per record by
 // vaskel_v). Alternatives of one ORF share its stop, so at most one is chosen.
+// Cannot fail: no candidate worth choosing gives an empty set.
 #pragma once
 
 #include <cstdint>

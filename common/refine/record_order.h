@@ -1,5 +1,6 @@
 // A genome with its records in an order that depends on their bases alone, so
 // that a run on it gives the same genes whatever the order of the input file.
+// Cannot fail.
 #pragma once
 
 #include <vector>

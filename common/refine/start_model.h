@@ -2,6 +2,7 @@
 // ribosome-binding motif found by expectation maximisation in the bases before
 // the starts of trusted genes, the usage of the start codons, and the
 // position-specific composition around the start. Usable by both programs.
+// Cannot fail: without sites a model stays untrained (trained false) and scores 0.
 #pragma once
 
 #include "seq/strands.h"

@@ -1,4 +1,5 @@
 // ORF records of both programs, the ORF scanner and the start-ordered sort.
+// Cannot fail: a scan that finds nothing returns an empty list.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Overlap resolution: the three overlap rules, their schedules chosen by GC band, and the compaction of marked gene arrays.
+// Overlap resolution: the three overlap rules, their schedules chosen by GC band,
+// and the compaction of marked gene arrays. Cannot fail; each returns a count.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // Phase-specific frequency features: the 9 single-base values and the 765
 // values of single bases, pairs, triplets and quadruplets per codon phase.
+// Cannot fail: a byte that is no base is counted and left out (see below).
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,5 @@
-// Threshold rows of the overlap rules and the schedule tables of both programs, one per rule and GC band.
+// Threshold rows of the overlap rules and the schedule tables of both programs,
+// one per rule and GC band. Data only.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
 // The gene record of both programs: an ORF, a candidate or a predicted gene.
+// Cannot fail.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The genetic code of a run: one value, made once by the option parser from an
 // NCBI translation table number, that every stage asks for its stop codons,
-// its start codons and the translation of a codon.
+// its start codons and the translation of a codon. An unknown table number is
+// the one failure: FindGeneticCode gives nullopt.
 #pragma once
 
 #include <array>

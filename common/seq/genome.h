@@ -1,5 +1,6 @@
 // The genome as both programs hold it: its records, the runs of unknown bases
 // that assemblers write as gaps, the joined sequence and its two strands.
+// Cannot fail.
 #pragma once
 
 #include <cstdint>
@@ -54,14 +55,15 @@ std::vector<Segment> Segments(const Genome& genome);
 std::vector<Segment> RecordSegments(const Genome& genome, std::size_t record);
 
 // The segment that holds the 0-based joined position (segments in order); the
-// last one before it when the position lies in a gap.
+// last one before it when the position lies in a gap, the first before the first.
+// segments must not be empty.
 const Segment& SegmentAt(const std::vector<Segment>& segments, std::uint64_t position);
 
-// Index of the record that holds the 0-based joined position.
+// Index of the record that holds the 0-based joined position; 0 before the first.
 std::size_t RecordAt(const Genome& genome, std::uint64_t position);
 
 // The genome's own bases of an ORF on its strand, 5' to 3' (n where the genome
-// has no plain base).
+// has no plain base): start, end 1-based inclusive; strand 'd' as is, else reverse complement.
 std::string OwnBases(const Genome& genome, std::uint64_t start, std::uint64_t end, char strand);
 
 }  // namespace vaskel::seq

@@ -1,4 +1,5 @@
 // Reading a FASTA genome file into one lower-case sequence, and the base filter.
+// Only ReadWholeFile and HoldsNucleotides report failure (false); the rest cannot fail.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Reading an input file whole: a path or "-" for standard input, plain text
-// or gzip-compressed (told by its magic bytes, not by its name).
+// or gzip-compressed (told by its magic bytes, not by its name). Failure is
+// an InputRead / Inflated value or false; nothing is printed.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Complements, base and codon codes, the Crick strand, and the bases of an ORF
-// on its own strand (translation: genetic_code.h).
+// on its own strand (translation: genetic_code.h). Cannot fail.
 #pragma once
 
 #include <string>
@@ -38,7 +38,8 @@ inline int CodonCode(const char* p) {
 std::string CrickStrand(std::string_view watson);
 
 // The 5'-3' bases of an ORF record on its own strand: from the Watson string
-// at start for 'd', from the Crick string at genome length - end for 'c'.
+// at start for 'd', from the Crick string at genome length - end for 'c'
+// (start, end 1-based inclusive along Watson; a view into the strings).
 template <typename Record>
 std::string_view GeneSequence(const Record& r, std::string_view watson, std::string_view crick) {
     const std::size_t length = std::size_t(r.end) - r.start + 1;

@@ -1,4 +1,5 @@
 // Lookup tables over all 256 byte values, for the per-base maps of hot loops.
+// Cannot fail.
 #pragma once
 
 #include <array>

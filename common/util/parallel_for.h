@@ -4,7 +4,7 @@
 // i gives the same output on any number of threads. The threads are the
 // project's own: started when first needed, kept for the run, and asleep (after
 // a few microseconds of polling) while no region runs, whatever the
-// environment says.
+// environment says. The one failure is the body's own exception, passed on.
 #pragma once
 
 #include <algorithm>
