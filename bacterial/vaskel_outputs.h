@@ -1,4 +1,5 @@
 // Every file a vaskel run is going to write, for the check before any work.
+// Failure: the error line of CheckVaskelOutputs.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Scoring an ORF by the best of its first in-frame start codons, moving its
-// start to the start codon at which the scan ended.
+// start to the start codon at which the scan ended. Cannot fail.
 #pragma once
 
 #include <string_view>

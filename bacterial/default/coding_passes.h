@@ -1,6 +1,7 @@
 // The coding-potential passes: the first SVM training, the candidate ORFs and
 // their classification, five re-training passes against shadow ORFs, and the
-// putative genes with coding scores from 0 to 1.
+// putative genes with coding scores from 0 to 1. Failure is a null model
+// (TrainStep) or a PassStatus; the rest cannot fail.
 #pragma once
 
 #include <array>

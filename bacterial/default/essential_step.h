@@ -1,4 +1,5 @@
 // Option -e: the fixed-name protein file and the two outside essential-gene tools.
+// Failure is false after a warning, or RunProgram's negative results.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
-// Fisher's linear discriminant of two classes of feature rows, and the linear solver it needs.
+// Fisher's linear discriminant of two classes of feature rows, and the linear
+// solver it needs. A singular system is the one failure: false, or Agaus's 0.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Loading vaskel's genome: records, gaps, both filtered strands, the GC
-// fraction and the console lines of the reader.
+// fraction and the console lines of the reader. Failure: false after an error line.
 #pragma once
 
 #include <string>

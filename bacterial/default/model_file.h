@@ -24,6 +24,7 @@
 //   checksum <16 hex digits>      FNV-1a 64 of every byte before this line
 //
 // Lines beginning with # are comments (the writer puts the GC in percent there).
+// Readers and writers never print: they return the error line, "" when all is well.
 #pragma once
 
 #include <array>
@@ -55,7 +56,7 @@ struct VaskelModel {
     std::vector<double> refineStart;  // reserved: the start model of --refine, empty until then
 };
 
-// The file's text.
+// The file's text. Cannot fail.
 std::string ModelText(const VaskelModel& model);
 
 // Reads a model from the file's text. "" when it is whole and valid, else what

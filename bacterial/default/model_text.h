@@ -18,11 +18,13 @@ namespace vaskel::bacterial {
 inline constexpr const char* DEFAULT_MODEL_MAGIC = "vaskel-model";
 inline constexpr const char* REFINE_MODELS_MAGIC = "vaskel-refine-models";
 
+// FNV-1a 64 of the bytes, and a value as 16 lower-case hex digits. Cannot fail.
 std::uint64_t Fnv1a64(std::string_view bytes);
 std::string HexDigits(std::uint64_t value);
 
 // ---- writing ----
 
+// Appenders: a double as a hexadecimal float; "key value" and its line end. Cannot fail.
 void AppendDouble(std::string& out, double value);
 void AppendLine(std::string& out, const std::string& key, const std::string& value);
 
@@ -57,7 +59,10 @@ std::string OpenModelText(std::string_view text, std::string_view magic, int ver
 // The whole text of the model file path: "" or the error line.
 std::string ReadModelText(const std::string& path, std::string& text);
 
+// The blank-separated words of a line (views into it).
 std::vector<std::string_view> Words(std::string_view line);
+// A whole word as a number; false (value unspecified) when the word is not one
+// whole number in range, or for ReadDouble a finite hexadecimal float.
 bool ReadDouble(std::string_view word, double& value);  // hexadecimal, finite
 bool ReadWholeNumber(std::string_view word, std::uint64_t& value);
 bool ReadWholeNumber(std::string_view word, int& value);

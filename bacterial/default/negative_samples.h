@@ -1,5 +1,6 @@
 // Negative training samples: every seed shuffled by a fixed list of random
 // position swaps and reverse-complemented, and the seeds' feature matrices.
+// Only the reading of the random numbers fails: a RandomFileStatus.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct RandomFraction {
     double low = 0.0;
 };
 
+// The fraction of value: high its nearest double, low the rest. Cannot fail.
 RandomFraction MakeFraction(long double value);
 
 // A pair of fractions that picks two positions to exchange.

@@ -1,4 +1,5 @@
-// vaskel's command-line options and run settings.
+// vaskel's command-line options and run settings. A refused command line is
+// CheckOptions's -1, after its messages.
 #pragma once
 
 #include <cstdint>

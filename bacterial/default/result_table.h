@@ -1,4 +1,5 @@
-// vaskel's result table: the report of the final genes appended to the result file.
+// vaskel's result table: the report of the final genes appended to the result
+// file. Failure: WriteResultTable returns false after its line.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Seed ORFs, taken to be genes of the genome, and five sets of shadow ORFs
-// that look like frame-shifted or opposite-strand readings of genes.
+// that look like frame-shifted or opposite-strand readings of genes. Cannot
+// fail: no seed found is an empty seed array.
 #pragma once
 
 #include <array>
@@ -21,7 +22,8 @@ std::array<double, 9> FrameRelation(const double* values, int type);
 std::vector<GeneRecord> seedDistance(const std::vector<GeneRecord>& orfs, std::string_view watson,
                                       std::string_view crick, double gc, int type, double threshold);
 
-// Marks 'g' the ORFs (sorted by start) that share no position with any other.
+// Marks SeedCandidate the ORFs (sorted by start) that share no position with
+// any other, Kept the rest.
 void OverlapCheck(std::vector<GeneRecord>& orfs);
 
 enum class SeedPath { Isolation, Dense };

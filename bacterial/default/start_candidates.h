@@ -1,4 +1,5 @@
-// Genes under start examination, their eligibility checks and their in-frame start candidates.
+// Genes under start examination, their eligibility checks and their in-frame
+// start candidates. Cannot fail.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Constants of start codon relocation: codon priors, candidate limits, margins, upstream windows.
+// Constants of start codon relocation: codon priors, candidate limits, margins,
+// upstream windows. Constants only.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Start codon relocation: discriminants trained on the seeds move the predicted genes' starts.
+// Start codon relocation: discriminants trained on the seeds move the predicted
+// genes' starts. Failure: training returns false, the genes untouched.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// The six start features of a start candidate and the choice of a gene's best candidate.
+// The six start features of a start candidate and the choice of a gene's best
+// candidate. Cannot fail.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// vaskel's ORF scan of both strands.
+// vaskel's ORF scan of both strands. Cannot fail: no ORF is an empty scan.
 #pragma once
 
 #include <vector>

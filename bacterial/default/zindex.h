@@ -1,5 +1,5 @@
 // The Z index decision: short genes penalised by the share of short genes, then
-// the score and length filters that give the final gene array.
+// the score and length filters that give the final gene array. Cannot fail.
 #pragma once
 
 #include <cstdint>

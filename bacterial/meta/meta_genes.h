@@ -2,7 +2,7 @@
 // the input: each record is read with the --refine model that fits it best,
 // out of the shipped set (or a set from --model), on the refine engine. The
 // records are shared among the threads; the genes come in input order,
-// the same for every thread count. Nothing here prints.
+// the same for every thread count. Nothing here prints or fails.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // The choice of a shipped --refine model for one record of a metagenome: the
 // models whose training genome's GC lies near the record's compete on a quick
 // coding fit, the likelihood of the codons of the record's long ORFs under
-// each model's codon usage. No run of the gene finder is needed.
+// each model's codon usage. No run of the gene finder is needed. Cannot fail.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 // length class is fitted on the genome's own windows (pieces of seed genes
 // against pieces of shadow ORFs, cut to the class length), and a prior per
 // class is fitted on the genome's candidate ORFs as a two-part mixture.
+// Cannot fail: without samples a curve or ratio stays 0 (FitLogistic: false).
 #pragma once
 
 #include <vector>
@@ -32,6 +33,7 @@ struct LengthCalibration {
 struct LogisticFit {
     double intercept = 0.0, slope = 0.0, pairSlope = 0.0;
 };
+// False, fit all zeros, unless the samples hold both coding and other ones.
 bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit);
 
 // Fits every class's curve on its samples (one vector per class).
@@ -70,6 +72,8 @@ struct EvidenceRatio {
     std::vector<double> logRatio;  // per bin, non-decreasing; empty: no evidence (0)
 };
 
+// The ratio of the samples (no bins without samples), and the log ratio of
+// a value (its bin's; the outer bins take values beyond; 0 without bins).
 EvidenceRatio FitEvidenceRatio(const std::vector<EvidenceSample>& samples);
 double EvidenceLogRatio(const EvidenceRatio& ratio, double value);
 

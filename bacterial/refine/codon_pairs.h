@@ -1,7 +1,7 @@
 // The codon-pair model of a genome's genes: the log ratio of every in-frame
 // hexamer (two codons) in its genes against its frequency anywhere on either
 // strand. Summed codon by codon it tells how far coding reaches, which the
-// choice among an ORF's starts needs.
+// choice among an ORF's starts needs. Cannot fail.
 #pragma once
 
 #include <string_view>

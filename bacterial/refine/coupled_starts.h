@@ -3,6 +3,7 @@
 // its start overlapping that stop by 4 bases (atgA) or 1 (taAtg), as
 // translation runs on from one into the next. Such starts let the weights of
 // the start terms be fitted on labels the start model did not choose itself.
+// Cannot fail. Genes are GeneChoice: 1-based inclusive, '+' / '-'.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct StopEnds {
     std::vector<std::uint64_t> minus;  // sorted
 };
 
+// The stop ends of the genes, in any order.
 StopEnds StopEndsOf(const std::vector<GeneChoice>& genes);
 
 // Whether a gene from this choice's start would overlap the stop of a gene of

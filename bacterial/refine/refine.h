@@ -8,7 +8,7 @@
 // usage, bases around the start, the codons of the starts a gene passes over),
 // learnt first from the seeds and then from each gene set until it settles,
 // rank the starts of each ORF; dynamic programming picks one gene set under
-// overlap limits.
+// overlap limits. Failure is the result's RefineStatus, never an exception.
 #pragma once
 
 #include <array>

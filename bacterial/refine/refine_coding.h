@@ -1,6 +1,7 @@
 // The coding side of --refine: one linear SVM trained on genes against the
 // shadow ORFs and other readings of the genes, its scaling folded into the
 // weights, and the length-calibrated log odds fitted on windows of the genes.
+// Failure: a CodingModel without svm (training impossible); the rest cannot fail.
 #pragma once
 
 #include <array>

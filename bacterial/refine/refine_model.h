@@ -4,6 +4,7 @@
 // codon pairs of the genes' first codons and the start model with its term
 // weights, the lengths of the complete genes and the start evidence. Saved by
 // --refine --save-model, read by --refine --model and shipped for --meta.
+// Cannot fail (files: refine_model_file.h).
 #pragma once
 
 #include <array>

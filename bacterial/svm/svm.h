@@ -3,7 +3,8 @@
 //
 // A sample row is 766 doubles: column 0 the label (+1 coding, -1 negative,
 // 0 to be classified), columns 1 to 765 the 765 feature values. Matrices are
-// row-major arrays of such rows.
+// row-major arrays of such rows. Training fails as a null model (SvmLearn) or
+// false (SvmSolveDual); scaling and classifying cannot fail.
 #pragma once
 
 #include <cstddef>
