@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -123,6 +124,85 @@ TEST(EvidenceRatio, SaysNothingWithoutSamplesOrWithoutDifference) {
         const EvidenceRatio r = FitEvidenceRatio(samples);
         for (double v : {-5.0, 1.0, 2.5, 10.0}) EXPECT_NEAR(EvidenceLogRatio(r, v), 0.0, 1e-12) << name;
     }
+}
+
+// Windows of every class with the same evidence per codon: the decision value
+// (a per-base measure) spread alike in every class, the codon-pair sum
+// growing with the window's codons, as on a real genome.
+LengthCalibration FittedOnPerCodonEvidence(double perCodon) {
+    std::vector<std::vector<CalibrationSample>> byClass;
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        std::mt19937 rng(31 + k);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        const double codons = CALIBRATION_LENGTHS[k] / 3;
+        std::vector<CalibrationSample> s;
+        for (int i = 0; i < 400; ++i) {
+            s.push_back({0.5 + noise(rng), perCodon * codons + std::sqrt(codons) * noise(rng), true});
+            s.push_back({-0.5 + noise(rng), -perCodon * codons + std::sqrt(codons) * noise(rng), false});
+        }
+        byClass.push_back(s);
+    }
+    return FitCalibration(byClass);
+}
+
+TEST(CodingCalibration, GivesALongerOrfWithTheSameEvidencePerCodonStrongerOdds) {
+    const double perCodon = 0.05;
+    const LengthCalibration c = FittedOnPerCodonEvidence(perCodon);
+    struct Side {
+        const char* name;
+        double sign;  // +1: evidence of coding, -1: of not coding
+    };
+    for (const Side side : {Side{"coding-like", 1.0}, Side{"non-coding-like", -1.0}}) {
+        double last = 0.0;
+        for (double length : {90.0, 150.0, 270.0, 500.0, 900.0, 1350.0}) {
+            const double odds = CodingLogRatio(c, length, side.sign * 0.5, side.sign * perCodon * length / 3);
+            EXPECT_GT(side.sign * odds, side.sign * last) << side.name << ", " << length << " bases";
+            last = odds;
+        }
+    }
+    // Windows longer than the longest class keep its curve, never a weaker one.
+    EXPECT_GE(CodingLogRatio(c, 5000.0, 0.5, perCodon * 5000 / 3), CodingLogRatio(c, 1350.0, 0.5, perCodon * 450));
+}
+
+TEST(CodingCalibration, StaysFiniteAndNeutralWithoutBothSides) {
+    const std::vector<CalibrationSample> codingOnly = {{1.0, 2.0, true}, {2.0, 1.0, true}, {0.5, 0.5, true}};
+    const std::vector<CalibrationSample> otherOnly = {{-1.0, -2.0, false}, {-2.0, 0.0, false}};
+    struct Case {
+        const char* name;
+        std::vector<std::vector<CalibrationSample>> byClass;
+    };
+    const std::vector<Case> cases = {
+        {"no class at all", {}},
+        {"every class empty", std::vector<std::vector<CalibrationSample>>(CALIBRATION_CLASSES)},
+        {"coding windows only", std::vector<std::vector<CalibrationSample>>(CALIBRATION_CLASSES, codingOnly)},
+        {"non-coding windows only", std::vector<std::vector<CalibrationSample>>(CALIBRATION_CLASSES, otherOnly)},
+        {"one window", {{{1.0, 1.0, true}}}},
+    };
+    for (const Case& k : cases) {
+        LengthCalibration c = FitCalibration(k.byClass);
+        FitPriors(c, {});
+        FitPriors(c, {{300.0, 1.0, 1.0}, {100.0, -1.0, 0.0}});
+        for (double length : {1.0, 90.0, 333.0, 2000.0})
+            for (double decision : {-50.0, 0.0, 50.0}) {
+                const double odds = CodingLogOdds(c, length, decision, decision);
+                EXPECT_TRUE(std::isfinite(odds)) << k.name << ", " << length << " bases, decision " << decision;
+                // Nothing learnt: no evidence either way, the prior alone.
+                EXPECT_NEAR(CodingLogRatio(c, length, decision, decision), 0.0, 1e-12) << k.name;
+            }
+    }
+}
+
+TEST(CodingCalibration, LeavesLaterClassesTheCurveOfTheLastFittedOne) {
+    // Only the first two classes have windows of both kinds: the longer
+    // classes borrow the second one's curve instead of saying nothing.
+    std::vector<std::vector<CalibrationSample>> byClass = {Samples(0.5, 0.5, 1), Samples(1.0, 0.5, 2)};
+    byClass.resize(CALIBRATION_CLASSES, {{1.0, 0.0, true}});
+    const LengthCalibration c = FitCalibration(byClass);
+    for (int k = 2; k < CALIBRATION_CLASSES; ++k) {
+        EXPECT_EQ(c.slope[k], c.slope[1]) << CALIBRATION_LENGTHS[k] << " bases";
+        EXPECT_EQ(c.intercept[k], c.intercept[1]) << CALIBRATION_LENGTHS[k] << " bases";
+    }
+    EXPECT_GT(CodingLogRatio(c, 1000.0, 2.0, 0.0), 1.0);
 }
 
 TEST(BeyondEdge, FollowsTheLengthsOfTheGenes) {

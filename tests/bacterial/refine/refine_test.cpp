@@ -1,0 +1,179 @@
+#include "bacterial/refine/refine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "genomes.h"
+
+namespace vaskel::bacterial {
+
+namespace {
+
+// AT-rich bases: stops come often in every frame, so no long ORF by chance.
+std::string Background(std::mt19937& rng, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "aaaattttcg"[rng() % 10];
+    return s;
+}
+
+bool IsStop(const std::string& codon) { return codon == "taa" || codon == "tag" || codon == "tga"; }
+
+// Codons of the same AT-rich bases, none a stop nor a start codon.
+std::string Body(std::mt19937& rng, int codons) {
+    std::string s;
+    while (int(s.size()) < 3 * codons) {
+        const std::string c = Background(rng, 3);
+        if (!IsStop(c) && c != "atg" && c != "gtg" && c != "ttg") s += c;
+    }
+    return s;
+}
+
+std::string Repeat(const std::string& unit, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += unit;
+    return s;
+}
+
+// 606 bases that read, on the opposite strand, as an ORF of their own:
+// atg, 200 ggc codons, taa. Every frame of the middle is open.
+const std::string OPPOSITE_ORF = "tta" + Repeat("gcc", 200) + "cat";
+
+// A model whose coding odds depend on length alone: every start's decision
+// value is 1, the odds rise from -6 at 90 bases through 0 at 400 to +5 at
+// 1350; untrained start terms unless given.
+RefineModel LengthOnlyModel(const StartModel& starts = {}) {
+    RefineModel m;
+    m.codingConstant = 1.0;
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) m.calibration.intercept[k] = 4.0 * std::log(CALIBRATION_LENGTHS[k] / 400.0);
+    m.starts = starts;
+    return m;
+}
+
+struct Span {
+    std::uint64_t low, high;
+    char strand;
+};
+
+std::vector<Span> SpansOf(const std::vector<GeneRecord>& genes) {
+    std::vector<Span> spans;
+    for (const GeneRecord& g : genes) spans.push_back({std::min(g.start, g.end), std::max(g.start, g.end), g.strand});
+    return spans;
+}
+
+RefineResult Predict(const std::string& bases, const RefineModel& model) {
+    const Genome genome = GenomeOf(bases);
+    return PredictRefinedGenes(genome, VaskelSettings{}, model);
+}
+
+TEST(RefineKeep, KeepsAnOrfOfClearlyPositiveOddsAndDropsTheShadowInsideIt) {
+    std::mt19937 rng(3);
+    const std::string before = Background(rng, 300);
+    const std::string gene = "atg" + Body(rng, 150) + OPPOSITE_ORF + Body(rng, 150) + "taa";
+    const std::string bases = before + gene + Background(rng, 300);
+    const RefineResult r = Predict(bases, LengthOnlyModel());
+    ASSERT_EQ(r.status, RefineStatus::Ok);
+    ASSERT_EQ(r.genes.size(), 1u);
+    const Span s = SpansOf(r.genes)[0];
+    EXPECT_EQ(s.strand, 'd');
+    EXPECT_EQ(s.low, before.size() + 1);
+    EXPECT_EQ(s.high, before.size() + gene.size());
+    EXPECT_GT(r.genes[0].score, 3.0);
+}
+
+TEST(RefineKeep, KeepsTheShadowWhereItStandsAlone) {
+    // The same stretch without the gene around it holds an opposite-strand
+    // gene of positive odds (the planted ORF or a longer one in another frame
+    // of the open repeat): above, the gene set left them out for the gene.
+    std::mt19937 rng(3);
+    const std::string before = Background(rng, 300);
+    const std::string bases = before + OPPOSITE_ORF + Background(rng, 300);
+    const RefineResult r = Predict(bases, LengthOnlyModel());
+    ASSERT_EQ(r.status, RefineStatus::Ok);
+    bool found = false;
+    for (const Span& s : SpansOf(r.genes))
+        found |= s.strand == 'c' && s.low <= before.size() + 4 && s.high >= before.size() + OPPOSITE_ORF.size() - 3;
+    EXPECT_TRUE(found);
+}
+
+TEST(RefineKeep, KeepsNothingWhereNoOrfHasPositiveOdds) {
+    std::mt19937 rng(5);
+    const RefineResult r = Predict(Background(rng, 3000), LengthOnlyModel());
+    EXPECT_TRUE(r.genes.empty());
+    EXPECT_NE(r.status, RefineStatus::Ok);
+}
+
+// A start model learnt from sites like a genome's: most true starts hold
+// aggagg 7 bases before an atg, the other start codons of the genes hold no
+// motif and are more often gtg or ttg.
+StartModel LearntStarts() {
+    std::mt19937 rng(17);
+    std::vector<StartSite> trueSites, otherSites;
+    for (int i = 0; i < 400; ++i) {
+        StartSite t{Background(rng, UPSTREAM_WINDOW), Background(rng, DOWNSTREAM_WINDOW), "atg"};
+        if (i % 5 != 0) t.upstream.replace(UPSTREAM_WINDOW - 7 - 6, 6, "aggagg");
+        if (i % 10 == 1) t.codon = "gtg";
+        if (i % 20 == 3) t.codon = "ttg";
+        trueSites.push_back(t);
+        otherSites.push_back({Background(rng, UPSTREAM_WINDOW), Background(rng, DOWNSTREAM_WINDOW),
+                              i % 3 == 0 ? "atg" : i % 3 == 1 ? "gtg" : "ttg"});
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+// 21 bases before a start, read in frame as codons that are neither stops nor
+// start codons: cac aca caa gga ggc aca cac with the motif, at a spacer of 7.
+std::string Upstream(bool motif) {
+    std::string u = "cacacacacacacacacacac";
+    if (motif) u.replace(UPSTREAM_WINDOW - 7 - 6, 6, "aggagg");
+    return u;
+}
+
+struct StartPair {
+    const char* name;
+    const char* firstCodon;
+    bool firstMotif;
+    const char* laterCodon;
+    bool laterMotif;
+    bool laterWins;
+};
+
+void PrintTo(const StartPair& c, std::ostream* os) { *os << c.name; }
+
+class RefineStarts : public ::testing::TestWithParam<StartPair> {};
+
+TEST_P(RefineStarts, RanksTheStartsOfAnOrfByMotifAndCodonUsage) {
+    const StartPair& c = GetParam();
+    std::mt19937 rng(23);
+    const std::string before = Background(rng, 300) + "taa";
+    const std::string first = Upstream(c.firstMotif) + c.firstCodon + Body(rng, 30);
+    const std::string later = Upstream(c.laterMotif) + c.laterCodon + Body(rng, 300) + "taa";
+    const std::string bases = before + first + later + Background(rng, 300);
+    const RefineResult r = Predict(bases, LengthOnlyModel(LearntStarts()));
+    ASSERT_EQ(r.genes.size(), 1u);
+    const GeneRecord& g = r.genes[0];
+    EXPECT_EQ(g.strand, 'd');
+    EXPECT_EQ(g.end, bases.size() - 300);
+    const std::uint64_t firstStart = before.size() + UPSTREAM_WINDOW + 1;
+    const std::uint64_t laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
+    EXPECT_EQ(g.start, c.laterWins ? laterStart : firstStart);
+}
+
+const StartPair START_PAIRS[] = {
+    {"motif_at_the_later_start", "atg", false, "atg", true, true},
+    {"motif_at_the_first_start", "atg", true, "atg", false, false},
+    {"atg_later_than_gtg", "gtg", false, "atg", false, true},
+    {"atg_before_ttg", "atg", false, "ttg", false, false},
+    {"motif_outweighs_a_rarer_codon", "atg", false, "gtg", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefineStarts, ::testing::ValuesIn(START_PAIRS),
+                         [](const ::testing::TestParamInfo<StartPair>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+}  // namespace vaskel::bacterial
