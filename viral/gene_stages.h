@@ -2,6 +2,7 @@
 // and the VZ scores, overlap resolution, the length-dependent cut and, with
 // -r, the start sites) or --refine's models learnt per record. Each road
 // prints its progress lines and returns the genes; the driver writes them.
+// Failure is the ViralGenesStatus, never an exception.
 #pragma once
 
 #include <string_view>

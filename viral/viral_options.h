@@ -1,4 +1,5 @@
 // Command line of vaskel_v: the usage text, the banner and the option parser.
+// A refused command line is CheckViralOptions's -1, after its messages.
 #pragma once
 
 #include <string>

@@ -1,4 +1,5 @@
 // Every file a vaskel_v run is going to write, for the check before any work.
+// Failure: the error line of CheckViralOutputs.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The ORFs and candidate genes of one record for vaskel_v --refine, on the
 // record's two strand strings (the record's bases 5' to 3', and their reverse
-// complement).
+// complement). Cannot fail: no ORF gives empty lists.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A phase-specific fifth-order Markov coding model for vaskel_v --refine: the
 // chance of each base of a gene given the five before it and its codon
 // position, against a background chain of the same order over both strands,
-// with running sums that score any reading frame stretch in O(1).
+// with running sums that score any reading frame stretch in O(1). Cannot fail.
 #pragma once
 
 #include <array>
@@ -23,8 +23,9 @@ struct MarkovCounts {
     std::array<double, HEXAMER_COUNT> background{};
 };
 
+// Adds every hexamer of the strand string to the background counts (those of
+// HexamerCounts::background: every hexamer of both strands).
 void CountMarkovBackground(std::string_view strand, MarkovCounts& counts);
-// The background counts are those of HexamerCounts::background: every hexamer of both strands.
 // Adds the gene [begin, end) (begin at its first codon) to the coding counts.
 void CountMarkovGene(std::string_view strand, std::uint64_t begin, std::uint64_t end, MarkovCounts& counts);
 
@@ -33,6 +34,7 @@ struct MarkovModel {
     std::array<std::array<double, HEXAMER_COUNT>, 3> logRatio{};
 };
 
+// The model of the counts, each context drawn towards a shorter one (MARKOV_BACKOFF).
 MarkovModel BuildMarkovModel(const MarkovCounts& counts);
 
 // Running sums of one strand string for each of its three reading frames:
@@ -42,6 +44,7 @@ struct MarkovSums {
     std::array<std::vector<double>, 3> sums;
 };
 
+// The sums of a strand string, each vector strand.size() + 1 long.
 MarkovSums MarkovRunningSums(std::string_view strand, const MarkovModel& model);
 // The same from the strand's hexamer indices (HexamerIndices).
 MarkovSums MarkovRunningSums(const std::vector<int>& hexamers, const MarkovModel& model);

@@ -1,6 +1,7 @@
 // The coding model of vaskel_v --refine: log ratios of in-frame codon pairs
 // (hexamers) in genes against all hexamers of both strands, and the running
 // sums that score any reading frame stretch of a strand string in O(1).
+// Offsets are 0-based, stretches half-open [begin, end). Cannot fail.
 #pragma once
 
 #include <array>
@@ -49,6 +50,7 @@ HexamerModel BuildHexamerModel(const HexamerCounts& counts);
 // ratio of the hexamer at p (0 when it does not fit or holds another letter);
 // sums has strand.size() + 3 entries.
 std::vector<double> CodingSums(std::string_view strand, const HexamerModel& model);
+// The same from the strand's hexamer indices (HexamerIndices).
 std::vector<double> CodingSums(const std::vector<int>& hexamers, const HexamerModel& model);
 
 // Coding score of the reading frame stretch [begin, end) of the strand (end -

@@ -1,4 +1,4 @@
-// The models one record of vaskel_v --refine is predicted with.
+// The models one record of vaskel_v --refine is predicted with. Data only.
 #pragma once
 
 #include "refine/gene_set_dp.h"

@@ -15,7 +15,7 @@
 //   bases    4 numbers (the motif's background)
 // Reading fails, with a message, on an unreadable file, another first line, a
 // missing, unknown, short or long line, a number that is not finite, a GC
-// outside 0..1, or no model at all.
+// outside 0..1, or no model at all: nullptr and the message, never an exception.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The bases around a gene's start codon in vaskel_v --refine: a base
 // composition per position just before the start codon and along the first
 // codons after it, of the chosen starts against all candidate starts, both
-// learnt from the record itself.
+// learnt from the record itself. Cannot fail.
 #pragma once
 
 #include <array>
@@ -34,6 +34,7 @@ struct StartContextModel {
     std::array<std::array<double, 4>, CONTEXT_PLACES> logRatio{};
 };
 
+// The model of the counts (all 0 without counts).
 StartContextModel BuildStartContextModel(const StartContextCounts& counts);
 
 // The sum of the log ratios of the bases around a start (0 for positions off the strand or not a, c, g, t).

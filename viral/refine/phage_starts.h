@@ -1,6 +1,7 @@
 // The start model of vaskel_v --refine, learnt from the genome itself: the
 // usage of the start codons and a ribosome-binding motif found by expectation
-// maximisation in the bases just upstream of the starts.
+// maximisation in the bases just upstream of the starts. Offsets are 0-based in
+// a strand string. Cannot fail: too little data gives no motif (share 0).
 #pragma once
 
 #include <array>
@@ -37,7 +38,7 @@ struct PhageMotif {
 // The motif of the windows (each PHAGE_UPSTREAM_WINDOW bases, 5' to 3', ending just
 // before a start codon): seeded by the most over-represented 5-mers, refined by
 // expectation maximisation, the seed of highest likelihood kept. No motif
-// (share 0) from fewer than MOTIF_MIN_WINDOWS windows. Each window counts
+// (share 0) from windows of total weight under MOTIF_MIN_WINDOWS. Each window counts
 // with its weight (all 1 when weights is empty).
 inline constexpr std::size_t MOTIF_MIN_WINDOWS = 20;
 PhageMotif FindPhageMotif(const std::vector<std::string>& windows, const std::vector<double>& weights = {});

@@ -1,6 +1,7 @@
 // vaskel_v --refine: the genes of each record from models learnt from the
 // record itself (coding hexamers, start codons, ribosome-binding motif) and a
 // gene-set dynamic programme, or from a shipped model for a short record.
+// Cannot fail: a record without genes adds none.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The phage models that vaskel_v --refine ships for records too short to
 // train on: each learnt by this program's own unsupervised training from one
 // genome's sequence (tools/make_phage_models.cpp writes shipped_model_tables.cpp),
-// and the choice of one by GC content and coding fit.
+// and the choice of one by GC content and coding fit. Cannot fail.
 #pragma once
 
 #include <cstddef>

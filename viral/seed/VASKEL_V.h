@@ -1,4 +1,5 @@
-// Constants, codon tables, discriminant coefficients and run settings of vaskel_v.
+// Constants, codon tables, discriminant coefficients and run settings of
+// vaskel_v. Cannot fail.
 #pragma once
 
 #include <cstdint>

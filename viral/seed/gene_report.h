@@ -1,4 +1,5 @@
-// vaskel_v's report checks: the gene count line and outputs that must not be inputs.
+// vaskel_v's report checks: the gene count line and outputs that must not be
+// inputs. Failure: false after an error line.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Start-site prediction (-r): start codon candidates, their features and the built-in discriminant.
+// Start-site prediction (-r): start codon candidates, their features and the
+// built-in discriminant. Cannot fail: a gene without candidates keeps its start.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ struct GeneStartType {
 std::vector<GeneStartType> FindPossibleStart(std::string_view strand, std::uint32_t from,
                                              std::uint32_t to, const CodonSet& codons);
 
-// The start of the best-scoring candidate; the earlier one on equal scores.
+// The start of the best-scoring candidate; the earlier one on equal scores, 0 without candidates.
 std::uint32_t PredictRealStart(const std::vector<GeneStartType>& candidates);
 
 // Moves every gene's start codon end (start for 'd', end for 'c') to its predicted start site.

@@ -1,4 +1,5 @@
-// Loading vaskel_v's genome and seed files, with this program's messages, and the two strands.
+// Loading vaskel_v's genome and seed files, with this program's messages, and
+// the two strands. Failure: false or 0, after the message.
 #pragma once
 
 #include <cstdint>

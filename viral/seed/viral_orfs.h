@@ -1,4 +1,5 @@
-// The ORF scan of vaskel_v: both strands (the Watson strand only with -s) into one sorted array.
+// The ORF scan of vaskel_v: both strands (the Watson strand only with -s) into
+// one sorted array. Cannot fail: no ORF is an empty array.
 #pragma once
 
 #include <vector>

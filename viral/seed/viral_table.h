@@ -1,4 +1,5 @@
-// vaskel_v's gene position report: title line, table of the genes, and the no-gene report.
+// vaskel_v's gene position report: title line, table of the genes, and the
+// no-gene report. Writers return false after an error line; builders cannot fail.
 #pragma once
 
 #include <string>

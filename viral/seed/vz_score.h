@@ -1,4 +1,5 @@
-// The seed, the 45 composition variables, the six VZ scores of every ORF and the candidate choice.
+// The seed, the 45 composition variables, the six VZ scores of every ORF and
+// the candidate choice. Failure is a SeedOutcome (or SeedPassesTest's false).
 #pragma once
 
 #include <cstdint>
