@@ -66,10 +66,11 @@ inline constexpr double HISTOGRAM_COVERED_SHARE = 0.99;
 // HISTOGRAM_COVERED_SHARE of the genes do not exceed; empty counts when no genes.
 LengthHistogram BinGeneLengths(const std::vector<PlotGene>& genes, int targetBins);
 
-// A round step (1, 2 or 5 times a power of ten) giving at most about targetTicks steps over span.
+// A round step (1, 2 or 5 times a power of ten) giving at most about targetTicks
+// steps over span; 1 when span is not positive or targetTicks under 1.
 double NiceStep(double span, int targetTicks);
 
-// Every multiple of step from 0 up to and including limit.
+// Every multiple of step from 0 up to and including limit; none when step is not positive.
 std::vector<double> TickValues(double limit, double step);
 
 // Row of each gene within its strand's lane (0 or 1): a gene goes to the first
