@@ -69,6 +69,9 @@ void AppendRow(std::vector<double>& matrix, double label, const double* features
 
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
                   const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
+    // Without genes there is nothing to learn coding from (the shadows alone
+    // would train a model of one class, every decision the same side).
+    if (seeds.empty()) return {};
     std::size_t rows = seeds.size() * (1 + READINGS_PER_SEED);
     for (const auto& type : shadows) rows += type.size();
     std::vector<double> matrix;
