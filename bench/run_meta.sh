@@ -49,19 +49,23 @@ for entry in $names; do
   references="$references ${entry%%:*}=$data/${entry#*:}.cds.tsv"
 done
 
-# The leave-one-out model sets: each genome's five others and their pool.
+# The leave-one-out model sets: each genome's five others and their pool,
+# the single-genome models learnt once and copied into the sets.
 echo "learning six leave-one-out model sets ..."
 for entry in $names; do
-  out=${entry%%:*} args="" pool=""
-  for other in $names; do
-    [ "$other" = "$entry" ] && continue
-    args="$args ${other%%:*}=$data/${other#*:}.fna"
-    pool="$pool+$data/${other#*:}.fna"
-  done
-  # shellcheck disable=SC2086
-  "$make_models" --set "without_$out.models" $args "pooled=${pool#+}" &
+  out=${entry%%:*} pool=""
+  "$make_models" --set "single_$out.models" "$out=$data/${entry#*:}.fna" &
+  for other in $names; do [ "$other" = "$entry" ] || pool="$pool+$data/${other#*:}.fna"; done
+  "$make_models" --set "pool_without_$out.models" "pooled=${pool#+}" &
+  [ "$(jobs -r | wc -l)" -lt 4 ] || wait -n
 done
 wait
+for entry in $names; do
+  out=${entry%%:*} args=""
+  for other in $names; do [ "$other" = "$entry" ] || args="$args single_${other%%:*}.models"; done
+  # shellcheck disable=SC2086
+  "$make_models" --set "without_$out.models" $args "pool_without_$out.models"
+done
 for entry in $names; do [ -s "without_${entry%%:*}.models" ] || fail "the model set without ${entry%%:*}"; done
 [ $broken = 0 ] || exit 1
 
