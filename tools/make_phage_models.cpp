@@ -69,6 +69,10 @@ void WriteModel(std::FILE* out, const Learnt& m, std::size_t index) {
     for (double v : PlaceChances(motif)) std::fprintf(out, "%#.6gf, ", v);
     std::fprintf(out, "},\n     %#.6gf, {", motif.share);
     for (double v : motif.background) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "},\n     {");
+    for (double v : m.model.geneLengths) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "},\n     {");
+    for (double v : ShippedLayout(m.model.rules)) std::fprintf(out, "%#.6gf, ", v);
     std::fprintf(out, "}},\n");
 }
 
