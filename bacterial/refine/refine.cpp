@@ -974,6 +974,8 @@ RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& set
             CodingModel c;
             c.weight = other->codingWeight;
             c.constant = other->codingConstant;
+            // The same ORFs in the same order as orfs: which starts are scored
+            // hangs on the candidates and settings alone, never on the model.
             std::vector<OrfStarts> more = ScoredOrfs(genome, candidates, settings, c);
             SetPairSums(genome, candidates, other->bodyPairs, more, settings.extras.threads);
             SetCodingOdds(genome, candidates, other->calibration, more);

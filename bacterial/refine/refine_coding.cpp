@@ -65,6 +65,9 @@ std::array<std::string_view, 5> OtherReadings(const Genome& g, const GeneRecord&
 
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
                   const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
+    // Without genes there is nothing to learn coding from (the shadows alone
+    // would train a model of one class, every decision the same side).
+    if (seeds.empty()) return {};
     // The rows in order: the seeds, the shadows by type, the seeds' other
     // readings; each row's values on the threads, written in its own place.
     std::vector<std::string_view> sequences;
