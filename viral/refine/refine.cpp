@@ -392,9 +392,8 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
                 // would take (every fit 0) is named, without the work.
                 const std::size_t choice =
                     ChooseShippedModel(shipped, RecordGc(work.strands), std::vector<double>(shipped.size(), 0.0));
-                const PhageMotif& motif = converted[choice].starts.motif;
                 out.entry.source = shipped[choice].name;
-                out.entry.motif = motif.share > 0 ? PhageMotifConsensus(motif) : "";
+                out.entry.motif = PhageMotifConsensus(converted[choice].starts.motif);
                 return out;
             }
             PhageModel model = RecordModel(work, shipped, converted, out.entry.source);
@@ -404,7 +403,7 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
             const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-            out.entry.motif = model.starts.motif.share > 0 ? PhageMotifConsensus(model.starts.motif) : "";
+            out.entry.motif = PhageMotifConsensus(model.starts.motif);
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)
                 out.genes.push_back(

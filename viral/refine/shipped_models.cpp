@@ -11,12 +11,8 @@ PhageModel ToPhageModel(const ShippedModel& shipped) {
     PhageModel model;
     for (int h = 0; h < HEXAMER_COUNT; ++h) model.coding.logRatio[h] = shipped.logRatio[h];
     for (int k = 0; k < START_KINDS; ++k) model.starts.kindScore[k] = shipped.kindScore[k];
-    PhageMotif& motif = model.starts.motif;
-    for (int k = 0; k < MOTIF_WIDTH; ++k)
-        for (int b = 0; b < 4; ++b) motif.weights[k][b] = shipped.motifWeights[k][b];
-    for (int j = 0; j < MOTIF_PLACES; ++j) motif.placeChance[j] = shipped.placeChance[j];
-    motif.share = shipped.motifShare;
-    for (int b = 0; b < 4; ++b) motif.background[b] = shipped.background[b];
+    model.starts.motif =
+        PhageMotifOf(shipped.motifWeights, shipped.placeChance, shipped.motifShare, shipped.background);
     for (int k = 0; k < GENE_LENGTH_CLASSES; ++k) model.geneLengths[k] = shipped.geneLengths[k];
     GeneSetRules& r = model.rules;
     r.convergentOverlap = CONVERGENT_OVERLAP_REACH;

@@ -14,10 +14,15 @@ PhageModel Example(double scale) {
     PhageModel m;
     for (int h = 0; h < HEXAMER_COUNT; ++h) m.coding.logRatio[h] = scale * (h % 7 - 3) / 3.0;
     m.starts.kindScore = {0.5 * scale, -0.25, -1.0 / 3.0, 0.0};
+    MotifModel& motif = m.starts.motif;
+    motif.minSpacer = PHAGE_MOTIF_SEARCH.minSpacer;
+    motif.maxSpacer = PHAGE_MOTIF_SEARCH.maxSpacer;
+    motif.pwm.assign(MOTIF_WIDTH, {});
     for (int k = 0; k < MOTIF_WIDTH; ++k)
-        for (int b = 0; b < 4; ++b) m.starts.motif.weights[k][b] = (k == b) ? 1.5 : -0.125;
-    for (int j = 0; j < MOTIF_PLACES; ++j) m.starts.motif.placeChance[j] = 1.0 / MOTIF_PLACES;
-    m.starts.motif.share = 0.7;
+        for (int b = 0; b < 4; ++b) motif.pwm[k][b] = (k == b) ? 1.5 : -0.125;
+    // Spacer k (bases between the motif and the codon) of chance k + 1 in 120.
+    for (int k = 0; k < MOTIF_PLACES; ++k) motif.spacer.push_back((k + 1) / 120.0);
+    motif.share = 0.7;
     m.starts.motif.background = {0.3, 0.2, 0.2, 0.3};
     for (int k = 0; k < GENE_LENGTH_CLASSES; ++k) m.geneLengths[k] = k % 3;
     m.rules.sameStrandScore = 0.5;
@@ -49,8 +54,13 @@ TEST(PhageModelSetFile, ReadsBackWhatItWritesInOrderOfGc) {
     for (int h = 0; h < HEXAMER_COUNT; ++h)
         EXPECT_NEAR(low.coding.logRatio[h], expected.coding.logRatio[h], 1e-6) << h;
     for (int k = 0; k < START_KINDS; ++k) EXPECT_NEAR(low.starts.kindScore[k], expected.starts.kindScore[k], 1e-6);
-    EXPECT_EQ(low.starts.motif.weights[2][2], 1.5);
-    EXPECT_EQ(low.starts.motif.weights[2][3], -0.125);
+    ASSERT_EQ(low.starts.motif.pwm.size(), std::size_t(MOTIF_WIDTH));
+    EXPECT_EQ(low.starts.motif.pwm[2][2], 1.5);
+    EXPECT_EQ(low.starts.motif.pwm[2][3], -0.125);
+    ASSERT_EQ(low.starts.motif.spacer.size(), std::size_t(MOTIF_PLACES));
+    for (int k = 0; k < MOTIF_PLACES; ++k) EXPECT_NEAR(low.starts.motif.spacer[k], (k + 1) / 120.0, 1e-6) << k;
+    EXPECT_EQ(low.starts.motif.minSpacer, PHAGE_MOTIF_SEARCH.minSpacer);
+    EXPECT_EQ(low.starts.motif.maxSpacer, PHAGE_MOTIF_SEARCH.maxSpacer);
     EXPECT_NEAR(low.starts.motif.share, 0.7, 1e-6);
     EXPECT_NEAR(low.starts.motif.background[0], 0.3, 1e-6);
     EXPECT_NEAR(ToPhageModel(set->models[1]).coding.logRatio[0], -2.0, 1e-6);
