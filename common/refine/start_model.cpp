@@ -196,6 +196,8 @@ struct EmBuffers {
     std::vector<double> ratioOfWord;
     std::vector<double> spacerShare;  // share x spacer probability
     std::vector<double> z;
+    std::vector<double> shares;       // count x spacers: each window's weighed share of each spacer
+    std::vector<double> logRatios;    // each window's weighed log mixture ratio
 };
 
 // The mixture's ratio to the background of window i and, in z, each spacer's share of it.
@@ -210,34 +212,105 @@ double WindowMixture(const MotifModel& m, const MotifWindows& mw, std::size_t i,
     return (1.0 - m.share) + motifPart;
 }
 
+// Where each base of each motif row meets the windows: the places (window
+// x spacers + spacer, ascending) whose word has base b in row j, for the sums
+// of a round on the threads, each of which adds only its own places.
+using BasePlaces = std::vector<std::array<std::vector<std::uint32_t>, 4>>;
+
+BasePlaces PlacesOfBases(const MotifWindows& mw, int width, int threads) {
+    BasePlaces places(static_cast<std::size_t>(width));
+    ParallelFor(std::size_t(width), 1, threads, [&](std::size_t j, std::size_t) {
+        for (std::size_t at = 0; at < mw.wordAt.size(); ++at)
+            if (mw.wordAt[at] != NO_WORD) places[j][mw.words[mw.wordAt[at]][j]].push_back(std::uint32_t(at));
+    });
+    return places;
+}
+
 // One expectation-maximisation round; returns the log likelihood before it
-// when asked for, else 0. With every weight 1 the sums are those of unweighted windows, bit for bit.
-double EmRound(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, EmBuffers& b, bool wantLikelihood) {
+// when asked for, else 0. With every weight 1 the sums are those of
+// unweighted windows, bit for bit. Every sum adds its shares in window order
+// (and within a window in spacer order). Given the places of the bases, on
+// the threads in two steps: every window's spacer shares (windows in chunks),
+// then each sum on one thread over all windows (each base of each row, the
+// spacers, the motif total and the likelihood share the threads), so the
+// model is the same on any number of threads.
+double EmRound(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, EmBuffers& b, bool wantLikelihood,
+               const BasePlaces* places = nullptr, int threads = 1) {
     const int spacers = mw.spacers, width = m.width;
+    const std::size_t count = mw.count, s = std::size_t(spacers);
+    std::array<double, 4> pseudocounts;
+    for (int c = 0; c < 4; ++c)
+        pseudocounts[c] = search.rowPseudocount * (search.pseudocountsByBackground ? m.background[c] : 0.25);
     std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts;
-    for (auto& row : baseCounts)
-        for (int c = 0; c < 4; ++c)
-            row[c] = search.rowPseudocount * (search.pseudocountsByBackground ? m.background[c] : 0.25);
-    std::vector<double> spacerCounts(spacers, 1.0);
+    for (auto& row : baseCounts) row = pseudocounts;
+    std::vector<double> spacerCounts(s, 1.0);
     const MotifWord* words = mw.words.data();
     double motifTotal = 0.0, logLikelihood = 0.0;
     WordRatios(m, mw, b.ratioOfWord);
-    b.spacerShare.resize(spacers);
-    b.z.resize(spacers);
+    b.spacerShare.resize(s);
+    b.z.resize(s);
     for (int k = 0; k < spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
-    for (std::size_t i = 0; i < mw.count; ++i) {
-        const double ratio = WindowMixture(m, mw, i, b);
-        const double weight = WeightOf(mw.weight, i);
-        if (wantLikelihood) logLikelihood += weight * std::log(ratio);
-        const int* wordAt = mw.wordAt.data() + i * std::size_t(spacers);
-        for (int k = 0; k < spacers; ++k) {
-            const double w = weight * b.z[k] / ratio;
-            if (w <= 0) continue;
-            motifTotal += w;
-            spacerCounts[k] += w;
-            const MotifWord& word = words[wordAt[k]];
-            for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
+    if (!places || threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double ratio = WindowMixture(m, mw, i, b);
+            const double weight = WeightOf(mw.weight, i);
+            if (wantLikelihood) logLikelihood += weight * std::log(ratio);
+            const int* wordAt = mw.wordAt.data() + i * s;
+            for (int k = 0; k < spacers; ++k) {
+                const double w = weight * b.z[k] / ratio;
+                if (w <= 0) continue;
+                motifTotal += w;
+                spacerCounts[k] += w;
+                const MotifWord& word = words[wordAt[k]];
+                for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
+            }
         }
+    } else {
+        // Each window's shares, 0 where the serial round skips one (adding 0
+        // to these positive sums changes nothing), and its likelihood term.
+        b.shares.resize(count * s);
+        b.logRatios.resize(count);
+        ParallelFor(count, SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+            std::vector<double> z(s);
+            for (std::size_t i = first; i < last; ++i) {
+                const int* wordAt = mw.wordAt.data() + i * s;
+                double motifPart = 0.0;
+                for (int k = 0; k < spacers; ++k) {
+                    const double v = b.spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : b.ratioOfWord[wordAt[k]]);
+                    motifPart += v;
+                    z[k] = v;
+                }
+                const double ratio = (1.0 - m.share) + motifPart;
+                const double weight = WeightOf(mw.weight, i);
+                double* w = b.shares.data() + i * s;
+                for (int k = 0; k < spacers; ++k) {
+                    const double share = weight * z[k] / ratio;
+                    w[k] = share <= 0 ? 0.0 : share;
+                }
+                if (wantLikelihood) b.logRatios[i] = weight * std::log(ratio);
+            }
+        });
+        // Sum 0 is the motif total (the longest, first), 1 the spacers', 2 the
+        // likelihood, 3 + 4 j + b that of base b in row j.
+        const double* w = b.shares.data();
+        ParallelFor(3 + 4 * std::size_t(width), 1, threads, [&](std::size_t sum, std::size_t) {
+            if (sum == 0) {
+                double total = 0.0;
+                for (std::size_t at = 0; at < count * s; ++at) total += w[at];
+                motifTotal = total;
+            } else if (sum == 1) {
+                for (std::size_t i = 0; i < count; ++i)
+                    for (std::size_t k = 0; k < s; ++k) spacerCounts[k] += w[i * s + k];
+            } else if (sum == 2) {
+                if (wantLikelihood)
+                    for (std::size_t i = 0; i < count; ++i) logLikelihood += b.logRatios[i];
+            } else {
+                const std::size_t j = (sum - 3) / 4, base = (sum - 3) % 4;
+                double total = pseudocounts[base];
+                for (const std::uint32_t at : (*places)[j][base]) total += w[at];
+                baseCounts[j][base] = total;
+            }
+        });
     }
     for (int j = 0; j < m.width; ++j) {
         const double total = baseCounts[j][0] + baseCounts[j][1] + baseCounts[j][2] + baseCounts[j][3];
@@ -261,11 +334,13 @@ double LogLikelihood(const MotifModel& m, const MotifWindows& mw, EmBuffers& b) 
 
 // EM rounds until the likelihood gains less than search.converged plus
 // search.convergedPerWeight per unit of window weight.
-void Converge(MotifModel& m, const MotifWindows& mw, const MotifSearch& search) {
+void Converge(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, int threads = 1) {
     EmBuffers buffers;
+    const BasePlaces places = threads > 1 && mw.count > SITE_CHUNK ? PlacesOfBases(mw, m.width, threads) : BasePlaces{};
     double last = -HUGE_VAL;
     for (int round = 0; round < search.rounds; ++round) {
-        const double likelihood = EmRound(m, mw, search, buffers, true);
+        const double likelihood =
+            EmRound(m, mw, search, buffers, true, places.empty() ? nullptr : &places, threads);
         if (likelihood - last < search.converged + search.convergedPerWeight * mw.totalWeight) break;
         last = likelihood;
     }
@@ -301,21 +376,33 @@ struct PositionCounts {
     double total = 0;
 };
 
+// Whole counts, so the chunks' sums are exact in any order: chunks of sites on the threads.
 template <typename BaseAt>
-std::vector<PositionCounts> CountPositions(const std::vector<StartSite>& sites, int positions, BaseAt baseAt) {
+std::vector<PositionCounts> CountPositions(const std::vector<StartSite>& sites, int positions, BaseAt baseAt,
+                                           int threads) {
+    const std::size_t chunks = (sites.size() + SITE_CHUNK - 1) / SITE_CHUNK;
+    std::vector<std::vector<PositionCounts>> parts(chunks, std::vector<PositionCounts>(positions));
+    ParallelFor(sites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        std::vector<PositionCounts>& counts = parts[first / SITE_CHUNK];
+        for (std::size_t i = first; i < last; ++i)
+            for (int p = 0; p < positions; ++p)
+                if (int b = baseAt(sites[i], p); b >= 0) counts[p].base[b] += 1, counts[p].total += 1;
+    });
     std::vector<PositionCounts> counts(positions);
-    for (const auto& s : sites)
-        for (int p = 0; p < positions; ++p)
-            if (int b = baseAt(s, p); b >= 0) counts[p].base[b] += 1, counts[p].total += 1;
+    for (const std::vector<PositionCounts>& part : parts)
+        for (int p = 0; p < positions; ++p) {
+            for (int b = 0; b < 4; ++b) counts[p].base[b] += part[p].base[b];
+            counts[p].total += part[p].total;
+        }
     return counts;
 }
 
 template <typename BaseAt>
 std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& trueSites,
                                                   const std::vector<StartSite>& otherSites,
-                                                  int positions, BaseAt baseAt) {
-    const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt);
-    const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt);
+                                                  int positions, BaseAt baseAt, int threads) {
+    const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt, threads);
+    const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt, threads);
     std::vector<std::array<double, 4>> rows(positions);
     for (int p = 0; p < positions; ++p) rows[p] = BaseLogRatios(t[p].base, t[p].total, o[p].base, o[p].total);
     return rows;
@@ -343,7 +430,7 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, const MotifSearc
         int(from->spacer.size()) == spacers) {
         MotifModel best = *from;
         best.background = shape.background;
-        Converge(best, WordsOfWindows(shape, windows, weights), search);
+        Converge(best, WordsOfWindows(shape, windows, weights), search, threads);
         return best;
     }
     // Each starting point runs its trial rounds on its own; the best is taken
@@ -373,7 +460,7 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, const MotifSearc
             best = trials[i];
         }
     if (best.pwm.empty()) return shape;
-    if (search.trialRounds > 0) Converge(best, motifWindows, search);
+    if (search.trialRounds > 0) Converge(best, motifWindows, search, threads);
     return best;
 }
 
@@ -462,9 +549,9 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     for (int c = 0; c < 4; ++c)
         model.codon[c] = UsageLogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
-                                         [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); });
+                                         [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); }, threads);
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
-                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); });
+                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); }, threads);
     model.trained = true;
     std::vector<StartTermParts> trueTerms(trueSites.size());
     ParallelFor(trueSites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
