@@ -2,7 +2,8 @@
 // genome's sequence by vaskel --refine's own unsupervised training (the
 // model a --refine --save-model run writes), in order of GC: as the C++ source of the shipped
 // text (--cpp) or as a model-set file for --meta --model (--set).
-// usage: make_meta_models (--cpp OUT.cpp | --set OUT.models) NAME=GENOME.fna [NAME=GENOME.fna ...]
+// usage: make_meta_models (--cpp OUT.cpp | --set OUT.models) SOURCE [SOURCE ...], each SOURCE
+// NAME=GENOME.fna (NAME=A.fna+B.fna pools genomes) or a model-set file SET.models whose models it copies.
 // The build target meta_models regenerates bacterial/meta/shipped_refine_model_text.cpp
 // from the genomes of ../shared/data (see bacterial/CMakeLists.txt).
 #include <algorithm>
@@ -63,12 +64,25 @@ std::string CppSource(const std::string& text) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (argc < 4 || (mode != "--cpp" && mode != "--set")) {
-        std::fprintf(stderr, "usage: %s (--cpp OUT.cpp | --set OUT.models) NAME=GENOME.fna [NAME=GENOME.fna ...]\n",
+        std::fprintf(stderr, "usage: %s (--cpp OUT.cpp | --set OUT.models) NAME=GENOME.fna|SET.models ...\n",
                      argv[0]);
         return 2;
     }
     std::vector<RefineModel> models;
     for (int i = 3; i < argc; ++i) {
+        const std::string source = argv[i];
+        if (source.find('=') == std::string::npos && source.ends_with(".models")) {
+            std::ifstream in(source, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            std::vector<RefineModel> read;
+            if (const std::string error = ParseRefineModels(text.str(), read); !in || !error.empty()) {
+                std::fprintf(stderr, "cannot read %s: %s\n", argv[i], in ? error.c_str() : "no such file");
+                return 1;
+            }
+            for (RefineModel& model : read) models.push_back(std::move(model));
+            continue;
+        }
         RefineModel model;
         if (!Learn(argv[i], model)) {
             std::fprintf(stderr, "cannot learn from %s\n", argv[i]);

@@ -27,34 +27,41 @@ Genome RecordGenome(const Genome& genome, std::size_t record) {
 }
 
 MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, const std::vector<RefineModel>& models) {
+    struct Found {
+        std::vector<GeneRecord> genes;
+        std::size_t chosen = 0;
+    };
     const std::size_t records = genome.records.size();
-    MetaGenes out;
-    out.chosen.assign(records, 0);
-    std::vector<std::vector<GeneRecord>> perRecord(records);
-    // One record keeps every thread for itself; many share them record by record.
+    // One record keeps every thread for itself; many share them record by
+    // record, the longest first so that a long record does not start last.
     VaskelSettings own = settings;
     own.extras.threads = records == 1 ? settings.extras.threads : 1;
-    ParallelFor(records, 1, records == 1 ? 1 : settings.extras.threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
+    std::vector<Found> found = InOrder(
+        records, records == 1 ? 1 : settings.extras.threads,
+        [&](std::size_t k) { return genome.records[k].length; },
+        [&](std::size_t k) {
             const Genome g = RecordGenome(genome, k);
             std::vector<double> fits = CodingFits(g, models, own);
-            const std::size_t m = ChooseModel(models, g.gc, fits);
-            out.chosen[k] = m;
+            Found f;
+            const std::size_t m = f.chosen = ChooseModel(models, g.gc, fits);
             // The runner-up beside it, in equal shares: a record of a genome
             // unlike any shipped one is read by the two models nearest to it.
             std::vector<const RefineModel*> others;
             fits[m] = -HUGE_VAL;
             if (const std::size_t r = ChooseModel(models, g.gc, fits); r != m && fits[r] != -HUGE_VAL)
                 others.push_back(&models[r]);
-            RefineResult result = PredictRefinedGenes(g, own, models[m], others);
-            for (GeneRecord& gene : result.genes) {
+            f.genes = PredictRefinedGenes(g, own, models[m], others).genes;
+            for (GeneRecord& gene : f.genes) {
                 gene.start += genome.records[k].offset;
                 gene.end += genome.records[k].offset;
             }
-            perRecord[k] = std::move(result.genes);
-        }
-    });
-    for (auto& genes : perRecord) out.genes.insert(out.genes.end(), genes.begin(), genes.end());
+            return f;
+        });
+    MetaGenes out;
+    for (Found& f : found) {
+        out.genes.insert(out.genes.end(), f.genes.begin(), f.genes.end());
+        out.chosen.push_back(f.chosen);
+    }
     for (std::size_t i = 0; i < out.genes.size(); ++i) out.genes[i].id = i + 1;
     return out;
 }
