@@ -105,7 +105,7 @@ bool TrainFirstModel(Run& run, const Genome& genome, const VaskelSettings& setti
     SeedFeatureMatrices seedFeatures =
         BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable, settings.extras.threads);
 
-    std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures);
+    std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures, settings.extras.threads);
     ScalingRanges ranges;
     run.Note("Setting parameters and training ORFs   .............................");
     run.Report();

@@ -44,6 +44,8 @@ now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b - a}'; }
 # f1 REF PRED: "3'F1/exact-starts" from score-genes' last line
 f1() { "$score" "$1" "$2" | awk 'END {printf "%.4f/%.3f", $(NF-1), $NF}'; }
+# precision REF PRED: "3'precision/3'F1"
+precision() { "$score" "$1" "$2" | awk 'END {printf "%.3f/%.4f", $(NF-2), $(NF-1)}'; }
 
 genomes="" references="" 
 for entry in $names; do
@@ -92,6 +94,7 @@ input() {
   # shellcheck disable=SC2086
   $genes reference $name.map $references >$name.ref
   : >$name.meta.tsv; : >$name.cells
+  : >$name.meta.gff
   for entry in $names; do
     g=${entry%%:*}
     awk -v p=">${g}_" '/^>/ { keep = index($0, p) == 1 } keep' $name.fna >$name.$g.fna
@@ -101,6 +104,7 @@ input() {
     t1=$(now)
     meta_time=$(awk -v a="$meta_time" -v b="$(seconds "$t0" "$t1")" 'BEGIN {print a + b}')
     $genes predicted $name.map $name.$g.gff >>$name.meta.tsv
+    cat $name.$g.gff >>$name.meta.gff
   done
   t0=$(now); "$vaskel" $name.fna $name.refine.txt --refine --partial --gff $name.refine.gff >$name.refine.log 2>&1 ||
     echo "$name: --refine: status $?: $(tail -1 $name.refine.log)"; t1=$(now); local refine_time; refine_time=$(seconds "$t0" "$t1")
@@ -149,6 +153,20 @@ PY
   done
   row "mean of 6" "${means[@]}"
   row "wall s" "$(printf %.2f "$meta_time")" "$refine_time" "$viral_time" "$prodigal_time"
+  [ "$min" -lt "$max" ] || return
+  # By contig length: false genes crowd short contigs, where a gene is rarely whole.
+  echo "by contig length (3' precision/3' F1)"
+  local bin
+  for bin in 0:1500 1500:3000 3000:$((max + 1)); do
+    # shellcheck disable=SC2086
+    $genes reference $name.map $references --lengths $bin >$name.ref.bin
+    cells=()
+    for run in meta refine viral prodigal; do
+      $genes predicted $name.map $name.$run.gff --lengths $bin >$name.pick.tsv 2>/dev/null || : >$name.pick.tsv
+      if [ $run = prodigal ] && [ $have_prodigal = 0 ]; then cells+=(-); else cells+=("$(precision $name.ref.bin $name.pick.tsv)"); fi
+    done
+    row "${bin/:/-} bp" "${cells[@]}"
+  done
 }
 
 input contigs 500 5000 "$count" "mixed contigs of 500-5,000 bp"

@@ -80,7 +80,7 @@ std::string SequenceText(const py::handle& sequence) {
 struct FoundRecord {
     Genome genome;
     std::vector<GeneRecord> genes;
-    std::vector<GeneAnnotation> annotations;  // under the placeholder record name
+    std::vector<GeneOutputRecord> annotations;  // under the placeholder record name
     OutputStyle style;
     GeneticCode code;
 };
@@ -121,7 +121,7 @@ std::size_t WriteTo(const py::object& file, const std::string& text) {
 struct Gene {
     RecordPtr record;
     std::size_t index = 0;
-    const GeneAnnotation& annotation() const { return record->annotations[index]; }
+    const GeneOutputRecord& annotation() const { return record->annotations[index]; }
     std::string Bases() const {
         return AnnotatedBases(record->genome, record->genes[index], annotation());
     }
@@ -137,7 +137,7 @@ struct Genes {
         return Gene{record, std::size_t(i)};
     }
     std::string Gff(const std::string& id, bool header) const {
-        std::string text = UnderName(*record, id, [&](const std::vector<GeneAnnotation>& a) {
+        std::string text = UnderName(*record, id, [&](const std::vector<GeneOutputRecord>& a) {
             return GffDocument(record->genome, a, record->style);
         });
         if (!header) {
@@ -149,12 +149,12 @@ struct Genes {
         return text;
     }
     std::string Proteins(const std::string& id) const {
-        return UnderName(*record, id, [&](const std::vector<GeneAnnotation>& a) {
+        return UnderName(*record, id, [&](const std::vector<GeneOutputRecord>& a) {
             return ProteinFasta(record->genome, record->genes, a, record->style, record->code);
         });
     }
     std::string Bases(const std::string& id) const {
-        return UnderName(*record, id, [&](const std::vector<GeneAnnotation>& a) {
+        return UnderName(*record, id, [&](const std::vector<GeneOutputRecord>& a) {
             return GeneFasta(record->genome, record->genes, a, record->style);
         });
     }
@@ -348,7 +348,7 @@ PYBIND11_MODULE(_vaskel, m) {
              },
              "The protein: M first at a complete start, X for a codon with an unknown base, no final *.")
         .def("__repr__", [](const Gene& g) {
-            const GeneAnnotation& a = g.annotation();
+            const GeneOutputRecord& a = g.annotation();
             return Format("Gene(begin=%llu, end=%llu, strand=%d, start_type='%s', score=%.4f)",
                           (unsigned long long)a.first, (unsigned long long)a.last, a.strand == '+' ? 1 : -1,
                           a.startType.c_str(), a.score);

@@ -56,19 +56,23 @@ void WriteNumbers(std::FILE* out, const double* values, int count) {
 }
 
 void WriteModel(std::FILE* out, const Learnt& m, std::size_t index) {
-    const PhageMotif& motif = m.model.starts.motif;
+    const MotifModel& motif = m.model.starts.motif;
     std::fprintf(out, "    {\"%s\", %.6g, LOG_RATIO_%zu,\n     {", m.name.c_str(), m.gc, index);
     for (double v : m.model.starts.kindScore) std::fprintf(out, "%#.6gf, ", v);
     std::fprintf(out, "},\n     {");
-    for (const auto& place : motif.weights) {
+    for (const auto& place : MotifRows(motif)) {
         std::fprintf(out, "{");
         for (double v : place) std::fprintf(out, "%#.6gf, ", v);
         std::fprintf(out, "}, ");
     }
     std::fprintf(out, "},\n     {");
-    for (double v : motif.placeChance) std::fprintf(out, "%#.6gf, ", v);
+    for (double v : PlaceChances(motif)) std::fprintf(out, "%#.6gf, ", v);
     std::fprintf(out, "},\n     %#.6gf, {", motif.share);
     for (double v : motif.background) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "},\n     {");
+    for (double v : m.model.geneLengths) std::fprintf(out, "%#.6gf, ", v);
+    std::fprintf(out, "},\n     {");
+    for (double v : ShippedLayout(m.model.rules)) std::fprintf(out, "%#.6gf, ", v);
     std::fprintf(out, "}},\n");
 }
 

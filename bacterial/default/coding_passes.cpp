@@ -19,11 +19,6 @@ constexpr std::uint64_t LONGEST_DEFAULT_SCAN = 210;
 constexpr std::size_t CLASSIFY_BLOCK = 256;  // rows classified at once, one block per thread
 constexpr std::size_t SHADOW_CHUNK = 64;     // rows of a pass matrix per chunk of the threads
 
-void AppendRow(std::vector<double>& matrix, double label, const double* features) {
-    matrix.push_back(label);
-    matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
-}
-
 // Whole-ORF scores, in blocks so that no row of every candidate is held at once.
 void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
                        const std::vector<GeneRecord>& orfs, const SvmModel& model,
@@ -102,12 +97,17 @@ std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& 
     return model;
 }
 
-std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds) {
+std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds, int threads) {
     const std::size_t q = seeds.positive.size() / XYZ189_VALUES;
-    std::vector<double> matrix;
-    matrix.reserve(2 * q * SVM_ROW);
-    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, 1.0, &seeds.positive[i * XYZ189_VALUES]);
-    for (std::size_t i = 0; i < q; ++i) AppendRow(matrix, -1.0, &seeds.negative[i * XYZ189_VALUES]);
+    std::vector<double> matrix(2 * q * SVM_ROW);
+    ParallelFor(2 * q, SHADOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            double* row = &matrix[i * SVM_ROW];
+            row[0] = i < q ? 1.0 : -1.0;
+            const double* features = i < q ? &seeds.positive[i * XYZ189_VALUES] : &seeds.negative[(i - q) * XYZ189_VALUES];
+            std::copy_n(features, XYZ189_VALUES, row + 1);
+        }
+    });
     return matrix;
 }
 

@@ -30,8 +30,9 @@ inline constexpr double HIGH_GC = 0.51;
 // model does not depend on the number of threads.
 std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges, int threads);
 
-// The first training matrix: the seeds (+1), then their shuffled copies (-1).
-std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds);
+// The first training matrix: the seeds (+1), then their shuffled copies (-1),
+// the rows copied on up to threads threads.
+std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds, int threads = 1);
 
 // Candidate ORFs of both strands from the scan length on, sorted by start;
 // with --partial also those that run off a record end or up to a gap.

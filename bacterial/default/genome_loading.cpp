@@ -56,11 +56,11 @@ bool LoadGenome(const std::string& path, Genome& genome, int threads) {
     }
     if (const std::string problem = RawTextProblem(text, GenomeFileName(path)); !problem.empty())
         return Refuse(problem);
-    const std::uint64_t letters = CheckSeqLen(text);
+    const std::uint64_t letters = CheckSeqLen(text, threads);
     if (letters > LARGE_GENOME_LETTERS)
         PrintLine("Warning : The genome sequence may be too large to deal with.");
     if (letters == 0) return Refuse(NoSequenceProblem(text, GenomeFileName(path)));
-    SequenceReading reading = ReadSeq(text, REPORT_CAPACITY);
+    SequenceReading reading = ReadSeq(text, REPORT_CAPACITY, threads);
     if (const std::string problem = ReadingProblem(reading, GenomeFileName(path)); !problem.empty())
         return Refuse(problem);
     if (double share = 0; !HoldsNucleotides(reading, share)) {

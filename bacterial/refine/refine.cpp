@@ -346,14 +346,17 @@ std::vector<std::uint32_t> CoupledStarts(const Scoring& sc, const std::vector<Al
                                          const std::vector<GeneChoice>& genes) {
     const StopEnds ends = StopEndsOf(genes);
     std::vector<std::uint32_t> coupled(chosen.size());
-    for (std::size_t c = 0; c < chosen.size(); ++c) {
-        const OrfStarts& os = sc.orfs[chosen[c].orf];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        std::uint32_t found = 0, count = 0;
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0))) found = j, ++count;
-        coupled[c] = count == 1 ? found : std::uint32_t(os.starts.size());
-    }
+    ParallelFor(chosen.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t c = first; c < last; ++c) {
+            const OrfStarts& os = sc.orfs[chosen[c].orf];
+            const GeneRecord& orf = sc.candidates[os.orf];
+            std::uint32_t found = 0, count = 0;
+            for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+                if (!IsEdge(orf, os.starts[j]) && IsCoupledStart(ends, ChoiceOf(orf, os.starts[j], 0.0)))
+                    found = j, ++count;
+            coupled[c] = count == 1 ? found : std::uint32_t(os.starts.size());
+        }
+    });
     return coupled;
 }
 
@@ -450,12 +453,8 @@ void BuildChoices(const Scoring& sc, const OrfTerms& terms, const StartModel& st
         for (std::size_t i = first; i < last; ++i)
             OrfChoices(sc, terms[i], startModel, i, choiceSlots[c], alternativeSlots[c]);
     });
-    choices.clear();
-    alternatives.clear();
-    for (std::size_t c = 0; c < chunks; ++c) {
-        choices.insert(choices.end(), choiceSlots[c].begin(), choiceSlots[c].end());
-        alternatives.insert(alternatives.end(), alternativeSlots[c].begin(), alternativeSlots[c].end());
-    }
+    choices = Joined(std::move(choiceSlots));
+    alternatives = Joined(std::move(alternativeSlots));
 }
 
 // Genes of the later set that the earlier one lacks.
@@ -484,26 +483,34 @@ void BalanceSides(std::vector<StartSite>& sites) {
 
 StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen,
                        const MotifModel* from = nullptr) {
-    std::vector<StartSite> trueSites, otherSites;
-    for (const Alternative& a : chosen) {
-        const OrfStarts& os = sc.orfs[a.orf];
-        const GeneRecord& orf = sc.candidates[os.orf];
-        const std::uint32_t k = os.starts[a.start];
-        if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
-        trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
-        for (std::uint32_t j = 0; j < os.starts.size(); ++j)
-            if (j != a.start && !IsEdge(orf, os.starts[j])) {
-                otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
-                otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
-            }
-    }
-    // The passed-over ratios count the codons of each side alone.
-    std::vector<StartSite> before, after;
-    for (const StartSite& s : otherSites) {
-        StartSite codonOnly;
-        codonOnly.codon = s.codon;
-        (s.weight < 0 ? before : after).push_back(std::move(codonOnly));
-    }
+    // The sites of chunks of genes on the threads, joined in gene order.
+    const std::size_t chunks = (chosen.size() + ORF_CHUNK - 1) / ORF_CHUNK;
+    std::vector<std::vector<StartSite>> trueParts(chunks), otherParts(chunks), beforeParts(chunks), afterParts(chunks);
+    ParallelFor(chosen.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+        std::vector<StartSite>& trueSites = trueParts[first / ORF_CHUNK];
+        std::vector<StartSite>& otherSites = otherParts[first / ORF_CHUNK];
+        std::vector<StartSite>& before = beforeParts[first / ORF_CHUNK];
+        std::vector<StartSite>& after = afterParts[first / ORF_CHUNK];
+        for (std::size_t c = first; c < last; ++c) {
+            const Alternative& a = chosen[c];
+            const OrfStarts& os = sc.orfs[a.orf];
+            const GeneRecord& orf = sc.candidates[os.orf];
+            const std::uint32_t k = os.starts[a.start];
+            if (IsEdge(orf, k) || OrfLength(orf) - 3 * k < START_TRAINING_LENGTH) continue;
+            trueSites.push_back(SiteAt(sc.genome, sc.segments, orf, k));
+            for (std::uint32_t j = 0; j < os.starts.size(); ++j)
+                if (j != a.start && !IsEdge(orf, os.starts[j])) {
+                    otherSites.push_back(SiteAt(sc.genome, sc.segments, orf, os.starts[j]));
+                    otherSites.back().weight = j < a.start ? -1.0 : 1.0;  // marks the side, weighed below
+                    // The passed-over ratios count the codons of each side alone.
+                    StartSite codonOnly;
+                    codonOnly.codon = otherSites.back().codon;
+                    (j < a.start ? before : after).push_back(std::move(codonOnly));
+                }
+        }
+    });
+    std::vector<StartSite> trueSites = Joined(std::move(trueParts)), otherSites = Joined(std::move(otherParts));
+    const std::vector<StartSite> before = Joined(std::move(beforeParts)), after = Joined(std::move(afterParts));
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
     LearnPassedCodons(model, before, after);
@@ -523,7 +530,7 @@ StartModel LearnSeedStarts(const Genome& g, const std::vector<Segment>& segments
             if (IsStart(seq.data() + 3 * k, packedStarts))
                 otherSites.push_back(SiteAt(g, segments, seed, std::uint32_t(k)));
     }
-    return TrainStartModel(trueSites, otherSites);
+    return TrainStartModel(trueSites, otherSites, settings.extras.threads);
 }
 
 // The head codon pairs from the genes of the set that begin at their ORF's
@@ -577,21 +584,29 @@ std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<
             if (!out[c]) rest.push_back(chosen[c]);
         const StartModel model = LearnStarts(sc, rest, &setModel.motif);
         const MotifRatios ratios = RatiosOfMotif(model.motif);
-        for (std::size_t k = half; k < coupledAt.size(); k += 2) {
-            const Alternative& a = chosen[coupledAt[k]];
-            const OrfStarts& os = sc.orfs[a.orf];
-            const GeneRecord& orf = sc.candidates[os.orf];
-            std::vector<double> value(os.starts.size(), -HUGE_VAL);
-            for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
-                if (IsEdge(orf, os.starts[j])) continue;
-                const StartTermParts t = StartTerms(model, ratios, SiteViewAt(sc.genome, sc.segments, orf, os.starts[j]));
-                value[j] = weights[SITE_TERMS] * t[SITE_TERMS] + weights[CODON_TERMS] * t[CODON_TERMS];
+        // The half's readings on the threads, in its order.
+        std::vector<CoupledReading> held((coupledAt.size() - half + 1) / 2);
+        ParallelFor(held.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
+            std::vector<double> value;
+            for (std::size_t h = first; h < last; ++h) {
+                const std::size_t k = half + 2 * h;
+                const Alternative& a = chosen[coupledAt[k]];
+                const OrfStarts& os = sc.orfs[a.orf];
+                const GeneRecord& orf = sc.candidates[os.orf];
+                value.assign(os.starts.size(), -HUGE_VAL);
+                for (std::uint32_t j = 0; j < os.starts.size(); ++j) {
+                    if (IsEdge(orf, os.starts[j])) continue;
+                    const StartTermParts t =
+                        StartTerms(model, ratios, SiteViewAt(sc.genome, sc.segments, orf, os.starts[j]));
+                    value[j] = weights[SITE_TERMS] * t[SITE_TERMS] + weights[CODON_TERMS] * t[CODON_TERMS];
+                }
+                const double top = *std::max_element(value.begin(), value.end());
+                double total = 0.0;
+                for (double v : value) total += std::exp(v - top);
+                held[h] = {a.orf, label[k], value[label[k]] - top - std::log(total)};
             }
-            const double top = *std::max_element(value.begin(), value.end());
-            double total = 0.0;
-            for (double v : value) total += std::exp(v - top);
-            readings.push_back({a.orf, label[k], value[label[k]] - top - std::log(total)});
-        }
+        });
+        readings.insert(readings.end(), held.begin(), held.end());
     }
     std::sort(readings.begin(), readings.end(),
               [](const CoupledReading& x, const CoupledReading& y) { return x.orf < y.orf; });
@@ -986,6 +1001,8 @@ RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& set
             CodingModel c;
             c.weight = other->codingWeight;
             c.constant = other->codingConstant;
+            // The same ORFs in the same order as orfs: which starts are scored
+            // hangs on the candidates and settings alone, never on the model.
             std::vector<OrfStarts> more = ScoredOrfs(genome, candidates, settings, c);
             SetPairSums(genome, candidates, other->bodyPairs, more, settings.extras.threads);
             SetCodingOdds(genome, candidates, other->calibration, more);

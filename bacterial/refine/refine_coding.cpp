@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
 constexpr std::size_t READINGS_PER_SEED = 2;     // other readings of a seed among the SVM's negatives
+constexpr std::size_t MATRIX_ROWS = 64;          // training rows per chunk of the threads
 
 void FoldScaling(CodingModel& m) {
     m.constant = -m.svm->b;
@@ -60,39 +61,33 @@ std::array<std::string_view, 5> OtherReadings(const Genome& g, const GeneRecord&
     return {cut(own, 1), cut(own, 2), cut(other, 0), cut(other, 1), cut(other, 2)};
 }
 
-void AppendRow(std::vector<double>& matrix, double label, const double* features) {
-    matrix.push_back(label);
-    matrix.insert(matrix.end(), features, features + XYZ189_VALUES);
-}
-
 }  // namespace
 
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& seeds,
                   const std::array<std::vector<GeneRecord>, 5>& shadows, int threads) {
-    std::size_t rows = seeds.size() * (1 + READINGS_PER_SEED);
-    for (const auto& type : shadows) rows += type.size();
-    std::vector<double> matrix;
-    matrix.reserve(rows * SVM_ROW);
-    double features[XYZ189_VALUES];
-    for (const auto& seed : seeds) {
-        const std::string_view seq = GeneSequence(seed, g.watson, g.crick);
-        XyzValue189(seq.data(), seq.size(), features);
-        AppendRow(matrix, 1.0, features);
-    }
+    // Without genes there is nothing to learn coding from (the shadows alone
+    // would train a model of one class, every decision the same side).
+    if (seeds.empty()) return {};
+    // The rows in order: the seeds, the shadows by type, the seeds' other
+    // readings; each row's values on the threads, written in its own place.
+    std::vector<std::string_view> sequences;
+    std::vector<double> labels;
+    for (const auto& seed : seeds) sequences.push_back(GeneSequence(seed, g.watson, g.crick)), labels.push_back(1.0);
     for (const auto& type : shadows)
-        for (const auto& orf : type) {
-            const std::string_view seq = GeneSequence(orf, g.watson, g.crick);
-            XyzValue189(seq.data(), seq.size(), features);
-            AppendRow(matrix, -1.0, features);
-        }
+        for (const auto& orf : type) sequences.push_back(GeneSequence(orf, g.watson, g.crick)), labels.push_back(-1.0);
     for (std::size_t i = 0; i < seeds.size(); ++i) {
         const auto readings = OtherReadings(g, seeds[i]);
-        for (std::size_t t = 0; t < READINGS_PER_SEED; ++t) {
-            const std::string_view reading = readings[(i + t) % 5];
-            XyzValue189(reading.data(), reading.size(), features);
-            AppendRow(matrix, -1.0, features);
-        }
+        for (std::size_t t = 0; t < READINGS_PER_SEED; ++t)
+            sequences.push_back(readings[(i + t) % 5]), labels.push_back(-1.0);
     }
+    std::vector<double> matrix(sequences.size() * SVM_ROW);
+    ParallelFor(sequences.size(), MATRIX_ROWS, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t r = first; r < last; ++r) {
+            double* row = matrix.data() + r * SVM_ROW;
+            row[0] = labels[r];
+            XyzValue189(sequences[r].data(), sequences[r].size(), row + 1);
+        }
+    });
     CodingModel m;
     m.svm = TrainStep(matrix, m.ranges, threads);
     if (m.svm) FoldScaling(m);

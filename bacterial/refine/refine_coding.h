@@ -28,7 +28,8 @@ struct CodingModel {
 
 // The genes (+1) against the shadow ORFs and two of each gene's five other
 // readings (the same strand from its second and third base, the opposite
-// strand from its first, second and third), taken in turn (-1).
+// strand from its first, second and third), taken in turn (-1). No svm
+// without genes or when the training fails.
 CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& genes,
                              const std::array<std::vector<GeneRecord>, 5>& shadows, int threads = 1);
 

@@ -39,7 +39,7 @@ void AppendWrapped(std::string& out, const std::string& letters) {
 }
 
 // The description after a FASTA ID: record, coordinates, strand, flags and score.
-std::string FastaHeader(const Genome& genome, const GeneAnnotation& a, const OutputStyle& style) {
+std::string FastaHeader(const Genome& genome, const GeneOutputRecord& a, const OutputStyle& style) {
     return Format(">%s record=%s start=%" PRIu64 " end=%" PRIu64 " strand=%c partial=%s start_type=%s %s=%.4f\n",
                   a.id.c_str(), genome.records[a.record].name.c_str(), a.first, a.last,
                   a.strand, a.partial.c_str(), a.startType.c_str(),
@@ -73,14 +73,14 @@ std::string ScoreColumn(ScoreKind kind, bool viral) {
     return viral ? "Log Odds" : "Log_Odds";
 }
 
-std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
-                                          ScoreKind score) {
+std::vector<GeneOutputRecord> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
+                                            ScoreKind score) {
     const std::vector<Segment> segments = Segments(genome);
     std::vector<std::size_t> counts(genome.records.size(), 0);
-    std::vector<GeneAnnotation> annotations;
+    std::vector<GeneOutputRecord> annotations;
     annotations.reserve(genes.size());
     for (const GeneRecord& gene : genes) {
-        GeneAnnotation a;
+        GeneOutputRecord a;
         a.record = RecordAt(genome, gene.start - 1);
         const GenomeRecord& record = genome.records[a.record];
         const Segment& segment = SegmentAt(segments, gene.start - 1);
@@ -102,12 +102,12 @@ std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vecto
     return annotations;
 }
 
-std::string AnnotatedBases(const Genome& genome, const GeneRecord& gene, const GeneAnnotation& a) {
+std::string AnnotatedBases(const Genome& genome, const GeneRecord& gene, const GeneOutputRecord& a) {
     const std::uint64_t offset = genome.records[a.record].offset;
     return OwnBases(genome, offset + a.first, offset + a.last, gene.strand);
 }
 
-std::string AnnotatedProtein(const std::string& bases, const GeneAnnotation& a, const GeneticCode& code) {
+std::string AnnotatedProtein(const std::string& bases, const GeneOutputRecord& a, const GeneticCode& code) {
     std::string protein;
     for (std::size_t p = std::size_t(a.phase); p + 3 <= bases.size(); p += 3)
         protein += Translate(bases.data() + p, code);
@@ -139,7 +139,7 @@ std::string EscapeAttribute(const std::string& text) {
     return out;
 }
 
-std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>& genes,
+std::string GffDocument(const Genome& genome, const std::vector<GeneOutputRecord>& genes,
                         const OutputStyle& style) {
     std::string out = "##gff-version 3\n";
     // Which program, of which version, wrote the file, and how it was called.
@@ -148,7 +148,7 @@ std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>&
     for (const GenomeRecord& record : genome.records)
         out += Format("##sequence-region %s 1 %" PRIu64 "\n", EscapeSeqid(record.name).c_str(),
                       record.length);
-    for (const GeneAnnotation& a : genes) {
+    for (const GeneOutputRecord& a : genes) {
         const std::string& name = genome.records[a.record].name;
         out += Format("%s\t%s\tCDS\t%" PRIu64 "\t%" PRIu64 "\t%.4f\t%c\t", EscapeSeqid(name).c_str(),
                       EscapeSeqid(style.source).c_str(), a.first, a.last, a.score, a.strand);
@@ -160,11 +160,11 @@ std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>&
 }
 
 std::string ProteinFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
-                         const std::vector<GeneAnnotation>& annotations, const OutputStyle& style,
+                         const std::vector<GeneOutputRecord>& annotations, const OutputStyle& style,
                          const GeneticCode& code) {
     std::string out;
     for (std::size_t k = 0; k < genes.size(); ++k) {
-        const GeneAnnotation& a = annotations[k];
+        const GeneOutputRecord& a = annotations[k];
         out += FastaHeader(genome, a, style);
         AppendWrapped(out, AnnotatedProtein(AnnotatedBases(genome, genes[k], a), a, code));
     }
@@ -172,7 +172,7 @@ std::string ProteinFasta(const Genome& genome, const std::vector<GeneRecord>& ge
 }
 
 std::string GeneFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
-                      const std::vector<GeneAnnotation>& annotations, const OutputStyle& style) {
+                      const std::vector<GeneOutputRecord>& annotations, const OutputStyle& style) {
     std::string out;
     for (std::size_t k = 0; k < genes.size(); ++k) {
         out += FastaHeader(genome, annotations[k], style);
@@ -184,7 +184,7 @@ std::string GeneFasta(const Genome& genome, const std::vector<GeneRecord>& genes
 namespace {
 
 PlotInput PictureOf(const Genome& genome, const std::vector<GeneRecord>& genes,
-                    const std::vector<GeneAnnotation>& annotations, const OutputStyle& style) {
+                    const std::vector<GeneOutputRecord>& annotations, const OutputStyle& style) {
     PlotInput input;
     // The file's own name, without its folder.
     input.title = style.genomeName.substr(style.genomeName.rfind('/') + 1);
@@ -210,7 +210,7 @@ bool WriteExtraOutputs(const Genome& genome, const std::vector<GeneRecord>& gene
     if (options.gffFile.empty() && options.faaFile.empty() && options.fnaFile.empty() &&
         options.plotFile.empty())
         return true;
-    const std::vector<GeneAnnotation> annotations = AnnotateGenes(genome, genes, style.score);
+    const std::vector<GeneOutputRecord> annotations = AnnotateGenes(genome, genes, style.score);
     bool written = true;
     if (!options.gffFile.empty())
         written = WriteOutput(options.gffFile, GffDocument(genome, annotations, style),

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "seq/gene_place.h"
 #include "seq/gene_record.h"
 #include "seq/genetic_code.h"
 #include "seq/genome.h"
@@ -30,12 +31,11 @@ struct OutputStyle {
     std::string commandLine;  // the run's command line, for a GFF3 comment ("" for none)
 };
 
-// Where a gene lies in its record and the names the formats give it.
-struct GeneAnnotation {
+// A gene as the output formats write it (GFF3, FASTA, the Python module's
+// genes): its place in its record (local to the record; an open end reaches
+// to the edge of its segment) and what the formats name and say of it.
+struct GeneOutputRecord : GenePlace {
     std::size_t record = 0;     // index into the genome's records
-    std::uint64_t first = 0;    // 1-based, inclusive, local to the record; an open end
-    std::uint64_t last = 0;     //   reaches to the edge of its segment
-    char strand = '+';          // + or -
     int phase = 0;              // bases before the first whole codon (a 5'-open gene)
     std::string id;             // <record name>_<n>, n counting the genes of the record
     std::string partial;        // "00" .. "11": left and right ends open, along the record
@@ -44,26 +44,26 @@ struct GeneAnnotation {
 };
 
 // The annotations of the genes, in their order (1-based, inclusive, local to each record).
-std::vector<GeneAnnotation> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
-                                          ScoreKind score);
+std::vector<GeneOutputRecord> AnnotateGenes(const Genome& genome, const std::vector<GeneRecord>& genes,
+                                            ScoreKind score);
 
 // The genome's own bases of an annotated gene, 5' to 3', open ends included.
-std::string AnnotatedBases(const Genome& genome, const GeneRecord& gene, const GeneAnnotation& a);
+std::string AnnotatedBases(const Genome& genome, const GeneRecord& gene, const GeneOutputRecord& a);
 
 // The protein of an annotated gene: M first when it has its own start, X for
 // a codon with an unknown base, no final stop.
-std::string AnnotatedProtein(const std::string& bases, const GeneAnnotation& a, const GeneticCode& code);
+std::string AnnotatedProtein(const std::string& bases, const GeneOutputRecord& a, const GeneticCode& code);
 
 // The whole GFF3 document: one sequence-region per record, one CDS per gene.
-std::string GffDocument(const Genome& genome, const std::vector<GeneAnnotation>& genes,
+std::string GffDocument(const Genome& genome, const std::vector<GeneOutputRecord>& genes,
                         const OutputStyle& style);
 
 // FASTA of the proteins / of the gene sequences; each header's first word is the GFF3 ID.
 std::string ProteinFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
-                         const std::vector<GeneAnnotation>& annotations, const OutputStyle& style,
+                         const std::vector<GeneOutputRecord>& annotations, const OutputStyle& style,
                          const GeneticCode& code);
 std::string GeneFasta(const Genome& genome, const std::vector<GeneRecord>& genes,
-                      const std::vector<GeneAnnotation>& annotations, const OutputStyle& style);
+                      const std::vector<GeneOutputRecord>& annotations, const OutputStyle& style);
 
 // GFF3 escapes: a seqid keeps [A-Za-z0-9.:^*$@!+_?|-]; an attribute value
 // loses its ; = & , % and control characters to %XX.

@@ -10,14 +10,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "seq/gene_place.h"
+
 namespace vaskel::inline refine {
 
-// A candidate gene: 1-based inclusive coordinates (along the genome or a
-// record), first < last whatever the strand.
-struct GeneChoice {
-    std::uint64_t first = 0;
-    std::uint64_t last = 0;
-    char strand = '+';    // + (read first to last) or -
+// A candidate gene: its place (along the genome for vaskel, along its record
+// for vaskel_v) and its score.
+struct GeneChoice : GenePlace {
     double score = 0.0;   // only candidates with a score above the rules' minScore can be chosen
 };
 

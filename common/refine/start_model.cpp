@@ -12,14 +12,6 @@ namespace vaskel::inline refine {
 
 namespace {
 
-constexpr int MOTIF_SEEDS = 8;        // enriched words tried as starting points
-constexpr int TRIAL_ROUNDS = 8;      // rounds of every starting point
-constexpr int EM_ROUNDS = 60;        // most rounds of the best one
-constexpr double CONVERGED = 1e-6;   // log-likelihood gain per sequence that ends the rounds
-constexpr double BASE_PSEUDOCOUNT = 0.5;
-constexpr double MIN_SHARE = 0.01;
-constexpr double MAX_SHARE = 0.99;
-
 constexpr int MAX_WINDOW = 64;  // longest window whose bases are indexed at once
 constexpr std::size_t SITE_CHUNK = 256;  // start sites per chunk of the threads
 
@@ -71,53 +63,72 @@ double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios
     return (1.0 - m.share) + motifPart;
 }
 
-std::array<double, 4> BaseFrequencies(const std::vector<std::string>& seqs) {
+// Weight of window i: 1 when the windows carry no weights.
+double WeightOf(const std::vector<double>& weights, std::size_t i) { return weights.empty() ? 1.0 : weights[i]; }
+
+std::array<double, 4> BaseFrequencies(const std::vector<std::string>& seqs, const std::vector<double>& weights) {
     std::array<double, 4> counts{1, 1, 1, 1};
-    for (const auto& s : seqs)
-        for (char c : s)
-            if (int b = BaseIndex(c); b >= 0) counts[b] += 1;
+    for (std::size_t i = 0; i < seqs.size(); ++i)
+        for (char c : seqs[i])
+            if (int b = BaseIndex(c); b >= 0) counts[b] += WeightOf(weights, i);
     const double total = counts[0] + counts[1] + counts[2] + counts[3];
     for (double& v : counts) v /= total;
     return counts;
 }
 
-// Words of the motif's width, most enriched over the background first.
-std::vector<int> EnrichedWords(const std::vector<std::string>& seqs, const MotifModel& m) {
-    const int words = 1 << (2 * m.width);
+// Words of seedWidth bases wherever the motif may lie (from its first base at
+// the longest spacer to its last at the shortest), most enriched over the
+// background first (ties in the order of the words).
+std::vector<int> EnrichedWords(const std::vector<std::string>& seqs, const std::vector<double>& weights,
+                               const MotifModel& m, const MotifSearch& search, int seedWidth) {
+    const int words = 1 << (2 * seedWidth);
     std::vector<double> counts(words, 0.0);
-    double positions = 0.0;
-    for (const auto& u : seqs)
-        for (int k = m.minSpacer; k <= m.maxSpacer; ++k) {
-            const int first = int(u.size()) - k - m.width;
+    double positions = 0.0, total = 0.0;
+    for (std::size_t i = 0; i < seqs.size(); ++i) {
+        const std::string& u = seqs[i];
+        const double weight = WeightOf(weights, i);
+        total += weight;
+        // Distance from the word's last base to the window's end.
+        for (int k = m.minSpacer; k <= m.maxSpacer + m.width - seedWidth; ++k) {
+            const int first = int(u.size()) - k - seedWidth;
             if (first < 0) continue;
             int code = 0;
             bool ok = true;
-            for (int j = 0; j < m.width && ok; ++j) {
+            for (int j = 0; j < seedWidth && ok; ++j) {
                 const int b = BaseIndex(u[first + j]);
                 ok = b >= 0;
                 code = code * 4 + std::max(b, 0);
             }
             if (!ok) continue;
-            counts[code] += 1;
-            positions += 1;
+            counts[code] += weight;
+            positions += weight;
         }
+    }
+    const double minCount = std::max(SEED_MIN_COUNT, search.seedMinShare * total);
     std::vector<double> score(words, 0.0);
+    std::vector<int> order;
     for (int code = 0; code < words; ++code) {
         double expected = positions;
-        for (int j = m.width - 1, c = code; j >= 0; --j, c /= 4) expected *= m.background[c % 4];
-        if (counts[code] > expected && expected > 0) score[code] = counts[code] * std::log(counts[code] / expected);
+        for (int j = seedWidth - 1, c = code; j >= 0; --j, c /= 4) expected *= m.background[c % 4];
+        if (search.seedRank == SeedRank::Information) {
+            if (counts[code] > expected && expected > 0) score[code] = counts[code] * std::log(counts[code] / expected);
+            order.push_back(code);
+        } else if (counts[code] >= minCount && expected > 0) {
+            score[code] = counts[code] / expected;
+            order.push_back(code);
+        }
     }
-    std::vector<int> order(words);
-    std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return score[a] > score[b]; });
-    order.resize(std::min<std::size_t>(MOTIF_SEEDS, order.size()));
+    order.resize(std::min<std::size_t>(std::size_t(std::max(search.seeds, 0)), order.size()));
     return order;
 }
 
-MotifModel StartingModel(const MotifModel& shape, int word) {
+// A seed word on the first rows, the background on the rows after it.
+MotifModel StartingModel(const MotifModel& shape, int word, int seedWidth) {
     MotifModel m = shape;
     m.pwm.assign(m.width, {0.1, 0.1, 0.1, 0.1});
-    for (int j = m.width - 1, c = word; j >= 0; --j, c /= 4) m.pwm[j][c % 4] = 0.7;
+    for (int j = seedWidth; j < m.width; ++j) m.pwm[j] = m.background;
+    for (int j = seedWidth - 1, c = word; j >= 0; --j, c /= 4) m.pwm[j][c % 4] = 0.7;
     m.spacer.assign(m.maxSpacer - m.minSpacer + 1, 1.0 / (m.maxSpacer - m.minSpacer + 1));
     m.share = 0.5;
     return m;
@@ -131,14 +142,19 @@ constexpr int NO_WORD = -1;
 using MotifWord = std::array<std::int8_t, MAX_MOTIF_WIDTH>;  // base indices, first row first
 struct MotifWindows {
     std::size_t count = 0;
+    std::vector<double> weight;  // each window's, empty: all 1
+    double totalWeight = 0.0;
     int spacers = 0;
     std::vector<int> wordAt;  // count x spacers, window by window
     std::vector<MotifWord> words;
 };
 
-MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows) {
+MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows,
+                            const std::vector<double>& weights) {
     MotifWindows mw;
     mw.count = windows.size();
+    mw.weight = weights;
+    for (std::size_t i = 0; i < mw.count; ++i) mw.totalWeight += WeightOf(weights, i);
     mw.spacers = m.maxSpacer - m.minSpacer + 1;
     mw.wordAt.assign(mw.count * std::size_t(mw.spacers), NO_WORD);
     std::unordered_map<std::uint32_t, int> index;  // by the word's base indices read as base-4 digits
@@ -180,6 +196,8 @@ struct EmBuffers {
     std::vector<double> ratioOfWord;
     std::vector<double> spacerShare;  // share x spacer probability
     std::vector<double> z;
+    std::vector<double> shares;       // count x spacers: each window's weighed share of each spacer
+    std::vector<double> logRatios;    // each window's weighed log mixture ratio
 };
 
 // The mixture's ratio to the background of window i and, in z, each spacer's share of it.
@@ -194,31 +212,105 @@ double WindowMixture(const MotifModel& m, const MotifWindows& mw, std::size_t i,
     return (1.0 - m.share) + motifPart;
 }
 
+// Where each base of each motif row meets the windows: the places (window
+// x spacers + spacer, ascending) whose word has base b in row j, for the sums
+// of a round on the threads, each of which adds only its own places.
+using BasePlaces = std::vector<std::array<std::vector<std::uint32_t>, 4>>;
+
+BasePlaces PlacesOfBases(const MotifWindows& mw, int width, int threads) {
+    BasePlaces places(static_cast<std::size_t>(width));
+    ParallelFor(std::size_t(width), 1, threads, [&](std::size_t j, std::size_t) {
+        for (std::size_t at = 0; at < mw.wordAt.size(); ++at)
+            if (mw.wordAt[at] != NO_WORD) places[j][mw.words[mw.wordAt[at]][j]].push_back(std::uint32_t(at));
+    });
+    return places;
+}
+
 // One expectation-maximisation round; returns the log likelihood before it
-// when asked for, else 0.
-double EmRound(MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLikelihood) {
+// when asked for, else 0. With every weight 1 the sums are those of
+// unweighted windows, bit for bit. Every sum adds its shares in window order
+// (and within a window in spacer order). Given the places of the bases, on
+// the threads in two steps: every window's spacer shares (windows in chunks),
+// then each sum on one thread over all windows (each base of each row, the
+// spacers, the motif total and the likelihood share the threads), so the
+// model is the same on any number of threads.
+double EmRound(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, EmBuffers& b, bool wantLikelihood,
+               const BasePlaces* places = nullptr, int threads = 1) {
     const int spacers = mw.spacers, width = m.width;
+    const std::size_t count = mw.count, s = std::size_t(spacers);
+    std::array<double, 4> pseudocounts;
+    for (int c = 0; c < 4; ++c)
+        pseudocounts[c] = search.rowPseudocount * (search.pseudocountsByBackground ? m.background[c] : 0.25);
     std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts;
-    for (auto& row : baseCounts) row.fill(BASE_PSEUDOCOUNT);
-    std::vector<double> spacerCounts(spacers, 1.0);
+    for (auto& row : baseCounts) row = pseudocounts;
+    std::vector<double> spacerCounts(s, 1.0);
     const MotifWord* words = mw.words.data();
     double motifTotal = 0.0, logLikelihood = 0.0;
     WordRatios(m, mw, b.ratioOfWord);
-    b.spacerShare.resize(spacers);
-    b.z.resize(spacers);
+    b.spacerShare.resize(s);
+    b.z.resize(s);
     for (int k = 0; k < spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
-    for (std::size_t i = 0; i < mw.count; ++i) {
-        const double ratio = WindowMixture(m, mw, i, b);
-        if (wantLikelihood) logLikelihood += std::log(ratio);
-        const int* wordAt = mw.wordAt.data() + i * std::size_t(spacers);
-        for (int k = 0; k < spacers; ++k) {
-            const double w = b.z[k] / ratio;
-            if (w <= 0) continue;
-            motifTotal += w;
-            spacerCounts[k] += w;
-            const MotifWord& word = words[wordAt[k]];
-            for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
+    if (!places || threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double ratio = WindowMixture(m, mw, i, b);
+            const double weight = WeightOf(mw.weight, i);
+            if (wantLikelihood) logLikelihood += weight * std::log(ratio);
+            const int* wordAt = mw.wordAt.data() + i * s;
+            for (int k = 0; k < spacers; ++k) {
+                const double w = weight * b.z[k] / ratio;
+                if (w <= 0) continue;
+                motifTotal += w;
+                spacerCounts[k] += w;
+                const MotifWord& word = words[wordAt[k]];
+                for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
+            }
         }
+    } else {
+        // Each window's shares, 0 where the serial round skips one (adding 0
+        // to these positive sums changes nothing), and its likelihood term.
+        b.shares.resize(count * s);
+        b.logRatios.resize(count);
+        ParallelFor(count, SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+            std::vector<double> z(s);
+            for (std::size_t i = first; i < last; ++i) {
+                const int* wordAt = mw.wordAt.data() + i * s;
+                double motifPart = 0.0;
+                for (int k = 0; k < spacers; ++k) {
+                    const double v = b.spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : b.ratioOfWord[wordAt[k]]);
+                    motifPart += v;
+                    z[k] = v;
+                }
+                const double ratio = (1.0 - m.share) + motifPart;
+                const double weight = WeightOf(mw.weight, i);
+                double* w = b.shares.data() + i * s;
+                for (int k = 0; k < spacers; ++k) {
+                    const double share = weight * z[k] / ratio;
+                    w[k] = share <= 0 ? 0.0 : share;
+                }
+                if (wantLikelihood) b.logRatios[i] = weight * std::log(ratio);
+            }
+        });
+        // Sum 0 is the motif total (the longest, first), 1 the spacers', 2 the
+        // likelihood, 3 + 4 j + b that of base b in row j.
+        const double* w = b.shares.data();
+        ParallelFor(3 + 4 * std::size_t(width), 1, threads, [&](std::size_t sum, std::size_t) {
+            if (sum == 0) {
+                double total = 0.0;
+                for (std::size_t at = 0; at < count * s; ++at) total += w[at];
+                motifTotal = total;
+            } else if (sum == 1) {
+                for (std::size_t i = 0; i < count; ++i)
+                    for (std::size_t k = 0; k < s; ++k) spacerCounts[k] += w[i * s + k];
+            } else if (sum == 2) {
+                if (wantLikelihood)
+                    for (std::size_t i = 0; i < count; ++i) logLikelihood += b.logRatios[i];
+            } else {
+                const std::size_t j = (sum - 3) / 4, base = (sum - 3) % 4;
+                double total = pseudocounts[base];
+                for (const std::uint32_t at : (*places)[j][base]) total += w[at];
+                baseCounts[j][base] = total;
+            }
+        });
     }
     for (int j = 0; j < m.width; ++j) {
         const double total = baseCounts[j][0] + baseCounts[j][1] + baseCounts[j][2] + baseCounts[j][3];
@@ -226,7 +318,7 @@ double EmRound(MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLik
     }
     const double spacerTotal = std::accumulate(spacerCounts.begin(), spacerCounts.end(), 0.0);
     for (int k = 0; k < spacers; ++k) m.spacer[k] = spacerCounts[k] / spacerTotal;
-    m.share = std::clamp(motifTotal / double(mw.count), MIN_SHARE, MAX_SHARE);
+    m.share = std::clamp(motifTotal / mw.totalWeight, search.minShare, search.maxShare);
     return logLikelihood;
 }
 
@@ -236,17 +328,20 @@ double LogLikelihood(const MotifModel& m, const MotifWindows& mw, EmBuffers& b) 
     b.z.resize(mw.spacers);
     for (int k = 0; k < mw.spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
     double total = 0.0;
-    for (std::size_t i = 0; i < mw.count; ++i) total += std::log(WindowMixture(m, mw, i, b));
+    for (std::size_t i = 0; i < mw.count; ++i) total += WeightOf(mw.weight, i) * std::log(WindowMixture(m, mw, i, b));
     return total;
 }
 
-// EM rounds until the likelihood gains less than CONVERGED per window.
-void Converge(MotifModel& m, const MotifWindows& mw) {
+// EM rounds until the likelihood gains less than search.converged plus
+// search.convergedPerWeight per unit of window weight.
+void Converge(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, int threads = 1) {
     EmBuffers buffers;
+    const BasePlaces places = threads > 1 && mw.count > SITE_CHUNK ? PlacesOfBases(mw, m.width, threads) : BasePlaces{};
     double last = -HUGE_VAL;
-    for (int round = 0; round < EM_ROUNDS; ++round) {
-        const double likelihood = EmRound(m, mw, buffers, true);
-        if (likelihood - last < CONVERGED * double(mw.count)) break;
+    for (int round = 0; round < search.rounds; ++round) {
+        const double likelihood =
+            EmRound(m, mw, search, buffers, true, places.empty() ? nullptr : &places, threads);
+        if (likelihood - last < search.converged + search.convergedPerWeight * mw.totalWeight) break;
         last = likelihood;
     }
 }
@@ -281,21 +376,33 @@ struct PositionCounts {
     double total = 0;
 };
 
+// Whole counts, so the chunks' sums are exact in any order: chunks of sites on the threads.
 template <typename BaseAt>
-std::vector<PositionCounts> CountPositions(const std::vector<StartSite>& sites, int positions, BaseAt baseAt) {
+std::vector<PositionCounts> CountPositions(const std::vector<StartSite>& sites, int positions, BaseAt baseAt,
+                                           int threads) {
+    const std::size_t chunks = (sites.size() + SITE_CHUNK - 1) / SITE_CHUNK;
+    std::vector<std::vector<PositionCounts>> parts(chunks, std::vector<PositionCounts>(positions));
+    ParallelFor(sites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        std::vector<PositionCounts>& counts = parts[first / SITE_CHUNK];
+        for (std::size_t i = first; i < last; ++i)
+            for (int p = 0; p < positions; ++p)
+                if (int b = baseAt(sites[i], p); b >= 0) counts[p].base[b] += 1, counts[p].total += 1;
+    });
     std::vector<PositionCounts> counts(positions);
-    for (const auto& s : sites)
-        for (int p = 0; p < positions; ++p)
-            if (int b = baseAt(s, p); b >= 0) counts[p].base[b] += 1, counts[p].total += 1;
+    for (const std::vector<PositionCounts>& part : parts)
+        for (int p = 0; p < positions; ++p) {
+            for (int b = 0; b < 4; ++b) counts[p].base[b] += part[p].base[b];
+            counts[p].total += part[p].total;
+        }
     return counts;
 }
 
 template <typename BaseAt>
 std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& trueSites,
                                                   const std::vector<StartSite>& otherSites,
-                                                  int positions, BaseAt baseAt) {
-    const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt);
-    const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt);
+                                                  int positions, BaseAt baseAt, int threads) {
+    const std::vector<PositionCounts> t = CountPositions(trueSites, positions, baseAt, threads);
+    const std::vector<PositionCounts> o = CountPositions(otherSites, positions, baseAt, threads);
     std::vector<std::array<double, 4>> rows(positions);
     for (int p = 0; p < positions; ++p) rows[p] = BaseLogRatios(t[p].base, t[p].total, o[p].base, o[p].total);
     return rows;
@@ -303,35 +410,45 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 
 }  // namespace
 
-MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int minSpacer, int maxSpacer,
-                     int threads, const MotifModel* from) {
+MotifModel FindMotif(const std::vector<std::string>& upstreams, const MotifSearch& search,
+                     const std::vector<double>& weights, int threads, const MotifModel* from) {
     MotifModel shape;
-    shape.width = std::clamp(width, 1, MAX_MOTIF_WIDTH);
-    shape.minSpacer = minSpacer;
-    shape.maxSpacer = maxSpacer;
-    shape.background = BaseFrequencies(upstreams);
+    shape.width = std::clamp(search.width, 1, MAX_MOTIF_WIDTH);
+    shape.minSpacer = search.minSpacer;
+    shape.maxSpacer = search.maxSpacer;
+    double total = 0.0;
+    for (std::size_t i = 0; i < upstreams.size(); ++i) total += WeightOf(weights, i);
+    if (total < search.minWindowWeight) return shape;
+    shape.background = BaseFrequencies(upstreams, weights);
     if (upstreams.empty()) return shape;
     std::vector<IndexedWindow> windows;
     windows.reserve(upstreams.size());
     for (const auto& u : upstreams) windows.push_back(Indexed(u));
-    if (from && from->width == shape.width && from->minSpacer == minSpacer && from->maxSpacer == maxSpacer &&
-        int(from->pwm.size()) == shape.width && int(from->spacer.size()) == maxSpacer - minSpacer + 1) {
+    const int spacers = search.maxSpacer - search.minSpacer + 1;
+    if (from && from->width == shape.width && from->minSpacer == search.minSpacer &&
+        from->maxSpacer == search.maxSpacer && int(from->pwm.size()) == shape.width &&
+        int(from->spacer.size()) == spacers) {
         MotifModel best = *from;
         best.background = shape.background;
-        Converge(best, WordsOfWindows(shape, windows));
+        Converge(best, WordsOfWindows(shape, windows, weights), search, threads);
         return best;
     }
     // Each starting point runs its trial rounds on its own; the best is taken
     // in the order of the words, whatever the thread count.
-    const std::vector<int> words = EnrichedWords(upstreams, shape);
+    const int seedWidth = std::clamp(search.seedWidth, 1, shape.width);
+    const std::vector<int> words = EnrichedWords(upstreams, weights, shape, search, seedWidth);
     std::vector<MotifModel> trials(words.size());
     std::vector<double> likelihoods(words.size());
-    const MotifWindows motifWindows = WordsOfWindows(shape, windows);
+    const MotifWindows motifWindows = WordsOfWindows(shape, windows, weights);
     ParallelFor(words.size(), 1, threads, [&](std::size_t first, std::size_t last) {
         EmBuffers buffers;
         for (std::size_t i = first; i < last; ++i) {
-            trials[i] = StartingModel(shape, words[i]);
-            for (int round = 0; round < TRIAL_ROUNDS; ++round) EmRound(trials[i], motifWindows, buffers, false);
+            trials[i] = StartingModel(shape, words[i], seedWidth);
+            if (search.trialRounds > 0)
+                for (int round = 0; round < search.trialRounds; ++round)
+                    EmRound(trials[i], motifWindows, search, buffers, false);
+            else
+                Converge(trials[i], motifWindows, search);
             likelihoods[i] = LogLikelihood(trials[i], motifWindows, buffers);
         }
     });
@@ -343,7 +460,7 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, int width, int m
             best = trials[i];
         }
     if (best.pwm.empty()) return shape;
-    Converge(best, motifWindows);
+    if (search.trialRounds > 0) Converge(best, motifWindows, search, threads);
     return best;
 }
 
@@ -399,7 +516,7 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     if (trueSites.empty() || otherSites.empty()) return model;
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
-    model.motif = FindMotif(upstreams, 6, 3, 15, threads, from);
+    model.motif = FindMotif(upstreams, MotifSearch{}, {}, threads, from);
     const MotifRatios ratios = RatiosOf(model.motif);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
@@ -432,9 +549,9 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     for (int c = 0; c < 4; ++c)
         model.codon[c] = UsageLogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
     model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
-                                         [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); });
+                                         [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); }, threads);
     model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
-                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); });
+                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); }, threads);
     model.trained = true;
     std::vector<StartTermParts> trueTerms(trueSites.size());
     ParallelFor(trueSites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {

@@ -4,7 +4,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <numeric>
 #include <string_view>
+
+#include <sys/stat.h>
 
 #include "util/byte_table.h"
 #include "util/parallel_for.h"
@@ -15,8 +19,11 @@ namespace vaskel::inline seq {
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    // Read in blocks: the file may be a pipe, whose size is not known ahead.
+    // Read in blocks: the file may be a pipe, whose size is not known ahead;
+    // a regular file's size is, and taken at once (no copy as the text grows).
     text.clear();
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) text.reserve(std::size_t(st.st_size) + 1);
     char block[1 << 16];
     std::size_t got;
     while ((got = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, got);
@@ -66,41 +73,59 @@ const CharTables& Tables() {
     return tables;
 }
 
-// Calls take(letter) for every sequence letter of a FASTA text, in order, and
-// header(line) for every header line, its '>' and line end left out.
-template <typename Take, typename Header>
-void ForEachSequenceLetter(std::string_view text, Take take, Header header) {
-    const CharTables& t = Tables();
-    bool headersAllowed = true;  // no sequence letter seen yet
-    bool lineStart = true;       // only blanks so far on this line
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        switch (t.kind[static_cast<unsigned char>(c)]) {
-            case LINE_END:
-                lineStart = true;
-                break;
-            case BLANK:
-                break;
-            case HEADER:
-                if (headersAllowed || lineStart) {
-                    const std::size_t eol = text.find('\n', i);
-                    header(text.substr(i + 1, eol == std::string_view::npos ? eol : eol - i - 1));
-                    if (eol == std::string_view::npos) return;
-                    i = eol;  // the loop's step passes over the line end
-                    lineStart = true;
-                    break;
-                }
-                [[fallthrough]];
-            case SKIPPED:
-                lineStart = headersAllowed = false;
-                break;
-            case LETTER:
-                lineStart = headersAllowed = false;
-                take(c);
-                break;
+// The reading is line by line: a line whose first character other than a
+// blank is '>' is a header line, read whole; of every other line the ASCII
+// letters are sequence letters. (A '>' elsewhere on a line is skipped as any
+// other character is.) The text is cut into chunks of about CHUNK_BYTES, each
+// ending after a line end (or at the text's end), so that the chunks can be
+// read on their own; the cuts depend on the text alone.
+constexpr std::size_t CHUNK_BYTES = std::size_t(1) << 20;
+
+std::vector<std::size_t> ChunkCuts(std::string_view text) {
+    std::vector<std::size_t> cuts{0};
+    while (cuts.back() < text.size()) {
+        const std::size_t from = cuts.back() + CHUNK_BYTES;
+        if (from >= text.size()) {
+            cuts.push_back(text.size());
+            break;
         }
+        const std::size_t eol = text.find('\n', from);
+        cuts.push_back(eol == std::string_view::npos ? text.size() : eol + 1);
     }
+    return cuts;
+}
+
+// Calls header(line) for every header line of [first, last) (its '>' and
+// line end left out) and letters(begin, end) for the rest of every other
+// line, in order; first lies at a line start.
+template <typename Letters, typename Header>
+void ForEachLine(std::string_view text, std::size_t first, std::size_t last, Letters letters, Header header) {
+    const CharTables& t = Tables();
+    const char* const base = text.data();
+    std::size_t pos = first;
+    while (pos < last) {
+        const void* found = std::memchr(base + pos, '\n', last - pos);
+        const std::size_t eol = found ? std::size_t(static_cast<const char*>(found) - base) : last;
+        std::size_t p = pos;
+        while (p < eol && t.kind[static_cast<unsigned char>(base[p])] == BLANK) ++p;
+        if (p < eol && base[p] == '>')
+            header(text.substr(p + 1, eol - p - 1));
+        else
+            letters(base + p, base + eol);
+        pos = eol + 1;
+    }
+}
+
+std::uint64_t CountLetters(std::string_view text, std::size_t first, std::size_t last) {
+    const CharTables& t = Tables();
+    std::uint64_t count = 0;
+    ForEachLine(
+        text, first, last,
+        [&](const char* begin, const char* end) {
+            for (const char* c = begin; c < end; ++c) count += t.kind[static_cast<unsigned char>(*c)] == LETTER;
+        },
+        [](std::string_view) {});
+    return count;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -156,36 +181,92 @@ void CloseRecords(std::vector<GenomeRecord>& records, std::uint64_t total, std::
 
 }  // namespace
 
-std::uint64_t CheckSeqLen(std::string_view text) {
-    std::uint64_t count = 0;
-    ForEachSequenceLetter(text, [&](char) { ++count; }, [](std::string_view) {});
-    return count;
+std::uint64_t CheckSeqLen(std::string_view text, int threads) {
+    const std::vector<std::size_t> cuts = ChunkCuts(text);
+    std::vector<std::uint64_t> counts(cuts.size() - 1);
+    ParallelFor(counts.size(), 1, threads, [&](std::size_t c, std::size_t) {
+        counts[c] = CountLetters(text, cuts[c], cuts[c + 1]);
+    });
+    return std::accumulate(counts.begin(), counts.end(), std::uint64_t{0});
 }
 
-SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity) {
+namespace {
+
+// What one chunk of the text holds: its records start at offsets within the
+// chunk's letters, its report at positions within them (1-based).
+struct ChunkReading {
+    std::uint64_t letters = 0;
+    std::uint64_t cCount = 0, gCount = 0, plainBases = 0, nonStandardTotal = 0;
+    std::vector<NonStandardBase> report;
+    std::vector<GenomeRecord> records;
+    std::uint64_t longestHeader = 0, longestName = 0;
+};
+
+// Reads chunk [first, last) of the text into sequence from offset at.
+void ReadChunk(std::string_view text, std::size_t first, std::size_t last, std::size_t reportCapacity,
+               char* sequence, ChunkReading& r) {
     const CharTables& t = Tables();
-    SequenceReading r;
-    r.sequence.reserve(CheckSeqLen(text));
-    std::uint64_t cCount = 0, gCount = 0;
-    const auto take = [&](char raw) {
-        const auto u = static_cast<unsigned char>(raw);
-        char c = t.lower[u];
-        cCount += c == 'c';
-        gCount += c == 'g';
-        r.plainBases += t.plainBase[u];
-        if (t.nonStandard[u]) {
-            ++r.nonStandardTotal;
-            if (r.report.size() < reportCapacity) r.report.push_back({r.sequence.size() + 1, c});
-            c = 'n';
-        }
-        r.sequence.push_back(c);
-    };
-    ForEachSequenceLetter(text, take, [&](std::string_view line) {
-        r.records.push_back(HeaderRecord(line, r.sequence.size()));
-        ++r.headerLines;
-        r.longestHeader = std::max<std::uint64_t>(r.longestHeader, line.size());
-        r.longestName = std::max<std::uint64_t>(r.longestName, r.records.back().name.size());
+    std::uint64_t n = 0;
+    ForEachLine(
+        text, first, last,
+        [&](const char* begin, const char* end) {
+            for (const char* p = begin; p < end; ++p) {
+                const auto u = static_cast<unsigned char>(*p);
+                if (t.kind[u] != LETTER) continue;
+                char c = t.lower[u];
+                r.cCount += c == 'c';
+                r.gCount += c == 'g';
+                r.plainBases += t.plainBase[u];
+                if (t.nonStandard[u]) {
+                    ++r.nonStandardTotal;
+                    if (r.report.size() < reportCapacity) r.report.push_back({n + 1, c});
+                    c = 'n';
+                }
+                sequence[n++] = c;
+            }
+        },
+        [&](std::string_view line) {
+            r.records.push_back(HeaderRecord(line, n));
+            r.longestHeader = std::max<std::uint64_t>(r.longestHeader, line.size());
+            r.longestName = std::max<std::uint64_t>(r.longestName, r.records.back().name.size());
+        });
+    r.letters = n;
+}
+
+}  // namespace
+
+SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity, int threads) {
+    const std::vector<std::size_t> cuts = ChunkCuts(text);
+    const std::size_t chunks = cuts.size() - 1;
+    // Each chunk's letters first, so that every chunk knows where its own go.
+    std::vector<std::uint64_t> offsets(chunks + 1, 0);
+    ParallelFor(chunks, 1, threads, [&](std::size_t c, std::size_t) {
+        offsets[c + 1] = CountLetters(text, cuts[c], cuts[c + 1]);
     });
+    std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
+    SequenceReading r;
+    r.sequence.resize(offsets.back());
+    std::vector<ChunkReading> parts(chunks);
+    ParallelFor(chunks, 1, threads, [&](std::size_t c, std::size_t) {
+        ReadChunk(text, cuts[c], cuts[c + 1], reportCapacity, r.sequence.data() + offsets[c], parts[c]);
+    });
+    std::uint64_t cCount = 0, gCount = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        ChunkReading& part = parts[c];
+        cCount += part.cCount;
+        gCount += part.gCount;
+        r.plainBases += part.plainBases;
+        r.nonStandardTotal += part.nonStandardTotal;
+        for (const NonStandardBase& e : part.report)
+            if (r.report.size() < reportCapacity) r.report.push_back({e.position + offsets[c], e.letter});
+        r.headerLines += part.records.size();
+        for (GenomeRecord& record : part.records) {
+            record.offset += offsets[c];
+            r.records.push_back(std::move(record));
+        }
+        r.longestHeader = std::max(r.longestHeader, part.longestHeader);
+        r.longestName = std::max(r.longestName, part.longestName);
+    }
     CloseRecords(r.records, r.sequence.size(), r.emptyRecords);
     if (!r.sequence.empty()) r.gc = double(cCount + gCount) / double(r.sequence.size());
     return r;
@@ -234,18 +315,27 @@ Genome BuildGenome(SequenceReading reading, std::string firstLine, int threads) 
     genome.letters.assign(n, 'n');
     genome.crick.assign(n, 'n');
     const auto& filter = FilterTable();
+    // Each letter's own base (n but for a, c, g, t) and its filtered complement, by byte.
+    std::array<char, 256> own, filteredComplement;
+    for (int c = 0; c < 256; ++c) {
+        const char letter = char(c);
+        own[c] = letter == 'a' || letter == 'c' || letter == 'g' || letter == 't' ? letter : 'n';
+        filteredComplement[c] = filter[static_cast<unsigned char>(Complement(letter))];
+    }
     // The Crick strand reads the Watson bases at the mirrored place, so the
     // Watson strand is filtered only after every chunk has read it.
     ParallelFor(n, BASE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        const char* watson = genome.watson.data();
+        char* letters = genome.letters.data();
+        char* crick = genome.crick.data();
         for (std::size_t i = first; i < last; ++i) {
-            const char c = genome.watson[i];
-            if (c == 'a' || c == 'c' || c == 'g' || c == 't') genome.letters[i] = c;
-            genome.crick[i] = filter[static_cast<unsigned char>(Complement(genome.watson[n - 1 - i]))];
+            letters[i] = own[static_cast<unsigned char>(watson[i])];
+            crick[i] = filteredComplement[static_cast<unsigned char>(watson[n - 1 - i])];
         }
     });
     ParallelFor(n, BASE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i)
-            genome.watson[i] = filter[static_cast<unsigned char>(genome.watson[i])];
+        char* watson = genome.watson.data();
+        for (std::size_t i = first; i < last; ++i) watson[i] = filter[static_cast<unsigned char>(watson[i])];
     });
     return genome;
 }

@@ -19,8 +19,9 @@ std::string FirstLine(std::string_view text);
 
 // Number of sequence letters in a FASTA text. Header lines ('>' before the
 // first letter, or '>' first on a line) are skipped whole; of everything else
-// only ASCII letters count.
-std::uint64_t CheckSeqLen(std::string_view text);
+// only ASCII letters count. Pieces of a large text are counted on up to
+// threads threads.
+std::uint64_t CheckSeqLen(std::string_view text, int threads = 1);
 
 // A letter outside the 15 IUPAC nucleotide codes, replaced by 'n'.
 struct NonStandardBase {
@@ -44,7 +45,9 @@ struct SequenceReading {
 // Loads the sequence letters of a FASTA text (the same letters CheckSeqLen
 // counts). Lists at most reportCapacity non-standard letters; every one of
 // them is replaced by 'n'. U is read as T (RNA genomes and transcripts).
-SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity);
+// Pieces of a large text (cut at line ends) are read on up to threads threads,
+// with the same reading on any number.
+SequenceReading ReadSeq(std::string_view text, std::size_t reportCapacity, int threads = 1);
 
 // The base a, c, g or t that stands for an IUPAC code (case of a, c, g, t kept).
 char Filter(char c);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -28,6 +29,18 @@ namespace vaskel::inline util {
 // chunkSize 0 counts as 1.
 void ParallelFor(std::size_t count, std::size_t chunkSize, int threads,
                  const std::function<void(std::size_t first, std::size_t last)>& body);
+
+// The parts (the results of chunks, in chunk order) joined into one vector in
+// that order, their elements moved.
+template <class T>
+std::vector<T> Joined(std::vector<std::vector<T>> parts) {
+    std::size_t size = 0;
+    for (const std::vector<T>& part : parts) size += part.size();
+    std::vector<T> all;
+    all.reserve(size);
+    for (std::vector<T>& part : parts) std::move(part.begin(), part.end(), std::back_inserter(all));
+    return all;
+}
 
 // Independent items (the records of a file) on up to threads threads, each
 // item on one thread, the largest (by size(i)) first so that a large item does

@@ -23,7 +23,7 @@ seq = "".join(l.strip() for l in open(sys.argv[1]) if not l.startswith(">"))
 open("short.fna", "w").write(">piece\n%s\n" % seq[5000:17000])
 PY
 "$GENERATOR" --model-set one.txt mine=$LAMBDA || fail "generator: status"
-[ "$(head -1 one.txt)" = "vaskel_v phage models 1" ] && [ "$(grep -c '^model ' one.txt)" = 1 ] ||
+[ "$(head -1 one.txt)" = "vaskel_v phage models 2" ] && [ "$(grep -c '^model ' one.txt)" = 1 ] ||
   fail "generator: a set of one model"
 "$VASKEL_V" short.fna res.txt --refine --phage-models one.txt --gff short.gff >out.txt
 [ $? = 0 ] || fail "short record: status"
@@ -50,7 +50,9 @@ done
 
 # Refused before any output: status 255, a message, no file written.
 head -c 2000 one.txt >cut.txt
-printf 'vaskel_v phage models 1\n' >empty.txt
+printf 'vaskel_v phage models 2\n' >empty.txt
+# A set of the first version (no gene lengths, no layout) is written anew, not read.
+{ echo 'vaskel_v phage models 1'; tail -n +2 one.txt | grep -v -e '^lengths' -e '^layout'; } >old.txt
 while IFS='|' read -r name args message; do
   rm -f res.txt out.gff
   # shellcheck disable=SC2086
@@ -64,6 +66,7 @@ missing file|--refine --phage-models nofile.txt|cannot read the phage model set 
 no set|--refine --phage-models short.fna|not a phage model set
 cut short|--refine --phage-models cut.txt|too few numbers
 no model|--refine --phage-models empty.txt|holds no model
+first version|--refine --phage-models old.txt|not a phage model set
 without --refine|--phage-models one.txt|add --refine
 no file name|--refine --phage-models|needs a file name
 CASES

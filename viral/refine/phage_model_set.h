@@ -4,6 +4,7 @@
 #include "refine/gene_set_dp.h"
 #include "viral/refine/phage_markov.h"
 #include "viral/refine/phage_model.h"
+#include "viral/refine/phage_model_lengths.h"
 #include "viral/refine/phage_starts.h"
 
 namespace vaskel::viral {
@@ -25,6 +26,9 @@ struct PhageModel {
     bool hasPrior = false;
     HexamerModel priorCoding;
     PhageStartModel starts;
+    // The lengths of the genes the model was learnt on (complete ones): they
+    // choose between the starts of an ORF open at its 5' end. All 0: none.
+    GeneLengthCounts geneLengths{};
     GeneSetRules rules = PHAGE_GENE_SET_RULES;  // the overlaps allowed and the layout terms
 };
 

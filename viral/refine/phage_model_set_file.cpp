@@ -64,13 +64,15 @@ std::string PhageModelText(const std::string& name, double gc, const PhageModel&
     std::string out = "model " + name + head;
     AppendNumbers(out, "coding", model.coding.logRatio.data(), HEXAMER_COUNT);
     AppendNumbers(out, "kinds", model.starts.kindScore.data(), START_KINDS);
-    const PhageMotif& motif = model.starts.motif;
+    const MotifModel& motif = model.starts.motif;
     std::vector<double> weights;
-    for (const auto& place : motif.weights) weights.insert(weights.end(), place.begin(), place.end());
+    for (const auto& place : MotifRows(motif)) weights.insert(weights.end(), place.begin(), place.end());
     AppendNumbers(out, "motif", weights.data(), weights.size());
-    AppendNumbers(out, "places", motif.placeChance.data(), MOTIF_PLACES);
+    AppendNumbers(out, "places", PlaceChances(motif).data(), MOTIF_PLACES);
     AppendNumbers(out, "share", &motif.share, 1);
     AppendNumbers(out, "bases", motif.background.data(), 4);
+    AppendNumbers(out, "lengths", model.geneLengths.data(), GENE_LENGTH_CLASSES);
+    AppendNumbers(out, "layout", ShippedLayout(model.rules).data(), LAYOUT_TERMS);
     return out;
 }
 
@@ -101,7 +103,9 @@ std::unique_ptr<PhageModelSet> ParsePhageModelSet(const std::string& text, std::
             !ReadNumbers(lines, "motif", motif, MOTIF_WIDTH * 4, error) ||
             !ReadNumbers(lines, "places", m.placeChance, MOTIF_PLACES, error) ||
             !ReadNumbers(lines, "share", &m.motifShare, 1, error) ||
-            !ReadNumbers(lines, "bases", m.background, 4, error)) {
+            !ReadNumbers(lines, "bases", m.background, 4, error) ||
+            !ReadNumbers(lines, "lengths", m.geneLengths, GENE_LENGTH_CLASSES, error) ||
+            !ReadNumbers(lines, "layout", m.layout, LAYOUT_TERMS, error)) {
             error = "model " + name + ": " + error;
             return nullptr;
         }

@@ -5,7 +5,7 @@
 // from sequences, with the same training and the same rounding (six
 // significant digits) as the shipped tables, so the set of the shipped
 // sequences gives the shipped models.
-// The text: a first line "vaskel_v phage models 1", then per model the lines
+// The text: a first line "vaskel_v phage models 2", then per model the lines
 //   model NAME GC
 //   coding   HEXAMER_COUNT numbers (log ratios of in-frame hexamers)
 //   kinds    START_KINDS numbers
@@ -13,6 +13,10 @@
 //   places   MOTIF_PLACES numbers
 //   share    1 number
 //   bases    4 numbers (the motif's background)
+//   lengths  GENE_LENGTH_CLASSES numbers (the genes per length class)
+//   layout   LAYOUT_TERMS numbers (ShippedLayout of the gene-set rules)
+// A set of the first version ("vaskel_v phage models 1", without the last two
+// lines) is refused like any other first line: make_phage_models writes it anew.
 // Reading fails, with a message, on an unreadable file, another first line, a
 // missing, unknown, short or long line, a number that is not finite, a GC
 // outside 0..1, or no model at all: nullptr and the message, never an exception.
@@ -43,7 +47,7 @@ struct PhageModelSet {
 std::string PhageModelText(const std::string& name, double gc, const PhageModel& model);
 
 // The first line of a set file.
-inline constexpr const char* PHAGE_MODEL_SET_HEADER = "vaskel_v phage models 1";
+inline constexpr const char* PHAGE_MODEL_SET_HEADER = "vaskel_v phage models 2";
 
 // The set of the text; nullptr with error set when it does not hold.
 std::unique_ptr<PhageModelSet> ParsePhageModelSet(const std::string& text, std::string& error);

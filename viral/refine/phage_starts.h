@@ -1,7 +1,7 @@
 // The start model of vaskel_v --refine, learnt from the genome itself: the
 // usage of the start codons and a ribosome-binding motif found by expectation
 // maximisation in the bases just upstream of the starts. Offsets are 0-based in
-// a strand string. Cannot fail: too little data gives no motif (share 0).
+// a strand string. Cannot fail: too little data gives no motif (pwm empty, share 0).
 #pragma once
 
 #include <array>
@@ -9,14 +9,44 @@
 #include <string_view>
 #include <vector>
 
+#include "refine/start_model.h"
 #include "viral/refine/phage_start_context.h"
 
 namespace vaskel::viral {
 
-// Bases upstream of a start codon searched for the motif, and the motif's width.
-inline constexpr int PHAGE_UPSTREAM_WINDOW = 20;
-inline constexpr int MOTIF_WIDTH = 6;
-inline constexpr int MOTIF_PLACES = PHAGE_UPSTREAM_WINDOW - MOTIF_WIDTH + 1;
+// vaskel_v's motif search on the shared motif EM: six bases 0 to 14 bases
+// before the start codon (phage motifs sit nearer the start than the bacterial
+// search allows), in the PHAGE_UPSTREAM_WINDOW bases before it; seeded by the
+// three 5-mers most over-represented against the background among those seen
+// in a tenth of the windows, each run until it converges, the likeliest kept;
+// no motif from windows of total weight under 20. Each departure from vaskel's
+// search (the defaults of MotifSearch) was measured leave-one-out on nine
+// phages and costs exact starts there (docs/refine-ideas.md): 6-base seeds most
+// (-0.039 of the mean), then unweighted windows, spacers from 3, eight seeds,
+// even pseudo-counts, seeds ranked by information.
+inline constexpr MotifSearch PHAGE_MOTIF_SEARCH{
+    .width = 6,
+    .minSpacer = 0,
+    .maxSpacer = 14,
+    .window = 20,
+    .seeds = 3,
+    .seedWidth = 5,
+    .seedRank = SeedRank::Ratio,
+    .seedMinShare = 0.1,
+    .trialRounds = 0,
+    .rounds = 30,
+    .converged = 0.01,
+    .convergedPerWeight = 0.0,
+    .rowPseudocount = 1.0,
+    .pseudocountsByBackground = true,
+    .minShare = 0.02,
+    .maxShare = 0.98,
+    .minWindowWeight = 20.0,
+};
+inline constexpr int PHAGE_UPSTREAM_WINDOW = PHAGE_MOTIF_SEARCH.window;
+inline constexpr int MOTIF_WIDTH = PHAGE_MOTIF_SEARCH.width;
+// Place j of a window holds the motif's first base at base j, maxSpacer - j bases before the codon.
+inline constexpr int MOTIF_PLACES = PHAGE_MOTIF_SEARCH.maxSpacer - PHAGE_MOTIF_SEARCH.minSpacer + 1;
 
 // The kinds of gene start: a start codon, or the open end of a partial gene.
 enum class StartKind { Atg = 0, Gtg = 1, Ttg = 2, Edge = 3 };
@@ -25,34 +55,44 @@ inline constexpr int START_KINDS = 4;
 // The kind of the start codon at p (three bases); Edge for any other codon.
 StartKind StartKindOf(const char* p);
 
-// A motif of one occurrence or none per window: weights per place and base
-// (a 0, c 1, g 2, t 3), the chance of each place, the share of windows that
-// hold it, and the background base frequencies.
-struct PhageMotif {
-    std::array<std::array<double, 4>, MOTIF_WIDTH> weights{};
-    std::array<double, MOTIF_PLACES> placeChance{};
-    double share = 0.0;  // 0: no motif
-    std::array<double, 4> background{0.25, 0.25, 0.25, 0.25};
-};
+// The motif of the windows (each PHAGE_UPSTREAM_WINDOW bases, 5' to 3', ending
+// just before a start codon) by PHAGE_MOTIF_SEARCH, each window counting with its
+// weight (all 1 when weights is empty). No motif (pwm empty, share 0) from
+// windows of total weight under PHAGE_MOTIF_SEARCH.minWindowWeight.
+MotifModel FindPhageMotif(const std::vector<std::string>& windows, const std::vector<double>& weights = {});
 
-// The motif of the windows (each PHAGE_UPSTREAM_WINDOW bases, 5' to 3', ending just
-// before a start codon): seeded by the most over-represented 5-mers, refined by
-// expectation maximisation, the seed of highest likelihood kept. No motif
-// (share 0) from windows of total weight under MOTIF_MIN_WINDOWS. Each window counts
-// with its weight (all 1 when weights is empty).
-inline constexpr std::size_t MOTIF_MIN_WINDOWS = 20;
-PhageMotif FindPhageMotif(const std::vector<std::string>& windows, const std::vector<double>& weights = {});
+// The motif as the shipped tables and the model-set files hold it: its rows
+// (all 0 without a motif) and its chance of each place of a window, the
+// first place (the longest spacer) first.
+std::array<std::array<double, 4>, MOTIF_WIDTH> MotifRows(const MotifModel& motif);
+std::array<double, MOTIF_PLACES> PlaceChances(const MotifModel& motif);
+// The motif of PHAGE_MOTIF_SEARCH's shape with these rows, place chances, share
+// and background; without motif rows (no motif) when the share is not above 0.
+template <typename Number>
+MotifModel PhageMotifOf(const Number (&rows)[MOTIF_WIDTH][4], const Number (&places)[MOTIF_PLACES], double share,
+                        const Number (&background)[4]) {
+    MotifModel m;
+    m.width = MOTIF_WIDTH;
+    m.minSpacer = PHAGE_MOTIF_SEARCH.minSpacer;
+    m.maxSpacer = PHAGE_MOTIF_SEARCH.maxSpacer;
+    for (int b = 0; b < 4; ++b) m.background[b] = background[b];
+    if (!(share > 0.0)) return m;
+    m.share = share;
+    m.pwm.resize(MOTIF_WIDTH);
+    for (int k = 0; k < MOTIF_WIDTH; ++k)
+        for (int b = 0; b < 4; ++b) m.pwm[k][b] = rows[k][b];
+    m.spacer.resize(MOTIF_PLACES);
+    for (int j = 0; j < MOTIF_PLACES; ++j) m.spacer[MOTIF_PLACES - 1 - j] = places[j];
+    return m;
+}
 
-// Natural log of the motif's odds for one window: log((1 - share) + share *
-// sum over places of placeChance * likelihood ratio). 0 without a motif.
-double PhageMotifScore(const PhageMotif& motif, std::string_view window);
-
-// The consensus of the motif, the most likely base of each place, upper case.
-std::string PhageMotifConsensus(const PhageMotif& motif);
+// The consensus of the motif, the most likely base of each place, upper case;
+// "" without a motif.
+std::string PhageMotifConsensus(const MotifModel& motif);
 
 struct PhageStartModel {
     std::array<double, START_KINDS> kindScore{};  // natural log ratio; Edge 0
-    PhageMotif motif;
+    MotifModel motif;  // of PHAGE_MOTIF_SEARCH's shape
     StartContextModel context;  // the bases around the start codon; all 0 until learnt
 };
 

@@ -139,6 +139,34 @@ void LearnGeneSetRules(const std::vector<GeneChoice>& placed, const std::vector<
     LearnOverlapScores(genes, GAP_WEIGHT, rules);
 }
 
+// The lengths of the chosen genes that are complete.
+GeneLengthCounts GeneLengthsOf(const RecordWork& work, const std::vector<std::size_t>& chosen) {
+    std::vector<std::uint64_t> lengths;
+    for (std::size_t k : chosen) {
+        const StrandOrf& orf = work.orfs[work.choices[k].orf];
+        if (work.choices[k].kind != StartKind::Edge && !orf.open3) lengths.push_back(orf.end - work.choices[k].begin);
+    }
+    return CountGeneLengths(lengths);
+}
+
+// The length terms of the choices [from, to) of ORF orf, which end before
+// index to, when it is open at its 5' end (EdgeStartTerms); empty for another
+// ORF or a model without gene lengths.
+std::vector<double> EdgeTermsOfOrf(const RecordWork& work, const PhageModel& model, std::size_t to, std::size_t orf,
+                                   std::size_t& from) {
+    from = to;
+    while (from > 0 && work.choices[from - 1].orf == orf) --from;
+    const StrandOrf& o = work.orfs[orf];
+    if (!o.open5 || !HasGeneLengths(model.geneLengths)) return {};
+    std::vector<double> lengths;
+    std::vector<bool> beyond;
+    for (std::size_t c = from; c < to; ++c) {
+        lengths.push_back(double(o.end - work.choices[c].begin));
+        beyond.push_back(work.choices[c].kind == StartKind::Edge);
+    }
+    return EdgeStartTerms(model.geneLengths, lengths, beyond);
+}
+
 GeneRecord ToGeneRecord(const GenomeRecord& record, const StrandOrf& orf, const CandidateStart& choice,
                         const GeneChoice& c) {
     GeneRecord g;
@@ -182,10 +210,10 @@ PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shi
     for (const PhageModel& m : models) fits.push_back(CodingFit(work, m.coding));
     const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
     source = shipped[choice].name;
-    // Too little sequence for coding models or a motif of its own, but enough
-    // for the layout of its genes, its start-codon usage and the bases around
-    // its starts (few parameters each): these are learnt from the genes the
-    // shipped model finds.
+    // Too little sequence to learn from: the shipped model is read as it was
+    // learnt on its genome, coding, starts, gene lengths and layout. (The few
+    // genes of a contig teach a layout or start usage worse than a whole
+    // genome's.)
     PhageModel model = models[choice];
     // The runner-up reads each candidate beside it, as the phage-wide prior
     // does for a record on its own models: a gene the chosen model misses may
@@ -194,14 +222,6 @@ PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shi
         second < shipped.size()) {
         model.priorCoding = models[second].coding;
         model.hasPrior = true;
-    }
-    for (int round = 0; round < SHIPPED_RULE_ROUNDS; ++round) {
-        std::vector<GeneChoice> placed;
-        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-        LearnGeneSetRules(placed, chosen, model.rules);
-        const PhageStartModel learnt = LearnStarts(work, chosen, placed);
-        model.starts.kindScore = learnt.kindScore;
-        model.starts.context = learnt.context;
     }
     return model;
 }
@@ -262,6 +282,8 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
         const double topContext = TopContextScore(work, model.starts.context, next, i);
+        std::size_t firstChoice = next;
+        const std::vector<double> edgeTerms = EdgeTermsOfOrf(work, model, next, i, firstChoice);
         std::uint64_t codon = orf.end - 3;
         std::uint64_t base = orf.end;
         while (next > 0 && work.choices[next - 1].orf == i) {
@@ -292,7 +314,8 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
             const double start = PhageStartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
                 choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
-            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context);
+            const double edge = edgeTerms.empty() ? 0.0 : edgeTerms[next - firstChoice];
+            placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context + edge);
         }
     }
     return BestGeneSet(placed, model.rules);
@@ -314,6 +337,7 @@ PhageModel TrainOwnModel(const RecordWork& work) {
         model.hasMarkov = true;
         model.starts = LearnStarts(work, chosen, placed);
         LearnGeneSetRules(placed, chosen, model.rules);
+        model.geneLengths = GeneLengthsOf(work, chosen);
         const std::vector<std::size_t> atypical = LowestScoringGenes(placed, chosen, ATYPICAL_SHARE);
         model.hasAtypical = atypical.size() >= ATYPICAL_MIN_GENES;
         if (model.hasAtypical) {
@@ -368,9 +392,8 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
                 // would take (every fit 0) is named, without the work.
                 const std::size_t choice =
                     ChooseShippedModel(shipped, RecordGc(work.strands), std::vector<double>(shipped.size(), 0.0));
-                const PhageMotif& motif = converted[choice].starts.motif;
                 out.entry.source = shipped[choice].name;
-                out.entry.motif = motif.share > 0 ? PhageMotifConsensus(motif) : "";
+                out.entry.motif = PhageMotifConsensus(converted[choice].starts.motif);
                 return out;
             }
             PhageModel model = RecordModel(work, shipped, converted, out.entry.source);
@@ -380,7 +403,7 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
             const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-            out.entry.motif = model.starts.motif.share > 0 ? PhageMotifConsensus(model.starts.motif) : "";
+            out.entry.motif = PhageMotifConsensus(model.starts.motif);
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)
                 out.genes.push_back(

@@ -32,8 +32,6 @@ inline constexpr int REFINE_ROUNDS = 4;
 // the two when one dominates, more when both read the gene well.
 inline constexpr double ATYPICAL_SHARE = 0.5;
 inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
-// Rounds of learning the gene-set rules of a record that takes a shipped model.
-inline constexpr int SHIPPED_RULE_ROUNDS = 2;
 // A record that trains its own models also reads each candidate with the
 // shipped coding model closest to it (a phage-wide prior, for genes unlike the
 // record's own): the prior's likelihood ratio, exp of PRIOR_WEIGHT times its

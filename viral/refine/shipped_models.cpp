@@ -1,5 +1,8 @@
 #include "viral/refine/shipped_models.h"
 
+#include "viral/refine/refine.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace vaskel::viral {
@@ -8,13 +11,25 @@ PhageModel ToPhageModel(const ShippedModel& shipped) {
     PhageModel model;
     for (int h = 0; h < HEXAMER_COUNT; ++h) model.coding.logRatio[h] = shipped.logRatio[h];
     for (int k = 0; k < START_KINDS; ++k) model.starts.kindScore[k] = shipped.kindScore[k];
-    PhageMotif& motif = model.starts.motif;
-    for (int k = 0; k < MOTIF_WIDTH; ++k)
-        for (int b = 0; b < 4; ++b) motif.weights[k][b] = shipped.motifWeights[k][b];
-    for (int j = 0; j < MOTIF_PLACES; ++j) motif.placeChance[j] = shipped.placeChance[j];
-    motif.share = shipped.motifShare;
-    for (int b = 0; b < 4; ++b) motif.background[b] = shipped.background[b];
+    model.starts.motif =
+        PhageMotifOf(shipped.motifWeights, shipped.placeChance, shipped.motifShare, shipped.background);
+    for (int k = 0; k < GENE_LENGTH_CLASSES; ++k) model.geneLengths[k] = shipped.geneLengths[k];
+    GeneSetRules& r = model.rules;
+    r.convergentOverlap = CONVERGENT_OVERLAP_REACH;
+    r.convergentOverlapCountsOnce = true;
+    r.sameStrandScore = shipped.layout[0];
+    r.convergentScore = shipped.layout[1];
+    r.divergentScore = shipped.layout[2];
+    r.pairScore = shipped.layout[3];
+    r.gapCost = shipped.layout[4];
+    r.shortOverlapScore = shipped.layout[5];
+    r.otherOverlapScore = shipped.layout[6];
     return model;
+}
+
+std::array<double, LAYOUT_TERMS> ShippedLayout(const GeneSetRules& r) {
+    return {r.sameStrandScore, r.convergentScore, r.divergentScore, r.pairScore,
+        r.gapCost,     r.shortOverlapScore, r.otherOverlapScore};
 }
 
 std::size_t ChooseShippedModel(std::span<const ShippedModel> models, double gc, const std::vector<double>& fits) {

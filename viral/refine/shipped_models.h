@@ -4,6 +4,7 @@
 // and the choice of one by GC content and coding fit. Cannot fail.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -14,6 +15,10 @@
 
 namespace vaskel::viral {
 
+// The layout terms of gene-set rules as shipped: facing scores (same strand,
+// convergent, divergent), pairScore, gapCost, shortOverlapScore, otherOverlapScore.
+inline constexpr int LAYOUT_TERMS = 7;
+
 struct ShippedModel {
     const char* name;        // the genome it was learnt from
     double gc;               // that genome's GC fraction
@@ -23,12 +28,17 @@ struct ShippedModel {
     float placeChance[MOTIF_PLACES];
     float motifShare;
     float background[4];
+    float geneLengths[GENE_LENGTH_CLASSES];  // counts per length class (all 0: none)
+    float layout[LAYOUT_TERMS];  // the layout terms of the rules learnt on the genome (ShippedLayout)
 };
+
+// The layout terms of the rules, in the order of ShippedModel::layout.
+std::array<double, LAYOUT_TERMS> ShippedLayout(const GeneSetRules& rules);
 
 // The shipped models, in order of GC.
 std::span<const ShippedModel> ShippedModels();
 
-// The coding and start models of a shipped model.
+// The coding and start models, gene lengths and gene-set rules of a shipped model.
 PhageModel ToPhageModel(const ShippedModel& shipped);
 
 // Models whose GC differs from the record's by at most this much compete on their fit.

@@ -174,6 +174,70 @@ const StartPair START_PAIRS[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RefineStarts, ::testing::ValuesIn(START_PAIRS),
                          [](const ::testing::TestParamInfo<StartPair>& info) { return std::string(info.param.name); });
 
+// Models mixed in (PredictRefinedGenes' others): each ORF takes the log of the
+// mean of the models' odds ratios, the ORFs of every model paired by candidate.
+// LengthOnlyModel (odds rising with length) beside models of flat odds, whose
+// odds are their intercept at every length; without start terms a gene's score
+// is its ORF's coding log odds.
+RefineModel FlatModel(double logOdds) {
+    RefineModel m;
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) m.calibration.intercept[k] = logOdds;
+    return m;
+}
+
+struct Mixture {
+    const char* name;
+    std::vector<double> flatOdds;  // of the models mixed in; NaN: the model itself again
+};
+
+void PrintTo(const Mixture& m, std::ostream* os) { *os << m.name; }
+
+class RefineMixedModels : public ::testing::TestWithParam<Mixture> {};
+
+TEST_P(RefineMixedModels, GiveEachOrfTheMeanOfTheModelsOddsRatios) {
+    const Mixture& c = GetParam();
+    // Genes of 1200, 900 and 600 bases (odds about +4.4, +3.2, +1.6 under
+    // the model alone), the middle one on the Crick strand.
+    std::mt19937 rng(31);
+    std::string bases = Background(rng, 300);
+    const int codons[] = {398, 298, 198};
+    for (int i = 0; i < 3; ++i) {
+        const std::string gene = "atg" + Body(rng, codons[i]) + "taa";
+        bases += i == 1 ? CrickStrandOf(gene) : gene;
+        bases += Background(rng, 300);
+    }
+    const Genome genome = GenomeOf(bases);
+    const RefineModel model = LengthOnlyModel();
+    const RefineResult alone = PredictRefinedGenes(genome, VaskelSettings{}, model);
+    ASSERT_EQ(alone.genes.size(), 3u);
+    std::vector<RefineModel> flats;
+    for (double o : c.flatOdds) flats.push_back(std::isnan(o) ? model : FlatModel(o));
+    std::vector<const RefineModel*> others;
+    for (const RefineModel& m : flats) others.push_back(&m);
+    const RefineResult mixed = PredictRefinedGenes(genome, VaskelSettings{}, model, others);
+    ASSERT_EQ(mixed.genes.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const GeneRecord &a = alone.genes[i], &m = mixed.genes[i];
+        EXPECT_EQ(m.start, a.start);
+        EXPECT_EQ(m.end, a.end);
+        EXPECT_EQ(m.strand, a.strand);
+        double sum = std::exp(a.score);
+        for (double o : c.flatOdds) sum += std::exp(std::isnan(o) ? a.score : o);
+        EXPECT_NEAR(m.score, std::log(sum / double(1 + c.flatOdds.size())), 1e-9) << "gene " << i;
+    }
+}
+
+const Mixture MIXTURES[] = {
+    {"itself", {NAN}},
+    {"itself_twice", {NAN, NAN}},
+    {"one_of_low_odds", {-1.0}},
+    {"two_of_low_odds", {-1.0, -3.0}},
+    {"itself_and_one_of_middling_odds", {NAN, 0.5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefineMixedModels, ::testing::ValuesIn(MIXTURES),
+                         [](const ::testing::TestParamInfo<Mixture>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace vaskel::bacterial

@@ -48,12 +48,12 @@ TEST(GeneOutput, IdsCountPerRecordAndCoordinatesAreLocal) {
 }
 
 TEST(GeneOutput, ProteinsStartWithMetAndReadUnknownBasesAsX) {
-    GeneAnnotation complete;
+    GeneOutputRecord complete;
     complete.startType = "GTG";
     EXPECT_EQ(AnnotatedProtein("gtgnaatga", complete, BacterialCode()), "MX");
     EXPECT_EQ(AnnotatedProtein("gtgtgataa", complete, MycoplasmaCode()), "MW");
     EXPECT_EQ(AnnotatedProtein("gtgtagtaa", complete, *FindGeneticCode(15)), "MQ");
-    GeneAnnotation open;
+    GeneOutputRecord open;
     open.startType = "Edge";
     open.phase = 1;
     EXPECT_EQ(AnnotatedProtein("cgtgaaa", open, BacterialCode()), "VK");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "seq/strands.h"
 
 namespace vaskel {
@@ -129,6 +134,64 @@ TEST(BuildGenome, ThreadsBuildTheSameStrands) {
         EXPECT_EQ(parallel.crick, serial.crick) << threads;
         EXPECT_EQ(parallel.letters, serial.letters) << threads;
     }
+}
+
+// A text of many reading pieces, lines of every kind among them (some long
+// enough to straddle where a piece would end), read whole on one thread and in
+// pieces on several: the same letters, records, report and counts; and the
+// letters those of a plain reading, character by character.
+TEST(ReadSeq, PiecesOnThreadsReadAsOne) {
+    const std::vector<std::string> lines = {
+        ">rec description", "ACGTacgtNNnn", "  >indented header", "acgt>not a header",
+        "1 acgt 2 ggcc", "\tacgt\r", "XEJacgu", ">", "", ">empty one", ">r after empty",
+        std::string(70000, 'g') + "t", std::string(3000, 'z'), ">" + std::string(200000, 'h')};
+    std::string text, expected;
+    std::uint32_t state = 11;
+    while (text.size() < (std::size_t(5) << 20)) {
+        state = state * 1664525u + 1013904223u;
+        const std::string& line = lines[(state >> 16) % lines.size()];
+        text += line + "\n";
+    }
+    text += "ac>gt";  // no line end at the close
+    // The plain reading: a line's first character but blanks decides whether it is a header.
+    bool lineStart = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') { lineStart = true; continue; }
+        if (c == ' ' || c == '\t' || c == '\r') continue;
+        if (c == '>' && lineStart) { i = std::min(text.find('\n', i), text.size()) - 1; continue; }
+        lineStart = false;
+        if (std::isalpha(static_cast<unsigned char>(c))) expected.push_back(c == 'u' || c == 'U' ? 't' : char(std::tolower(c)));
+    }
+    const SequenceReading one = ReadSeq(text, 5000, 1);
+    EXPECT_EQ(CheckSeqLen(text, 1), one.sequence.size());
+    EXPECT_EQ(one.sequence.size(), expected.size());
+    for (int threads : {2, 4, 9}) {
+        const SequenceReading many = ReadSeq(text, 5000, threads);
+        EXPECT_EQ(many.sequence, one.sequence) << threads;
+        EXPECT_EQ(CheckSeqLen(text, threads), one.sequence.size()) << threads;
+        ASSERT_EQ(many.records.size(), one.records.size()) << threads;
+        for (std::size_t k = 0; k < one.records.size(); ++k) {
+            EXPECT_EQ(many.records[k].name, one.records[k].name) << k;
+            EXPECT_EQ(many.records[k].offset, one.records[k].offset) << k;
+            EXPECT_EQ(many.records[k].length, one.records[k].length) << k;
+        }
+        ASSERT_EQ(many.report.size(), one.report.size()) << threads;
+        for (std::size_t k = 0; k < one.report.size(); ++k) EXPECT_EQ(many.report[k].position, one.report[k].position);
+        EXPECT_EQ(many.nonStandardTotal, one.nonStandardTotal);
+        EXPECT_EQ(many.plainBases, one.plainBases);
+        EXPECT_EQ(many.headerLines, one.headerLines);
+        EXPECT_EQ(many.emptyRecords, one.emptyRecords);
+        EXPECT_EQ(many.longestHeader, one.longestHeader);
+        EXPECT_EQ(many.gc, one.gc);
+    }
+    // Every letter but the replaced ones as read.
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        if (one.sequence[i] != expected[i]) {
+            EXPECT_EQ(one.sequence[i], 'n') << i;
+            EXPECT_NE(std::string("efijlopqxz").find(expected[i]), std::string::npos) << i;
+        }
+    EXPECT_EQ(one.report.size(), 5000u);
 }
 
 }  // namespace

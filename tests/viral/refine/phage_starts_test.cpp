@@ -34,7 +34,7 @@ std::vector<std::string> PlantedWindows(const std::string& motif, std::size_t co
 
 TEST(FindPhageMotif, FindsPlantedMotifs) {
     for (const std::string motif : {"aggagg", "ggaggt", "taagga"}) {
-        const PhageMotif m = FindPhageMotif(PlantedWindows(motif, 200, 0.7));
+        const MotifModel m = FindPhageMotif(PlantedWindows(motif, 200, 0.7));
         std::string upper = motif;
         for (char& c : upper) c = char(c - 'a' + 'A');
         EXPECT_EQ(PhageMotifConsensus(m), upper);
@@ -49,7 +49,8 @@ TEST(FindPhageMotif, FindsPlantedMotifs) {
 TEST(FindPhageMotif, FindsTheMotifTheSharedStartModelFinds) {
     const std::vector<std::string> windows = PlantedWindows("aggagg", 200, 0.7);
     EXPECT_EQ(PhageMotifConsensus(FindPhageMotif(windows)), "AGGAGG");
-    EXPECT_EQ(MotifConsensus(FindMotif(windows, 6, 0, PHAGE_UPSTREAM_WINDOW - 6)), "aggagg");
+    EXPECT_EQ(MotifConsensus(FindMotif(windows, MotifSearch{.minSpacer = 0, .maxSpacer = PHAGE_UPSTREAM_WINDOW - 6})),
+              "aggagg");
 }
 
 TEST(FindPhageMotif, LearnsFromTheWindowsByTheirWeights) {
@@ -71,15 +72,18 @@ TEST(FindPhageMotif, LearnsFromTheWindowsByTheirWeights) {
 }
 
 TEST(FindPhageMotif, ScoresWindowsWithTheMotifHigher) {
-    const PhageMotif m = FindPhageMotif(PlantedWindows("aggagg", 200, 0.7));
-    EXPECT_GT(PhageMotifScore(m, "ccctcaaggaggttatctcc"), 2.0);
-    EXPECT_LT(PhageMotifScore(m, "ccctcatctctattatctcc"), 0.0);
+    const MotifModel m = FindPhageMotif(PlantedWindows("aggagg", 200, 0.7));
+    EXPECT_GT(MotifLogOdds(m, "ccctcaaggaggttatctcc"), 2.0);
+    EXPECT_LT(MotifLogOdds(m, "ccctcatctctattatctcc"), 0.0);
 }
 
 TEST(FindPhageMotif, NoMotifFromTooFewWindows) {
-    const PhageMotif m = FindPhageMotif(PlantedWindows("aggagg", MOTIF_MIN_WINDOWS - 1, 1.0));
+    const MotifModel m =
+        FindPhageMotif(PlantedWindows("aggagg", std::size_t(PHAGE_MOTIF_SEARCH.minWindowWeight) - 1, 1.0));
+    EXPECT_TRUE(m.pwm.empty());
     EXPECT_EQ(m.share, 0.0);
-    EXPECT_EQ(PhageMotifScore(m, "ccctcaaggaggttatctcc"), 0.0);
+    EXPECT_EQ(PhageMotifConsensus(m), "");
+    EXPECT_EQ(MotifLogOdds(m, "ccctcaaggaggttatctcc"), 0.0);
 }
 
 TEST(StartKindOf, ReadsTheThreeStartsAndNothingElse) {

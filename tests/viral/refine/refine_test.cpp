@@ -167,6 +167,35 @@ TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
     }
 }
 
+TEST(PredictGenes, AnOrfOpenAtItsStartBeginsBeyondTheEdgeAsTheGeneLengthsTell) {
+    // An ORF open at the record's start: 200 codons, then an ATG with 100
+    // more codons before the stops. Its coding models read every hexamer
+    // alike (0.01: the edge's 300 codons more add 3), so the edge and the ATG
+    // differ by that, the start score (twice the ATG's) and the gene lengths.
+    std::string bases;
+    for (int i = 0; i < 200; ++i) bases += "gct";
+    bases += "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(true));
+    std::vector<std::uint64_t> lengths;  // genes of 300 to 900 bases
+    for (int i = 0; i < 200; ++i) lengths.push_back(300 + (i * 37) % 600);
+    const struct { const char* name; bool withLengths; double atgScore; bool edge; } cases[] = {
+        {"no gene lengths: the start codon", false, 2.0, false},
+        {"genes seldom as short as the start codon leaves: the edge", true, 2.0, true},
+        {"a start strong enough outweighs the lengths", true, 6.0, false},
+    };
+    for (const auto& c : cases) {
+        PhageModel model = FlatModel(0.01, false, 0.0);
+        model.starts.kindScore[int(StartKind::Atg)] = c.atgScore;
+        if (c.withLengths) model.geneLengths = CountGeneLengths(lengths);
+        std::vector<GeneChoice> placed;
+        const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+        ASSERT_EQ(chosen.size(), 1u) << c.name;
+        EXPECT_EQ(work.choices[chosen[0]].kind == StartKind::Edge, c.edge) << c.name;
+    }
+}
+
 }  // namespace
 
 }  // namespace vaskel::viral

@@ -12,7 +12,7 @@ namespace {
 const float FLAT[HEXAMER_COUNT] = {};
 
 ShippedModel Model(const char* name, double gc) {
-    return ShippedModel{name, gc, FLAT, {}, {}, {}, 0.0f, {0.25f, 0.25f, 0.25f, 0.25f}};
+    return ShippedModel{name, gc, FLAT, {}, {}, {}, 0.0f, {0.25f, 0.25f, 0.25f, 0.25f}, {}, {}};
 }
 
 TEST(ChooseShippedModel, PicksByGcThenByFit) {

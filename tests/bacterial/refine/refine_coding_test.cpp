@@ -1,0 +1,142 @@
+#include "bacterial/refine/refine_coding.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "genomes.h"
+#include "seq/strands.h"
+
+namespace vaskel::bacterial {
+
+namespace {
+
+// Codons of a skewed usage, none a stop: genes made of them read differently
+// in their own frame than in the other five readings.
+const char* const GENE_CODONS[] = {"gct", "gaa", "aaa", "ctg", "cgt", "gat", "ggc", "atc", "acc", "cag", "gcg", "ttc"};
+
+std::string GeneBases(std::mt19937& rng, int codons) {
+    std::string s = "atg";
+    for (int i = 0; i < codons; ++i) s += GENE_CODONS[rng() % std::size(GENE_CODONS)];
+    return s + "taa";
+}
+
+std::string Spacer(std::mt19937& rng, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "acgt"[rng() % 4];
+    return s;
+}
+
+// A small genome of genes of 150 codons (456 bases with start and stop), every
+// third on the Crick strand, 60 random bases apart; the genes as records
+// (1-based along Watson) and, as the shadow ORFs, the same stretches read on
+// the opposite strand.
+struct SmallGenome {
+    Genome genome;
+    std::vector<GeneRecord> genes;
+    std::array<std::vector<GeneRecord>, 5> shadows;
+};
+
+SmallGenome MakeGenome(unsigned seed, int genes) {
+    std::mt19937 rng(seed);
+    std::string bases = Spacer(rng, 60);
+    SmallGenome g;
+    for (int i = 0; i < genes; ++i) {
+        const bool crick = i % 3 == 2;
+        const std::string gene = GeneBases(rng, 150);
+        GeneRecord r;
+        r.id = std::uint64_t(i + 1);
+        r.start = bases.size() + 1;
+        r.end = bases.size() + gene.size();
+        r.strand = crick ? 'c' : 'd';
+        bases += crick ? CrickStrandOf(gene) : gene;
+        bases += Spacer(rng, 60);
+        g.genes.push_back(r);
+        GeneRecord shadow = r;
+        shadow.strand = crick ? 'd' : 'c';
+        g.shadows[std::size_t(i) % 5].push_back(shadow);
+    }
+    g.genome = GenomeOf(bases);
+    return g;
+}
+
+double Decision(const CodingModel& m, std::string_view seq) {
+    PhaseWordCounts counts;
+    CountPhaseWords(seq.data(), seq.size(), counts);
+    std::vector<double> row(SVM_ROW);
+    return CodingDecision(m, counts, seq.size(), row.data());
+}
+
+TEST(TrainCodingModel, ReadsNewGenesOfTheGenomeAsCodingAndTheirOtherReadingsAsNot) {
+    const SmallGenome train = MakeGenome(1, 30);
+    const CodingModel m = TrainCodingModel(train.genome, train.genes, train.shadows);
+    ASSERT_TRUE(m.svm);
+    // Genes it never saw, of the same usage, on both strands.
+    const SmallGenome other = MakeGenome(2, 12);
+    const Genome& g = other.genome;
+    for (const GeneRecord& gene : other.genes) {
+        const std::string_view own = GeneSequence(gene, g.watson, g.crick);
+        EXPECT_GT(Decision(m, own), 0.0) << gene.id;
+        GeneRecord opposite = gene;
+        opposite.strand = gene.strand == 'd' ? 'c' : 'd';
+        const std::string_view antisense = GeneSequence(opposite, g.watson, g.crick);
+        for (std::size_t shift : {0, 1, 2}) {
+            const std::string_view reading = antisense.substr(shift, (antisense.size() - shift) / 3 * 3);
+            EXPECT_LT(Decision(m, reading), 0.0) << gene.id << " opposite strand from base " << shift + 1;
+        }
+        for (std::size_t shift : {1, 2}) {
+            const std::string_view reading = own.substr(shift, (own.size() - shift) / 3 * 3);
+            EXPECT_LT(Decision(m, reading), 0.0) << gene.id << " own strand from base " << shift + 1;
+        }
+    }
+}
+
+TEST(TrainCodingModel, FailsWithoutGenes) {
+    const SmallGenome g = MakeGenome(3, 10);
+    EXPECT_FALSE(TrainCodingModel(g.genome, {}, {}).svm);
+    EXPECT_FALSE(TrainCodingModel(g.genome, {}, g.shadows).svm);
+}
+
+TEST(CalibrateOnWindows, FitsTheClassesTheGenesReachAndGivesTheLongerOnesTheLongestCurve) {
+    const SmallGenome g = MakeGenome(4, 30);
+    const CodingModel m = TrainCodingModel(g.genome, g.genes, g.shadows);
+    ASSERT_TRUE(m.svm);
+    const CodonPairModel pairs;  // all 0: the decision value alone speaks
+    const LengthCalibration c = CalibrateOnWindows(g.genome, m, pairs, g.genes);
+    // Windows of up to 400 bases fit in the genes (456 bases); the longer
+    // classes, without windows, take the curve of the longest class that has them.
+    const int longest = 4;
+    ASSERT_EQ(CALIBRATION_LENGTHS[longest], 400);
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        if (k <= longest) {
+            EXPECT_GT(c.slope[k], 0.0) << CALIBRATION_LENGTHS[k];
+            continue;
+        }
+        EXPECT_EQ(c.intercept[k], c.intercept[longest]) << CALIBRATION_LENGTHS[k];
+        EXPECT_EQ(c.slope[k], c.slope[longest]) << CALIBRATION_LENGTHS[k];
+        EXPECT_EQ(c.pairSlope[k], c.pairSlope[longest]) << CALIBRATION_LENGTHS[k];
+    }
+    // A 400-base window of a gene it never saw reads as coding, the same
+    // stretch on the opposite strand as not.
+    const SmallGenome other = MakeGenome(5, 3);
+    const GeneRecord& gene = other.genes[0];
+    GeneRecord opposite = gene;
+    opposite.strand = 'c';
+    const std::string_view own = GeneSequence(gene, other.genome.watson, other.genome.crick).substr(3, 400);
+    const std::string_view anti = GeneSequence(opposite, other.genome.watson, other.genome.crick).substr(3, 400);
+    EXPECT_GT(CodingLogRatio(c, 400, Decision(m, own), 0.0), 2.0);
+    EXPECT_LT(CodingLogRatio(c, 400, Decision(m, anti), 0.0), -2.0);
+    // The same curves on any number of threads.
+    const LengthCalibration four = CalibrateOnWindows(g.genome, m, pairs, g.genes, 4);
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        EXPECT_EQ(four.intercept[k], c.intercept[k]);
+        EXPECT_EQ(four.slope[k], c.slope[k]);
+        EXPECT_EQ(four.pairSlope[k], c.pairSlope[k]);
+    }
+}
+
+}  // namespace
+
+}  // namespace vaskel::bacterial
