@@ -132,7 +132,7 @@ LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, cons
         for (std::size_t k = first; k < last; ++k)
             byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
     });
-    return FitCalibration(byClass);
+    return FitCalibration(byClass, threads);
 }
 
 }  // namespace vaskel::bacterial
