@@ -43,14 +43,22 @@ TEST(FindPhageMotif, FindsPlantedMotifs) {
     }
 }
 
-// The motif search of vaskel_v's start model and that of the shared start
-// model (vaskel's) in one binary: both find the motif planted in the same
-// windows (and the two models link side by side).
-TEST(FindPhageMotif, FindsTheMotifTheSharedStartModelFinds) {
+// The one motif search under both programs' settings (vaskel's defaults
+// with the phage shape) finds the motif planted in the same windows, at the
+// same spacers; the phage settings alone find it from 5-base seeds.
+TEST(FindPhageMotif, FindsTheMotifVaskelsSettingsFind) {
     const std::vector<std::string> windows = PlantedWindows("aggagg", 200, 0.7);
-    EXPECT_EQ(PhageMotifConsensus(FindPhageMotif(windows)), "AGGAGG");
-    EXPECT_EQ(MotifConsensus(FindMotif(windows, MotifSearch{.minSpacer = 0, .maxSpacer = PHAGE_UPSTREAM_WINDOW - 6})),
-              "aggagg");
+    const MotifModel phage = FindPhageMotif(windows);
+    const MotifModel vaskel = FindMotif(windows, MotifSearch{.minSpacer = 0, .maxSpacer = PHAGE_UPSTREAM_WINDOW - 6});
+    EXPECT_EQ(PhageMotifConsensus(phage), "AGGAGG");
+    EXPECT_EQ(MotifConsensus(vaskel), "aggagg");
+    // Planted 6 to 10 bases before the codon.
+    ASSERT_EQ(phage.spacer.size(), vaskel.spacer.size());
+    for (const MotifModel* m : {&phage, &vaskel}) {
+        double planted = 0.0;
+        for (int k = 6; k <= 10; ++k) planted += m->spacer[std::size_t(k - m->minSpacer)];
+        EXPECT_GT(planted, 0.9);
+    }
 }
 
 TEST(FindPhageMotif, LearnsFromTheWindowsByTheirWeights) {

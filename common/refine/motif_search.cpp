@@ -1,0 +1,425 @@
+#include "refine/motif_search.h"
+
+#include "seq/strands.h"
+#include "util/parallel_for.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <unordered_map>
+
+namespace vaskel::inline refine {
+
+namespace {
+
+constexpr int MAX_WINDOW = 64;  // longest window whose bases are indexed at once
+constexpr std::size_t WINDOW_CHUNK = 256;  // windows per chunk of the threads
+
+// A window's base indices (-1: no base): its last MAX_WINDOW bases, nearest the start.
+struct IndexedWindow {
+    int size = 0;
+    int base[MAX_WINDOW];
+};
+
+IndexedWindow Indexed(std::string_view u) {
+    IndexedWindow w;
+    w.size = int(std::min<std::size_t>(u.size(), MAX_WINDOW));
+    const std::size_t skip = u.size() - std::size_t(w.size);  // the nearest bases are kept
+    for (int i = 0; i < w.size; ++i) w.base[i] = BaseCode(u[skip + i]);
+    return w;
+}
+
+// The motif's ratios to the background by row and base, worked out once for all spacers.
+using RowRatios = MotifRatios;
+
+// Likelihood ratio of the motif against the background with its last base
+// spacer bases before the start; 0 when the motif does not fit or meets no base.
+double MotifRatioAt(const MotifModel& m, const IndexedWindow& u, const RowRatios& ratios, int spacer) {
+    const int first = u.size - spacer - m.width;
+    if (first < 0) return 0.0;
+    double ratio = 1.0;
+    for (int j = 0; j < m.width; ++j) {
+        const int b = u.base[first + j];
+        if (b < 0) return 0.0;
+        ratio *= ratios.row[j][b];
+    }
+    return ratio;
+}
+
+// All 0 for a model without motif rows.
+RowRatios RatiosOf(const MotifModel& m) {
+    RowRatios ratios;
+    for (int j = 0; j < std::min(m.width, int(m.pwm.size())); ++j)
+        for (int b = 0; b < 4; ++b) ratios.row[j][b] = m.pwm[j][b] / m.background[b];
+    return ratios;
+}
+
+// The mixture's ratio to the background.
+double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios) {
+    double motifPart = 0.0;
+    const int spacers = m.maxSpacer - m.minSpacer + 1;
+    for (int k = 0; k < spacers; ++k)
+        motifPart += m.share * m.spacer[k] * MotifRatioAt(m, w, ratios, m.minSpacer + k);
+    return (1.0 - m.share) + motifPart;
+}
+
+// Weight of window i: 1 when the windows carry no weights.
+double WeightOf(const std::vector<double>& weights, std::size_t i) { return weights.empty() ? 1.0 : weights[i]; }
+
+std::array<double, 4> BaseFrequencies(const std::vector<std::string>& seqs, const std::vector<double>& weights) {
+    std::array<double, 4> counts{1, 1, 1, 1};
+    for (std::size_t i = 0; i < seqs.size(); ++i)
+        for (char c : seqs[i])
+            if (int b = BaseIndex(c); b >= 0) counts[b] += WeightOf(weights, i);
+    const double total = counts[0] + counts[1] + counts[2] + counts[3];
+    for (double& v : counts) v /= total;
+    return counts;
+}
+
+// Words of seedWidth bases wherever the motif may lie (from its first base at
+// the longest spacer to its last at the shortest), most enriched over the
+// background first (ties in the order of the words).
+std::vector<int> EnrichedWords(const std::vector<std::string>& seqs, const std::vector<double>& weights,
+                               const MotifModel& m, const MotifSearch& search, int seedWidth) {
+    const int words = 1 << (2 * seedWidth);
+    std::vector<double> counts(words, 0.0);
+    double positions = 0.0, total = 0.0;
+    for (std::size_t i = 0; i < seqs.size(); ++i) {
+        const std::string& u = seqs[i];
+        const double weight = WeightOf(weights, i);
+        total += weight;
+        // Distance from the word's last base to the window's end.
+        for (int k = m.minSpacer; k <= m.maxSpacer + m.width - seedWidth; ++k) {
+            const int first = int(u.size()) - k - seedWidth;
+            if (first < 0) continue;
+            int code = 0;
+            bool ok = true;
+            for (int j = 0; j < seedWidth && ok; ++j) {
+                const int b = BaseIndex(u[first + j]);
+                ok = b >= 0;
+                code = code * 4 + std::max(b, 0);
+            }
+            if (!ok) continue;
+            counts[code] += weight;
+            positions += weight;
+        }
+    }
+    const double minCount = std::max(SEED_MIN_COUNT, search.seedMinShare * total);
+    std::vector<double> score(words, 0.0);
+    std::vector<int> order;
+    for (int code = 0; code < words; ++code) {
+        double expected = positions;
+        for (int j = seedWidth - 1, c = code; j >= 0; --j, c /= 4) expected *= m.background[c % 4];
+        if (search.seedRank == SeedRank::Information) {
+            if (counts[code] > expected && expected > 0) score[code] = counts[code] * std::log(counts[code] / expected);
+            order.push_back(code);
+        } else if (counts[code] >= minCount && expected > 0) {
+            score[code] = counts[code] / expected;
+            order.push_back(code);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return score[a] > score[b]; });
+    order.resize(std::min<std::size_t>(std::size_t(std::max(search.seeds, 0)), order.size()));
+    return order;
+}
+
+// A seed word on the first rows, the background on the rows after it.
+MotifModel StartingModel(const MotifModel& shape, int word, int seedWidth) {
+    MotifModel m = shape;
+    m.pwm.assign(m.width, {0.1, 0.1, 0.1, 0.1});
+    for (int j = seedWidth; j < m.width; ++j) m.pwm[j] = m.background;
+    for (int j = seedWidth - 1, c = word; j >= 0; --j, c /= 4) m.pwm[j][c % 4] = 0.7;
+    m.spacer.assign(m.maxSpacer - m.minSpacer + 1, 1.0 / (m.maxSpacer - m.minSpacer + 1));
+    m.share = 0.5;
+    return m;
+}
+
+
+// The windows as the EM sees them: at each spacer of each window, the word the
+// motif would cover (an index into words) or NO_WORD where it does not fit or
+// meets no base. A round then works out each distinct word's ratio once.
+constexpr int NO_WORD = -1;
+using MotifWord = std::array<std::int8_t, MAX_MOTIF_WIDTH>;  // base indices, first row first
+struct MotifWindows {
+    std::size_t count = 0;
+    std::vector<double> weight;  // each window's, empty: all 1
+    double totalWeight = 0.0;
+    int spacers = 0;
+    std::vector<int> wordAt;  // count x spacers, window by window
+    std::vector<MotifWord> words;
+};
+
+MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows,
+                            const std::vector<double>& weights) {
+    MotifWindows mw;
+    mw.count = windows.size();
+    mw.weight = weights;
+    for (std::size_t i = 0; i < mw.count; ++i) mw.totalWeight += WeightOf(weights, i);
+    mw.spacers = m.maxSpacer - m.minSpacer + 1;
+    mw.wordAt.assign(mw.count * std::size_t(mw.spacers), NO_WORD);
+    std::unordered_map<std::uint32_t, int> index;  // by the word's base indices read as base-4 digits
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        for (int k = 0; k < mw.spacers; ++k) {
+            const IndexedWindow& u = windows[i];
+            const int first = u.size - (m.minSpacer + k) - m.width;
+            if (first < 0) continue;
+            MotifWord word{};
+            std::uint32_t code = 0;
+            bool fits = true;
+            for (int j = 0; j < m.width && fits; ++j) {
+                fits = u.base[first + j] >= 0;
+                word[j] = std::int8_t(u.base[first + j]);
+                code = code * 4 + std::uint32_t(std::max(0, u.base[first + j]));
+            }
+            if (!fits) continue;
+            const auto [at, added] = index.try_emplace(code, int(mw.words.size()));
+            if (added) mw.words.push_back(word);
+            mw.wordAt[i * std::size_t(mw.spacers) + std::size_t(k)] = at->second;
+        }
+    return mw;
+}
+
+// Each word's likelihood ratio of the motif against the background, its rows
+// multiplied in order as MotifRatioAt does.
+void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord) {
+    const RowRatios ratios = RatiosOf(m);
+    ratioOfWord.resize(mw.words.size());
+    for (std::size_t w = 0; w < mw.words.size(); ++w) {
+        double ratio = 1.0;
+        for (int j = 0; j < m.width; ++j) ratio *= ratios.row[j][mw.words[w][j]];
+        ratioOfWord[w] = ratio;
+    }
+}
+
+// Reused between the rounds of one EM run.
+struct EmBuffers {
+    std::vector<double> ratioOfWord;
+    std::vector<double> spacerShare;  // share x spacer probability
+    std::vector<double> z;
+    std::vector<double> shares;       // count x spacers: each window's weighed share of each spacer
+    std::vector<double> logRatios;    // each window's weighed log mixture ratio
+};
+
+// The mixture's ratio to the background of window i and, in z, each spacer's share of it.
+double WindowMixture(const MotifModel& m, const MotifWindows& mw, std::size_t i, EmBuffers& b) {
+    const int* wordAt = mw.wordAt.data() + i * std::size_t(mw.spacers);
+    double motifPart = 0.0;
+    for (int k = 0; k < mw.spacers; ++k) {
+        const double v = b.spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : b.ratioOfWord[wordAt[k]]);
+        motifPart += v;
+        b.z[k] = v;
+    }
+    return (1.0 - m.share) + motifPart;
+}
+
+// Where each base of each motif row meets the windows: the places (window
+// x spacers + spacer, ascending) whose word has base b in row j, for the sums
+// of a round on the threads, each of which adds only its own places.
+using BasePlaces = std::vector<std::array<std::vector<std::uint32_t>, 4>>;
+
+BasePlaces PlacesOfBases(const MotifWindows& mw, int width, int threads) {
+    BasePlaces places(static_cast<std::size_t>(width));
+    ParallelFor(std::size_t(width), 1, threads, [&](std::size_t j, std::size_t) {
+        for (std::size_t at = 0; at < mw.wordAt.size(); ++at)
+            if (mw.wordAt[at] != NO_WORD) places[j][mw.words[mw.wordAt[at]][j]].push_back(std::uint32_t(at));
+    });
+    return places;
+}
+
+// One expectation-maximisation round; returns the log likelihood before it
+// when asked for, else 0. With every weight 1 the sums are those of
+// unweighted windows, bit for bit. Every sum adds its shares in window order
+// (and within a window in spacer order). Given the places of the bases, on
+// the threads in two steps: every window's spacer shares (windows in chunks),
+// then each sum on one thread over all windows (each base of each row, the
+// spacers, the motif total and the likelihood share the threads), so the
+// model is the same on any number of threads.
+double EmRound(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, EmBuffers& b, bool wantLikelihood,
+               const BasePlaces* places = nullptr, int threads = 1) {
+    const int spacers = mw.spacers, width = m.width;
+    const std::size_t count = mw.count, s = std::size_t(spacers);
+    std::array<double, 4> pseudocounts;
+    for (int c = 0; c < 4; ++c)
+        pseudocounts[c] = search.rowPseudocount * (search.pseudocountsByBackground ? m.background[c] : 0.25);
+    std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts;
+    for (auto& row : baseCounts) row = pseudocounts;
+    std::vector<double> spacerCounts(s, 1.0);
+    const MotifWord* words = mw.words.data();
+    double motifTotal = 0.0, logLikelihood = 0.0;
+    WordRatios(m, mw, b.ratioOfWord);
+    b.spacerShare.resize(s);
+    b.z.resize(s);
+    for (int k = 0; k < spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
+    if (!places || threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const double ratio = WindowMixture(m, mw, i, b);
+            const double weight = WeightOf(mw.weight, i);
+            if (wantLikelihood) logLikelihood += weight * std::log(ratio);
+            const int* wordAt = mw.wordAt.data() + i * s;
+            for (int k = 0; k < spacers; ++k) {
+                const double w = weight * b.z[k] / ratio;
+                if (w <= 0) continue;
+                motifTotal += w;
+                spacerCounts[k] += w;
+                const MotifWord& word = words[wordAt[k]];
+                for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
+            }
+        }
+    } else {
+        // Each window's shares, 0 where the serial round skips one (adding 0
+        // to these positive sums changes nothing), and its likelihood term.
+        b.shares.resize(count * s);
+        b.logRatios.resize(count);
+        ParallelFor(count, WINDOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+            std::vector<double> z(s);
+            for (std::size_t i = first; i < last; ++i) {
+                const int* wordAt = mw.wordAt.data() + i * s;
+                double motifPart = 0.0;
+                for (int k = 0; k < spacers; ++k) {
+                    const double v = b.spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : b.ratioOfWord[wordAt[k]]);
+                    motifPart += v;
+                    z[k] = v;
+                }
+                const double ratio = (1.0 - m.share) + motifPart;
+                const double weight = WeightOf(mw.weight, i);
+                double* w = b.shares.data() + i * s;
+                for (int k = 0; k < spacers; ++k) {
+                    const double share = weight * z[k] / ratio;
+                    w[k] = share <= 0 ? 0.0 : share;
+                }
+                if (wantLikelihood) b.logRatios[i] = weight * std::log(ratio);
+            }
+        });
+        // Sum 0 is the motif total (the longest, first), 1 the spacers', 2 the
+        // likelihood, 3 + 4 j + b that of base b in row j.
+        const double* w = b.shares.data();
+        ParallelFor(3 + 4 * std::size_t(width), 1, threads, [&](std::size_t sum, std::size_t) {
+            if (sum == 0) {
+                double total = 0.0;
+                for (std::size_t at = 0; at < count * s; ++at) total += w[at];
+                motifTotal = total;
+            } else if (sum == 1) {
+                for (std::size_t i = 0; i < count; ++i)
+                    for (std::size_t k = 0; k < s; ++k) spacerCounts[k] += w[i * s + k];
+            } else if (sum == 2) {
+                if (wantLikelihood)
+                    for (std::size_t i = 0; i < count; ++i) logLikelihood += b.logRatios[i];
+            } else {
+                const std::size_t j = (sum - 3) / 4, base = (sum - 3) % 4;
+                double total = pseudocounts[base];
+                for (const std::uint32_t at : (*places)[j][base]) total += w[at];
+                baseCounts[j][base] = total;
+            }
+        });
+    }
+    for (int j = 0; j < m.width; ++j) {
+        const double total = baseCounts[j][0] + baseCounts[j][1] + baseCounts[j][2] + baseCounts[j][3];
+        for (int b = 0; b < 4; ++b) m.pwm[j][b] = baseCounts[j][b] / total;
+    }
+    const double spacerTotal = std::accumulate(spacerCounts.begin(), spacerCounts.end(), 0.0);
+    for (int k = 0; k < spacers; ++k) m.spacer[k] = spacerCounts[k] / spacerTotal;
+    m.share = std::clamp(motifTotal / mw.totalWeight, search.minShare, search.maxShare);
+    return logLikelihood;
+}
+
+double LogLikelihood(const MotifModel& m, const MotifWindows& mw, EmBuffers& b) {
+    WordRatios(m, mw, b.ratioOfWord);
+    b.spacerShare.resize(mw.spacers);
+    b.z.resize(mw.spacers);
+    for (int k = 0; k < mw.spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
+    double total = 0.0;
+    for (std::size_t i = 0; i < mw.count; ++i) total += WeightOf(mw.weight, i) * std::log(WindowMixture(m, mw, i, b));
+    return total;
+}
+
+// EM rounds until the likelihood gains less than search.converged plus
+// search.convergedPerWeight per unit of window weight.
+void Converge(MotifModel& m, const MotifWindows& mw, const MotifSearch& search, int threads = 1) {
+    EmBuffers buffers;
+    const BasePlaces places = threads > 1 && mw.count > WINDOW_CHUNK ? PlacesOfBases(mw, m.width, threads) : BasePlaces{};
+    double last = -HUGE_VAL;
+    for (int round = 0; round < search.rounds; ++round) {
+        const double likelihood =
+            EmRound(m, mw, search, buffers, true, places.empty() ? nullptr : &places, threads);
+        if (likelihood - last < search.converged + search.convergedPerWeight * mw.totalWeight) break;
+        last = likelihood;
+    }
+}
+
+}  // namespace
+
+MotifModel FindMotif(const std::vector<std::string>& upstreams, const MotifSearch& search,
+                     const std::vector<double>& weights, int threads, const MotifModel* from) {
+    MotifModel shape;
+    shape.width = std::clamp(search.width, 1, MAX_MOTIF_WIDTH);
+    shape.minSpacer = search.minSpacer;
+    shape.maxSpacer = search.maxSpacer;
+    double total = 0.0;
+    for (std::size_t i = 0; i < upstreams.size(); ++i) total += WeightOf(weights, i);
+    if (total < search.minWindowWeight) return shape;
+    shape.background = BaseFrequencies(upstreams, weights);
+    if (upstreams.empty()) return shape;
+    std::vector<IndexedWindow> windows;
+    windows.reserve(upstreams.size());
+    for (const auto& u : upstreams) windows.push_back(Indexed(u));
+    const int spacers = search.maxSpacer - search.minSpacer + 1;
+    if (from && from->width == shape.width && from->minSpacer == search.minSpacer &&
+        from->maxSpacer == search.maxSpacer && int(from->pwm.size()) == shape.width &&
+        int(from->spacer.size()) == spacers) {
+        MotifModel best = *from;
+        best.background = shape.background;
+        Converge(best, WordsOfWindows(shape, windows, weights), search, threads);
+        return best;
+    }
+    // Each starting point runs its trial rounds on its own; the best is taken
+    // in the order of the words, whatever the thread count.
+    const int seedWidth = std::clamp(search.seedWidth, 1, shape.width);
+    const std::vector<int> words = EnrichedWords(upstreams, weights, shape, search, seedWidth);
+    std::vector<MotifModel> trials(words.size());
+    std::vector<double> likelihoods(words.size());
+    const MotifWindows motifWindows = WordsOfWindows(shape, windows, weights);
+    ParallelFor(words.size(), 1, threads, [&](std::size_t first, std::size_t last) {
+        EmBuffers buffers;
+        for (std::size_t i = first; i < last; ++i) {
+            trials[i] = StartingModel(shape, words[i], seedWidth);
+            if (search.trialRounds > 0)
+                for (int round = 0; round < search.trialRounds; ++round)
+                    EmRound(trials[i], motifWindows, search, buffers, false);
+            else
+                Converge(trials[i], motifWindows, search);
+            likelihoods[i] = LogLikelihood(trials[i], motifWindows, buffers);
+        }
+    });
+    MotifModel best;
+    double bestLikelihood = -HUGE_VAL;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (likelihoods[i] > bestLikelihood) {
+            bestLikelihood = likelihoods[i];
+            best = trials[i];
+        }
+    if (best.pwm.empty()) return shape;
+    if (search.trialRounds > 0) Converge(best, motifWindows, search, threads);
+    return best;
+}
+
+MotifRatios RatiosOfMotif(const MotifModel& motif) { return RatiosOf(motif); }
+
+double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
+    if (motif.pwm.empty()) return 0.0;
+    return MotifLogOdds(motif, RatiosOf(motif), upstream);
+}
+
+double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::string_view upstream) {
+    if (motif.pwm.empty()) return 0.0;
+    return std::log(MixtureRatio(motif, Indexed(upstream), ratios));
+}
+
+std::string MotifConsensus(const MotifModel& motif) {
+    std::string text;
+    for (const auto& row : motif.pwm)
+        text += "acgt"[std::max_element(row.begin(), row.end()) - row.begin()];
+    return text;
+}
+
+}  // namespace vaskel::refine

@@ -1,0 +1,221 @@
+#include "refine/term_weights.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vaskel::inline refine {
+
+namespace {
+
+constexpr int G = START_TERM_GROUPS;
+using Matrix = std::array<std::array<double, G>, G>;
+
+// The conditional log likelihood of the chosen starts under weights w, with
+// its gradient and Hessian.
+struct LogitFit {
+    double logLikelihood = 0.0;
+    StartTermParts gradient{};
+    Matrix hessian{};
+};
+
+double Dot(const StartTermParts& w, const StartTermParts& t) {
+    double s = 0.0;
+    for (int g = 0; g < G; ++g) s += w[g] * t[g];
+    return s;
+}
+
+// The terms of an ORF's label: of its chosen start, or the mean by the label's shares.
+StartTermParts LabelTerms(const StartChoice& c) {
+    if (c.labelShares.empty()) return c.starts[c.chosen];
+    StartTermParts mean{};
+    for (std::size_t j = 0; j < c.starts.size(); ++j)
+        for (int g = 0; g < G; ++g) mean[g] += c.labelShares[j] * c.starts[j][g];
+    return mean;
+}
+
+// The probability under weights w of each start of an ORF, in p; returns the
+// normaliser as its largest exponent and the sum of the shifted exponentials.
+struct Normaliser {
+    double top = -HUGE_VAL, total = 0.0;
+};
+
+Normaliser StartProbabilities(const StartChoice& c, const StartTermParts& w, std::vector<double>& p) {
+    Normaliser n;
+    p.resize(c.starts.size());
+    for (std::size_t j = 0; j < p.size(); ++j) n.top = std::max(n.top, p[j] = Dot(w, c.starts[j]));
+    for (double& v : p) n.total += v = std::exp(v - n.top);
+    for (double& v : p) v /= n.total;
+    return n;
+}
+
+LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts& w) {
+    LogitFit fit;
+    std::vector<double> p;
+    for (const StartChoice& c : choices) {
+        if (c.starts.size() < 2) continue;
+        const Normaliser n = StartProbabilities(c, w, p);
+        StartTermParts mean{};
+        for (std::size_t j = 0; j < c.starts.size(); ++j)
+            for (int g = 0; g < G; ++g) mean[g] += p[j] * c.starts[j][g];
+        for (std::size_t j = 0; j < c.starts.size(); ++j)
+            for (int a = 0; a < G; ++a)
+                for (int b = 0; b < G; ++b)
+                    fit.hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
+        const StartTermParts chosen = LabelTerms(c);
+        fit.logLikelihood += Dot(w, chosen) - n.top - std::log(n.total);
+        for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - mean[g];
+    }
+    return fit;
+}
+
+// The groups of terms that vary within some ORF: the others have nothing to learn from.
+using Active = std::array<bool, G>;
+
+Active ActiveGroups(const LogitFit& neutralFit) {
+    Active active{};
+    for (int g = 0; g < G; ++g) active[g] = neutralFit.hessian[g][g] < -1e-12;
+    return active;
+}
+
+// Solves (-H) x = rhs on the active groups, in place of rhs's columns; false when singular.
+template <int Columns>
+bool SolveActive(const Matrix& hessian, const Active& active, std::array<std::array<double, Columns>, G>& rhs) {
+    std::array<int, G> index{};
+    int n = 0;
+    for (int g = 0; g < G; ++g)
+        if (active[g]) index[n++] = g;
+    std::array<std::array<double, G + Columns>, G> m{};
+    for (int a = 0; a < n; ++a) {
+        for (int b = 0; b < n; ++b) m[a][b] = -hessian[index[a]][index[b]];
+        for (int k = 0; k < Columns; ++k) m[a][n + k] = rhs[index[a]][k];
+    }
+    for (int c = 0; c < n; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < n; ++r)
+            if (std::abs(m[r][c]) > std::abs(m[pivot][c])) pivot = r;
+        std::swap(m[c], m[pivot]);
+        if (!(std::abs(m[c][c]) > 1e-12)) return false;
+        for (int r = 0; r < n; ++r) {
+            if (r == c) continue;
+            const double f = m[r][c] / m[c][c];
+            for (int k = c; k < n + Columns; ++k) m[r][k] -= f * m[c][k];
+        }
+    }
+    for (auto& row : rhs) row.fill(0.0);
+    for (int a = 0; a < n; ++a)
+        for (int k = 0; k < Columns; ++k) rhs[index[a]][k] = m[a][n + k] / m[a][a];
+    return true;
+}
+
+constexpr int NEWTON_ROUNDS = 30;
+constexpr int STEP_HALVINGS = 20;
+
+// The weights of the largest conditional likelihood, from `from` (the neutral
+// weights by default), by Newton steps halved until the likelihood does not fall.
+StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit,
+                        const StartTermParts& from = NEUTRAL_TERM_WEIGHTS) {
+    StartTermParts w = from;
+    fit = Evaluate(choices, w);
+    for (int round = 0; round < NEWTON_ROUNDS; ++round) {
+        std::array<std::array<double, 1>, G> step{};
+        for (int g = 0; g < G; ++g) step[g][0] = fit.gradient[g];
+        if (!SolveActive<1>(fit.hessian, active, step)) break;
+        StartTermParts next = w;
+        LogitFit nextFit;
+        for (int halving = 0; halving <= STEP_HALVINGS; ++halving) {
+            for (int g = 0; g < G; ++g) next[g] = w[g] + step[g][0];
+            nextFit = Evaluate(choices, next);
+            if (nextFit.logLikelihood >= fit.logLikelihood) break;
+            for (auto& s : step) s[0] /= 2;
+        }
+        if (nextFit.logLikelihood < fit.logLikelihood) break;
+        const double gain = nextFit.logLikelihood - fit.logLikelihood;
+        w = next;
+        fit = nextFit;
+        if (gain < 1e-9 * (1.0 + std::abs(fit.logLikelihood))) break;
+    }
+    return w;
+}
+
+// The label of an ORF known on other grounds is true (share `trueShare` of
+// them) or met by chance, its true start then one after it, drawn by the
+// weights. Sets its shares by the odds of the two under w; returns the
+// share on the label itself.
+double ShareLabel(StartChoice& c, const StartTermParts& w, double trueShare) {
+    std::vector<double> p;
+    StartProbabilities(c, w, p);
+    double later = 0.0;
+    for (std::size_t j = c.chosen + 1; j < p.size(); ++j) later += p[j];
+    const double own = trueShare * p[c.chosen], chance = (1.0 - trueShare) * later;
+    const double r = own + chance > 0 ? own / (own + chance) : 1.0;
+    c.labelShares.assign(p.size(), 0.0);
+    c.labelShares[c.chosen] = r;
+    if (later > 0)
+        for (std::size_t j = c.chosen + 1; j < p.size(); ++j) c.labelShares[j] = (1.0 - r) * p[j] / later;
+    return r;
+}
+
+constexpr int NOISY_LABEL_ROUNDS = 50;
+constexpr double SETTLED_TRUE_SHARE = 1e-3;  // a tenth of a percent of the labels
+
+}  // namespace
+
+TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std::optional<double> heldShare) {
+    std::erase_if(choices, [](const StartChoice& c) { return c.starts.size() < 2; });
+    // Which groups vary within some ORF does not hang on the labels.
+    LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
+    const Active active = ActiveGroups(fit);
+    if (!active[REACH_TERMS]) return FitTermWeights(choices);
+    // From an even share, which lets either side show: all labels true is a
+    // fixed point the rounds never leave.
+    double trueShare = 0.5;
+    StartTermParts w = NEUTRAL_TERM_WEIGHTS;
+    for (int round = 0; round < NOISY_LABEL_ROUNDS; ++round) {
+        w = Maximise(choices, active, fit, w);  // from the last round's weights: the labels move little
+        double total = 0.0;
+        for (StartChoice& c : choices) total += ShareLabel(c, w, heldShare.value_or(trueShare));
+        const double next = total / double(choices.size());
+        const bool settled = std::abs(next - trueShare) < SETTLED_TRUE_SHARE;
+        trueShare = next;
+        if (settled) break;
+    }
+    return FitTermWeights(choices);
+}
+
+TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
+    TermWeightFit result;
+    LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
+    const Active active = ActiveGroups(fit);
+    if (!active[REACH_TERMS]) return result;
+    const StartTermParts w = Maximise(choices, active, fit);
+    // The covariance of the weights, the inverse of -H, gives the standard
+    // error of each ratio to the reach's weight (to first order).
+    std::array<std::array<double, G>, G> cov{};
+    for (int g = 0; g < G; ++g) cov[g][g] = 1.0;
+    const bool haveCovariance = SolveActive<G>(fit.hessian, active, cov);
+    const double w0 = w[REACH_TERMS];
+    for (int g = 0; g < G; ++g) {
+        if (g == REACH_TERMS || !active[g] || !std::isfinite(w[g])) continue;
+        const double ratio = w0 > 0 ? w[g] / w0 : (w[g] > 0 ? MAX_TERM_WEIGHT : 0.0);
+        result.weights[g] = g == LENGTH_TERMS ? ratio : std::clamp(ratio, 1.0 / MAX_TERM_WEIGHT, MAX_TERM_WEIGHT);
+        if (haveCovariance && w0 > 0) {
+            const double variance = (cov[g][g] - 2 * ratio * cov[g][REACH_TERMS] +
+                                     ratio * ratio * cov[REACH_TERMS][REACH_TERMS]) / (w0 * w0);
+            result.standardErrors[g] = std::sqrt(std::max(variance, 0.0));
+        }
+    }
+    result.fitted = true;
+    return result;
+}
+
+StartTermParts SettledWeights(const TermWeightFit& anchored, const StartTermParts& fallback) {
+    StartTermParts w = fallback;
+    if (!anchored.fitted) return w;
+    for (int g = 0; g < G; ++g)
+        if (g != REACH_TERMS &&
+            std::abs(anchored.weights[g] - NEUTRAL_TERM_WEIGHTS[g]) > CLEAR_DEPARTURE * anchored.standardErrors[g])
+            w[g] = anchored.weights[g];
+    return w;
+}
+
+}  // namespace vaskel::refine
