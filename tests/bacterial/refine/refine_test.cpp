@@ -238,6 +238,74 @@ const Mixture MIXTURES[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RefineMixedModels, ::testing::ValuesIn(MIXTURES),
                          [](const ::testing::TestParamInfo<Mixture>& info) { return std::string(info.param.name); });
 
+// Start models blended in (PredictRefinedGenes' startOthers): each start's
+// weighed terms are the mean under the models, in their shares. An ORF of two
+// atg starts, the motif before the later one: the model whose true starts hold
+// the motif takes the later start, one whose other starts hold it the first;
+// their blend follows the larger share, and a model blended with itself, or
+// with a share of nothing, changes nothing.
+StartModel MotifAtOtherStarts() {
+    std::mt19937 rng(19);
+    std::vector<StartSite> trueSites, otherSites;
+    for (int i = 0; i < 400; ++i) {
+        trueSites.push_back({Background(rng, UPSTREAM_WINDOW), Background(rng, DOWNSTREAM_WINDOW), "atg"});
+        StartSite o{Background(rng, UPSTREAM_WINDOW), Background(rng, DOWNSTREAM_WINDOW), "atg"};
+        if (i % 5 != 0) o.upstream.replace(UPSTREAM_WINDOW - 7 - 6, 6, "aggagg");
+        otherSites.push_back(o);
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+struct StartBlendCase {
+    const char* name;
+    bool otherIsItself;  // else MotifAtOtherStarts
+    double share;
+    bool laterWins;
+};
+
+void PrintTo(const StartBlendCase& c, std::ostream* os) { *os << c.name; }
+
+class RefineBlendedStarts : public ::testing::TestWithParam<StartBlendCase> {};
+
+TEST_P(RefineBlendedStarts, RankEachStartByTheModelsInTheirShares) {
+    const StartBlendCase& c = GetParam();
+    std::mt19937 rng(23);
+    const std::string before = Background(rng, 300) + "taa";
+    const std::string first = Upstream(false) + "atg" + Body(rng, 30);
+    const std::string later = Upstream(true) + "atg" + Body(rng, 300) + "taa";
+    const std::string bases = before + first + later + Background(rng, 300);
+    const Genome genome = GenomeOf(bases);
+    const RefineModel model = LengthOnlyModel(LearntStarts());
+    const RefineModel other = c.otherIsItself ? model : LengthOnlyModel(MotifAtOtherStarts());
+    const RefineResult alone = PredictRefinedGenes(genome, VaskelSettings{}, other);
+    ASSERT_EQ(alone.genes.size(), 1u);
+    const RefineResult r = PredictRefinedGenes(genome, VaskelSettings{}, model, {}, {{&other, c.share}});
+    ASSERT_EQ(r.genes.size(), 1u);
+    const std::uint64_t firstStart = before.size() + UPSTREAM_WINDOW + 1;
+    const std::uint64_t laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
+    EXPECT_EQ(r.genes[0].start, c.laterWins ? laterStart : firstStart);
+    EXPECT_EQ(r.genes[0].end, bases.size() - 300);
+    if (c.otherIsItself || c.share == 0.0) {
+        const RefineResult own = PredictRefinedGenes(genome, VaskelSettings{}, model);
+        ASSERT_EQ(own.genes.size(), 1u);
+        EXPECT_EQ(r.genes[0].start, own.genes[0].start);
+        EXPECT_NEAR(r.genes[0].score, own.genes[0].score, 1e-9);
+    } else {
+        // The other model alone takes the first start.
+        EXPECT_EQ(alone.genes[0].start, firstStart);
+    }
+}
+
+const StartBlendCase START_BLENDS[] = {
+    {"itself", true, 1.0, true},
+    {"other_of_no_share", false, 0.0, true},
+    {"other_of_a_small_share", false, 0.01, true},
+    {"other_of_a_large_share", false, 100.0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefineBlendedStarts, ::testing::ValuesIn(START_BLENDS),
+                         [](const ::testing::TestParamInfo<StartBlendCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace vaskel::bacterial
