@@ -146,21 +146,35 @@ void PrintTo(const StartPair& c, std::ostream* os) { *os << c.name; }
 
 class RefineStarts : public ::testing::TestWithParam<StartPair> {};
 
-TEST_P(RefineStarts, RanksTheStartsOfAnOrfByMotifAndCodonUsage) {
-    const StartPair& c = GetParam();
+// One ORF on the Watson strand between stretches of background, with two
+// starts: the first 30 codons before the later one; its 1-based coordinates.
+struct TwoStartOrf {
+    std::string bases;
+    std::uint64_t firstStart = 0, laterStart = 0, end = 0;
+};
+
+TwoStartOrf MakeTwoStartOrf(const char* firstCodon, bool firstMotif, const char* laterCodon, bool laterMotif) {
     std::mt19937 rng(23);
     const std::string before = Background(rng, 300) + "taa";
-    const std::string first = Upstream(c.firstMotif) + c.firstCodon + Body(rng, 30);
-    const std::string later = Upstream(c.laterMotif) + c.laterCodon + Body(rng, 300) + "taa";
-    const std::string bases = before + first + later + Background(rng, 300);
-    const RefineResult r = Predict(bases, LengthOnlyModel(LearntStarts()));
+    const std::string first = Upstream(firstMotif) + firstCodon + Body(rng, 30);
+    const std::string later = Upstream(laterMotif) + laterCodon + Body(rng, 300) + "taa";
+    TwoStartOrf orf;
+    orf.bases = before + first + later + Background(rng, 300);
+    orf.firstStart = before.size() + UPSTREAM_WINDOW + 1;
+    orf.laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
+    orf.end = orf.bases.size() - 300;
+    return orf;
+}
+
+TEST_P(RefineStarts, RanksTheStartsOfAnOrfByMotifAndCodonUsage) {
+    const StartPair& c = GetParam();
+    const TwoStartOrf orf = MakeTwoStartOrf(c.firstCodon, c.firstMotif, c.laterCodon, c.laterMotif);
+    const RefineResult r = Predict(orf.bases, LengthOnlyModel(LearntStarts()));
     ASSERT_EQ(r.genes.size(), 1u);
     const GeneRecord& g = r.genes[0];
     EXPECT_EQ(g.strand, 'd');
-    EXPECT_EQ(g.end, bases.size() - 300);
-    const std::uint64_t firstStart = before.size() + UPSTREAM_WINDOW + 1;
-    const std::uint64_t laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
-    EXPECT_EQ(g.start, c.laterWins ? laterStart : firstStart);
+    EXPECT_EQ(g.end, orf.end);
+    EXPECT_EQ(g.start, c.laterWins ? orf.laterStart : orf.firstStart);
 }
 
 const StartPair START_PAIRS[] = {
@@ -269,22 +283,16 @@ class RefineBlendedStarts : public ::testing::TestWithParam<StartBlendCase> {};
 
 TEST_P(RefineBlendedStarts, RankEachStartByTheModelsInTheirShares) {
     const StartBlendCase& c = GetParam();
-    std::mt19937 rng(23);
-    const std::string before = Background(rng, 300) + "taa";
-    const std::string first = Upstream(false) + "atg" + Body(rng, 30);
-    const std::string later = Upstream(true) + "atg" + Body(rng, 300) + "taa";
-    const std::string bases = before + first + later + Background(rng, 300);
-    const Genome genome = GenomeOf(bases);
+    const TwoStartOrf orf = MakeTwoStartOrf("atg", false, "atg", true);
+    const Genome genome = GenomeOf(orf.bases);
     const RefineModel model = LengthOnlyModel(LearntStarts());
     const RefineModel other = c.otherIsItself ? model : LengthOnlyModel(MotifAtOtherStarts());
     const RefineResult alone = PredictRefinedGenes(genome, VaskelSettings{}, other);
     ASSERT_EQ(alone.genes.size(), 1u);
     const RefineResult r = PredictRefinedGenes(genome, VaskelSettings{}, model, {}, {{&other, c.share}});
     ASSERT_EQ(r.genes.size(), 1u);
-    const std::uint64_t firstStart = before.size() + UPSTREAM_WINDOW + 1;
-    const std::uint64_t laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
-    EXPECT_EQ(r.genes[0].start, c.laterWins ? laterStart : firstStart);
-    EXPECT_EQ(r.genes[0].end, bases.size() - 300);
+    EXPECT_EQ(r.genes[0].start, c.laterWins ? orf.laterStart : orf.firstStart);
+    EXPECT_EQ(r.genes[0].end, orf.end);
     if (c.otherIsItself || c.share == 0.0) {
         const RefineResult own = PredictRefinedGenes(genome, VaskelSettings{}, model);
         ASSERT_EQ(own.genes.size(), 1u);
@@ -292,7 +300,7 @@ TEST_P(RefineBlendedStarts, RankEachStartByTheModelsInTheirShares) {
         EXPECT_NEAR(r.genes[0].score, own.genes[0].score, 1e-9);
     } else {
         // The other model alone takes the first start.
-        EXPECT_EQ(alone.genes[0].start, firstStart);
+        EXPECT_EQ(alone.genes[0].start, orf.firstStart);
     }
 }
 
