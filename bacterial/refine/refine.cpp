@@ -509,8 +509,10 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
                 }
         }
     });
-    std::vector<StartSite> trueSites = Joined(std::move(trueParts)), otherSites = Joined(std::move(otherParts));
-    const std::vector<StartSite> before = Joined(std::move(beforeParts)), after = Joined(std::move(afterParts));
+    std::vector<StartSite> trueSites = Joined(std::move(trueParts), sc.threads);
+    std::vector<StartSite> otherSites = Joined(std::move(otherParts), sc.threads);
+    const std::vector<StartSite> before = Joined(std::move(beforeParts), sc.threads);
+    const std::vector<StartSite> after = Joined(std::move(afterParts), sc.threads);
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
     LearnPassedCodons(model, before, after);
@@ -734,7 +736,7 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
-    FitPriors(calibration, firstStarts);
+    FitPriors(calibration, firstStarts, threads);
     SetCodingOdds(genome, candidates, calibration, orfs);
     if (learnt) learnt->bodyPairs = bodyPairs, learnt->calibration = calibration;
     return Hopeful(orfs);
