@@ -86,7 +86,7 @@ bool ReadRandomTable(Run& run, RandomTable& table, const std::string& dataDir) {
 // The seed material of a training run, which the passes and the start discriminant train on.
 struct Training {
     SeedSelection selection;
-    std::vector<double> seedFeatures;  // the seeds' feature rows
+    UninitialisedVector<double> seedFeatures;  // the seeds' feature rows
 };
 
 // Stages 3 to 6 on the genome itself: the seeds and their shuffled negatives,
@@ -105,7 +105,7 @@ bool TrainFirstModel(Run& run, const Genome& genome, const VaskelSettings& setti
     SeedFeatureMatrices seedFeatures =
         BuildSeedMatrices(selection.seeds, genome.watson, genome.crick, randomTable, settings.extras.threads);
 
-    std::vector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures, settings.extras.threads);
+    UninitialisedVector<double> trainingMatrix = FirstTrainingMatrix(seedFeatures, settings.extras.threads);
     ScalingRanges ranges;
     run.Note("Setting parameters and training ORFs   .............................");
     run.Report();

@@ -6,10 +6,12 @@
 # genome, default 300), pieces of 20 kb (10 per genome) and plasmid-sized
 # pieces of 120 kb (2 per genome) from the six bacterial and archaeal genomes
 # of ../shared/data. Complete genes (partial=00) are scored by score-genes
-# against the reference genes lying wholly inside a record (tools/contig_genes.py).
+# against the reference genes lying wholly inside a record (tools/contig_genes.py),
+# per genome, pooled (all) and as the mean of the six genomes' figures.
 # Leave one out: the records of each genome are read by --meta with a model set
-# learnt by tools/make_meta_models.cpp from the five other genomes (and their
-# pool), never with the shipped set, which holds the genome's own model; its
+# learnt by tools/make_meta_models.cpp from the five other genomes (their
+# pool, and the Debian package's genomes that the shipped set holds too),
+# never with the shipped set, which holds the genome's own model; its
 # wall time is the sum over the six runs. --refine (trained on the whole mixed
 # file), vaskel_v --refine and prodigal -p meta read the mixed file once.
 # Then a 100-record draft of E. coli (tools/make_draft.py): --refine --partial
@@ -51,9 +53,19 @@ for entry in $names; do
   references="$references ${entry%%:*}=$data/${entry#*:}.cds.tsv"
 done
 
-# The leave-one-out model sets: each genome's five others and their pool,
-# the single-genome models learnt once and copied into the sets.
+# The leave-one-out model sets: each genome's five others, their pool and the
+# genomes of the Debian package that the shipped set holds too
+# (tools/debian_genomes.sh), the single-genome models learnt once and copied into the sets.
 echo "learning six leave-one-out model sets ..."
+debian=""
+if bash "$here/tools/debian_genomes.sh" "$build/debian-genomes"; then
+  for name in saur hpyl vcho; do
+    "$make_models" --set "debian_$name.models" "$name=$build/debian-genomes/$name.fna" &
+    debian="$debian debian_$name.models"
+  done
+else
+  echo "NOTE: without the Debian package's genomes: the sets are not those the shipped set is made like"
+fi
 for entry in $names; do
   out=${entry%%:*} pool=""
   "$make_models" --set "single_$out.models" "$out=$data/${entry#*:}.fna" &
@@ -66,22 +78,22 @@ for entry in $names; do
   out=${entry%%:*} args=""
   for other in $names; do [ "$other" = "$entry" ] || args="$args single_${other%%:*}.models"; done
   # shellcheck disable=SC2086
-  "$make_models" --set "without_$out.models" $args "pool_without_$out.models"
+  "$make_models" --set "without_$out.models" $args $debian "pool_without_$out.models"
 done
 for entry in $names; do [ -s "without_${entry%%:*}.models" ] || fail "the model set without ${entry%%:*}"; done
 [ $broken = 0 ] || exit 1
 
 row() { printf '%-10s %-20s %-20s %-20s %-20s\n' "$@"; }
 
-# input NAME MIN MAX COUNT: one mixed input, all four programs, per genome and overall
+# input NAME MIN MAX COUNT WHAT: one mixed input, all four programs, per genome and overall
 input() {
-  local name=$1 min=$2 max=$3 n=$4 g t0 t1 meta_time=0
+  local name=$1 min=$2 max=$3 n=$4 what=$5 g t0 t1 meta_time=0
   # shellcheck disable=SC2086
   python3 "$here/tools/make_contigs.py" $name.fna --map $name.map --count "$n" --min-length "$min" \
     --max-length "$max" --seed 1 $genomes || { fail "$name: make_contigs.py"; return; }
   # shellcheck disable=SC2086
   $genes reference $name.map $references >$name.ref
-  : >$name.meta.tsv
+  : >$name.meta.tsv; : >$name.cells
   : >$name.meta.gff
   for entry in $names; do
     g=${entry%%:*}
@@ -107,7 +119,7 @@ input() {
     if [ -s $name.$run.gff ]; then $genes predicted $name.map $name.$run.gff >$name.$run.tsv; else : >$name.$run.tsv; fi
   done
   echo
-  echo "$name: $(grep -c '^>' $name.fna) records, $(wc -l <$name.ref) reference genes inside them (3' F1/exact starts)"
+  echo "$name ($what): $(grep -c '^>' $name.fna) records, $(wc -l <$name.ref) reference genes inside them (3' F1/exact starts)"
   row genome "--meta --partial" "--refine --partial" "vaskel_v --refine" "prodigal -p meta"
   for entry in $names all; do
     g=${entry%%:*}
@@ -131,7 +143,15 @@ PY
       if [ $run = prodigal ] && [ $have_prodigal = 0 ]; then cells+=(-); else cells+=("$(f1 $ref $name.pick.tsv)"); fi
     done
     row "$g" "${cells[@]}"
+    [ $g = all ] || printf '%s\n' "${cells[@]}" >>$name.cells
   done
+  # The mean of the six genomes' figures (each genome counts once), column by column.
+  local means=()
+  for column in 1 2 3 4; do
+    means+=("$(awk -v c=$column -v n=4 'NR % n == c % n && $0 != "-" {split($0, v, "/"); f += v[1]; s += v[2]; k++}
+      END {if (k) printf "%.4f/%.3f", f / k, s / k; else print "-"}' $name.cells)")
+  done
+  row "mean of 6" "${means[@]}"
   row "wall s" "$(printf %.2f "$meta_time")" "$refine_time" "$viral_time" "$prodigal_time"
   [ "$min" -lt "$max" ] || return
   # By contig length: false genes crowd short contigs, where a gene is rarely whole.
@@ -149,9 +169,9 @@ PY
   done
 }
 
-input contigs 500 5000 "$count"
-input pieces20k 20000 20000 10
-input pieces120k 120000 120000 2
+input contigs 500 5000 "$count" "mixed contigs of 500-5,000 bp"
+input pieces20k 20000 20000 10 "pieces of 20 kb"
+input pieces120k 120000 120000 2 "plasmid-sized pieces of 120 kb"
 
 # The draft of E. coli: trained on itself against the finished genome's saved --refine model.
 ecoli=$data/ecoli_k12_mg1655.fna

@@ -63,7 +63,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 3. Genome length.
     std::string genomeText;
-    if (CheckSeqLen(genomeName, SequenceFileKind::Genome, genomeText) == 0) return EXIT_ERROR;
+    if (CheckSeqLen(genomeName, SequenceFileKind::Genome, genomeText, settings.extras.threads) == 0) return EXIT_ERROR;
 
     // 4. Seed file check.
     std::string seedText;
@@ -73,7 +73,7 @@ int RunVaskelV(int argc, const char* const* argv) {
 
     // 5. Genome reading: both strands, filtered.
     Genome genome;
-    if (!LoadGenome(genomeText, genomeName, genome)) return EXIT_ERROR;
+    if (!LoadGenome(genomeText, genomeName, genome, settings.extras.threads)) return EXIT_ERROR;
     const std::string firstLine = genome.firstLine;
     genomeText = std::string();
 

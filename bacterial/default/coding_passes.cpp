@@ -36,12 +36,12 @@ void ClassifyWholeOrfs(std::string_view watson, std::string_view crick,
     });
 }
 
-std::vector<double> PassMatrix(const std::vector<double>& seedFeatures, std::string_view watson,
+UninitialisedVector<double> PassMatrix(const UninitialisedVector<double>& seedFeatures, std::string_view watson,
                                std::string_view crick, const std::vector<GeneRecord>& shadows,
                                int threads) {
     // Rows 0 to q - 1 the seeds (+1), then the shadows (-1).
     const std::size_t q = seedFeatures.size() / XYZ189_VALUES;
-    std::vector<double> matrix((q + shadows.size()) * SVM_ROW);
+    UninitialisedVector<double> matrix((q + shadows.size()) * SVM_ROW);  // every value written below
     ParallelFor(q + shadows.size(), SHADOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
             double* row = &matrix[i * SVM_ROW];
@@ -84,7 +84,7 @@ bool RescorePass(std::string_view watson, std::string_view crick, const SvmModel
 
 }  // namespace
 
-std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges, int threads) {
+std::unique_ptr<SvmModel> TrainStep(UninitialisedVector<double>& matrix, ScalingRanges& ranges, int threads) {
     const std::size_t rows = matrix.size() / SVM_ROW;
     SvmScale(matrix.data(), rows, -1.0, 1.0, ranges.min.data(), ranges.max.data(), threads);
     auto model = SvmLearn(matrix.data(), rows, LEARN_PARAMETER, threads);
@@ -97,9 +97,9 @@ std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& 
     return model;
 }
 
-std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds, int threads) {
+UninitialisedVector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds, int threads) {
     const std::size_t q = seeds.positive.size() / XYZ189_VALUES;
-    std::vector<double> matrix(2 * q * SVM_ROW);
+    UninitialisedVector<double> matrix(2 * q * SVM_ROW);  // every value written below
     ParallelFor(2 * q, SHADOW_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
             double* row = &matrix[i * SVM_ROW];
@@ -152,7 +152,7 @@ std::vector<GeneRecord> PutativeGenes(const std::vector<GeneRecord>& candidates,
 }
 
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
-                            const std::vector<double>& seedFeatures,
+                            const UninitialisedVector<double>& seedFeatures,
                             std::array<std::vector<GeneRecord>, 5>& shadows,
                             std::vector<GeneRecord>& genes, const VaskelSettings& settings,
                             ConsoleLog& log, std::vector<ScaledModel>* learnt) {

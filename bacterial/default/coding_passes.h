@@ -28,11 +28,11 @@ inline constexpr double HIGH_GC = 0.51;
 // retraining without removing inconsistent examples when the first model's
 // final precision is suspiciously small. No model when training failed. The
 // model does not depend on the number of threads.
-std::unique_ptr<SvmModel> TrainStep(std::vector<double>& matrix, ScalingRanges& ranges, int threads);
+std::unique_ptr<SvmModel> TrainStep(UninitialisedVector<double>& matrix, ScalingRanges& ranges, int threads);
 
 // The first training matrix: the seeds (+1), then their shuffled copies (-1),
 // the rows copied on up to threads threads.
-std::vector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds, int threads = 1);
+UninitialisedVector<double> FirstTrainingMatrix(const SeedFeatureMatrices& seeds, int threads = 1);
 
 // Candidate ORFs of both strands from the scan length on, sorted by start;
 // with --partial also those that run off a record end or up to a gap.
@@ -66,7 +66,7 @@ struct ScaledModel {
 // The five re-training passes; genes are replaced by each pass's survivors.
 // learnt, when given, receives the five passes' models in order.
 PassStatus RetrainingPasses(std::string_view watson, std::string_view crick,
-                            const std::vector<double>& seedFeatures,
+                            const UninitialisedVector<double>& seedFeatures,
                             std::array<std::vector<GeneRecord>, 5>& shadows,
                             std::vector<GeneRecord>& genes, const VaskelSettings& settings, ConsoleLog& log,
                             std::vector<ScaledModel>* learnt = nullptr);

@@ -113,8 +113,9 @@ void ApplyShuffle(std::string_view sequence, const std::vector<std::uint32_t>& f
 SeedFeatureMatrices BuildSeedMatrices(const std::vector<GeneRecord>& seeds, std::string_view watson,
                                       std::string_view crick, const RandomTable& table, int threads) {
     SeedFeatureMatrices m;
-    m.positive.assign(seeds.size() * XYZ189_VALUES, 0.0);
-    m.negative.assign(seeds.size() * XYZ189_VALUES, 0.0);
+    // Every value is written below, by the thread of its seed.
+    m.positive.resize(seeds.size() * XYZ189_VALUES);
+    m.negative.resize(seeds.size() * XYZ189_VALUES);
     // The swaps depend on a seed's length alone: one permutation per length,
     // the lengths shared among the threads like the seeds.
     std::vector<std::size_t> lengths;

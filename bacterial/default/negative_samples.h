@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scan/orf.h"
+#include "util/memory_reuse.h"
 
 namespace vaskel::bacterial {
 
@@ -59,8 +60,8 @@ void ApplyShuffle(std::string_view sequence, const std::vector<std::uint32_t>& f
 
 // Row i of both matrices (765 values each) belongs to seed i.
 struct SeedFeatureMatrices {
-    std::vector<double> positive;  // features of the seeds
-    std::vector<double> negative;  // features of their shuffled copies
+    UninitialisedVector<double> positive;  // features of the seeds
+    UninitialisedVector<double> negative;  // features of their shuffled copies
 };
 
 // The seeds are shared by threads threads.

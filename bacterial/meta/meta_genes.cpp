@@ -46,11 +46,15 @@ MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, co
             const std::size_t m = f.chosen = ChooseModel(models, g.gc, fits);
             // The runner-up beside it, in equal shares: a record of a genome
             // unlike any shipped one is read by the two models nearest to it.
+            // Its starts are ranked by the next models too, where they fit nearly as well.
+            std::vector<SharedModel> startOthers;
+            for (const ModelShare& p : StartPartners(models, g.gc, fits, m))
+                startOthers.push_back({&models[p.model], p.share});
             std::vector<const RefineModel*> others;
             fits[m] = -HUGE_VAL;
             if (const std::size_t r = ChooseModel(models, g.gc, fits); r != m && fits[r] != -HUGE_VAL)
                 others.push_back(&models[r]);
-            f.genes = PredictRefinedGenes(g, own, models[m], others).genes;
+            f.genes = PredictRefinedGenes(g, own, models[m], others, startOthers).genes;
             for (GeneRecord& gene : f.genes) {
                 gene.start += genome.records[k].offset;
                 gene.end += genome.records[k].offset;

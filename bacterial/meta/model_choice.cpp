@@ -45,9 +45,14 @@ std::vector<double> CodingFits(const Genome& record, const std::vector<RefineMod
         for (std::size_t p = from; p + 3 <= whole.size(); p += 3)
             if (const int c = CodonCode(whole.data() + p); c >= 0) counts[c] += 1;
     }
-    for (std::size_t m = 0; m < models.size(); ++m)
+    double total = 0.0;
+    for (const double n : counts) total += n;
+    if (total == 0.0) return fits;
+    for (std::size_t m = 0; m < models.size(); ++m) {
         for (int c = 0; c < 64; ++c)
             if (counts[c] > 0) fits[m] += counts[c] * std::log(models[m].codonUsage[c]);
+        fits[m] /= total;
+    }
     return fits;
 }
 
@@ -65,6 +70,23 @@ std::size_t ChooseModel(const std::vector<RefineModel>& models, double gc, const
             best = m;
     }
     return best;
+}
+
+
+std::vector<ModelShare> StartPartners(const std::vector<RefineModel>& models, double gc, std::vector<double> fits,
+                                      std::size_t chosen) {
+    std::vector<ModelShare> partners;
+    if (chosen >= models.size()) return partners;
+    const double best = fits[chosen];
+    fits[chosen] = -HUGE_VAL;
+    while (partners.size() < START_BLEND_MODELS) {
+        const std::size_t next = ChooseModel(models, gc, fits);
+        const double gap = fits[next] - best;
+        if (next == chosen || !(gap >= -START_BLEND_REACH)) break;
+        partners.push_back({next, std::exp(START_BLEND_CODONS * gap)});
+        fits[next] = -HUGE_VAL;
+    }
+    return partners;
 }
 
 }  // namespace vaskel::bacterial

@@ -19,14 +19,22 @@ inline constexpr double MODEL_GC_REACH = 0.10;
 // them, spread evenly over the record's ORFs.
 inline constexpr std::uint64_t FIT_MIN_LENGTH = 240;
 inline constexpr std::size_t MAX_FIT_ORFS = 400;
+// Start models travel less well than coding: beside the chosen model, the
+// next START_BLEND_MODELS by fit rank a record's starts too, each whose fit
+// lies within START_BLEND_REACH nats a codon of the chosen one's, with the
+// share exp(START_BLEND_CODONS x the gap) against the chosen model's 1 (the
+// gap's weight as if it came from that many codons).
+inline constexpr std::size_t START_BLEND_MODELS = 2;
+inline constexpr double START_BLEND_REACH = 0.04;
+inline constexpr double START_BLEND_CODONS = 30.0;
 
 // The GC fraction of a genome's plain bases (0.5 without any).
 double PlainGc(const Genome& genome);
 
-// The fit of each model (parallel to models) to the record: the log
-// likelihood of the codons of its long ORFs, read from their first start codon
-// (or the open edge), under each model's codon usage. 0 for every model when
-// the record has no such ORF.
+// The fit of each model (parallel to models) to the record: the mean log
+// likelihood a codon of the codons of its long ORFs, read from their first
+// start codon (or the open edge), under each model's codon usage. 0 for every
+// model when the record has no such ORF.
 std::vector<double> CodingFits(const Genome& record, const std::vector<RefineModel>& models,
                                const VaskelSettings& settings);
 
@@ -34,5 +42,17 @@ std::vector<double> CodingFits(const Genome& record, const std::vector<RefineMod
 // MODEL_GC_REACH of it (or the nearest in GC when none is), the one of highest
 // fit; the nearer GC on equal fits, then the lower index. 0 without models.
 std::size_t ChooseModel(const std::vector<RefineModel>& models, double gc, const std::vector<double>& fits);
+
+struct ModelShare {
+    std::size_t model = 0;
+    double share = 0.0;
+};
+
+// The models that rank a record's starts beside the chosen one (index
+// chosen): the next by ChooseModel's order, at most START_BLEND_MODELS of
+// them, each within START_BLEND_REACH of its fit, with their shares. None
+// when no other model is within reach.
+std::vector<ModelShare> StartPartners(const std::vector<RefineModel>& models, double gc, std::vector<double> fits,
+                                      std::size_t chosen);
 
 }  // namespace vaskel::bacterial

@@ -1,6 +1,8 @@
 // The --refine models that vaskel --meta ships: each learnt by vaskel
 // --refine's own unsupervised training from one genome's sequence (never from
-// gene tables), written by tools/make_meta_models.cpp into
+// gene tables; the genomes of ../shared/data and those of a Debian package,
+// tools/debian_genomes.sh) or from those of ../shared/data pooled, written by
+// tools/make_meta_models.cpp into
 // shipped_refine_model_text.cpp as the text of a model-set file. Only a broken
 // build fails (std::logic_error).
 #pragma once

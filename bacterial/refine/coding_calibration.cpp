@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "util/parallel_for.h"
+
 namespace vaskel::bacterial {
 
 namespace {
@@ -10,6 +12,7 @@ namespace {
 constexpr int NEWTON_STEPS = 30;
 constexpr double RIDGE = 1e-3;
 constexpr int PRIOR_ROUNDS = 50;
+constexpr std::size_t MEMBER_CHUNK = 1024;  // candidates per chunk of the threads
 constexpr double PRIOR_FLOOR = 1e-4;
 constexpr double PRIOR_CONVERGED = 1e-6;  // largest change of a class's share that ends the rounds
 
@@ -102,12 +105,17 @@ bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit
     return true;
 }
 
-LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass) {
+LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass, int threads) {
     LengthCalibration c;
+    // The classes' fits are independent: on the threads, then taken in class order.
+    const std::size_t classes = std::min<std::size_t>(CALIBRATION_CLASSES, byClass.size());
+    std::vector<LogisticFit> fits(classes);
+    std::vector<char> fitted(classes, 0);
+    ParallelFor(classes, 1, threads, [&](std::size_t k, std::size_t) { fitted[k] = FitLogistic(byClass[k], fits[k]); });
     int lastFitted = -1;
-    for (int k = 0; k < CALIBRATION_CLASSES && k < int(byClass.size()); ++k) {
-        LogisticFit fit;
-        if (FitLogistic(byClass[k], fit)) {
+    for (int k = 0; k < int(classes); ++k) {
+        LogisticFit fit = fits[k];
+        if (fitted[k]) {
             lastFitted = k;
         } else if (lastFitted >= 0) {  // too few windows of this length: the shorter class's curve
             fit = {c.intercept[lastFitted], c.slope[lastFitted], c.pairSlope[lastFitted]};
@@ -119,23 +127,21 @@ LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample
     return c;
 }
 
-void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates) {
+void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates, int threads) {
     // Each candidate counts for its two classes by its interpolation weights;
     // its likelihood ratio does not change from round to round.
     struct Member {
         int lower;
         double weight, logRatio;
     };
-    std::vector<Member> members;
-    members.reserve(candidates.size());
-    for (const auto& s : candidates) {
-        Member m{};
-        const Place place = Bracket(s.length);
-        m.lower = place.lower;
-        m.weight = place.weight;
-        m.logRatio = CodingLogRatio(c, s.length, s.decision, s.pairs);
-        members.push_back(m);
-    }
+    std::vector<Member> members(candidates.size());
+    ParallelFor(candidates.size(), MEMBER_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            const ScoredLength& s = candidates[i];
+            const Place place = Bracket(s.length);
+            members[i] = {place.lower, place.weight, CodingLogRatio(c, s.length, s.decision, s.pairs)};
+        }
+    });
     double share[CALIBRATION_CLASSES];
     std::fill(share, share + CALIBRATION_CLASSES, 0.5);
     for (int round = 0; round < PRIOR_ROUNDS; ++round) {

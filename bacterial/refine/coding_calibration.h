@@ -36,8 +36,9 @@ struct LogisticFit {
 // False, fit all zeros, unless the samples hold both coding and other ones.
 bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit);
 
-// Fits every class's curve on its samples (one vector per class).
-LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass);
+// Fits every class's curve on its samples (one vector per class), the classes
+// on up to threads threads.
+LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass, int threads = 1);
 
 struct ScoredLength {
     double length = 0.0;
@@ -46,8 +47,9 @@ struct ScoredLength {
 };
 
 // The prior of each class: the share of coding ORFs among the candidates
-// whose likelihood ratios the curves give, by expectation maximisation.
-void FitPriors(LengthCalibration& calibration, const std::vector<ScoredLength>& candidates);
+// whose likelihood ratios the curves give, by expectation maximisation (the
+// candidates' ratios on up to threads threads).
+void FitPriors(LengthCalibration& calibration, const std::vector<ScoredLength>& candidates, int threads = 1);
 
 // Likelihood log ratio (no prior) and the posterior log odds (prior included).
 double CodingLogRatio(const LengthCalibration& c, double length, double decision, double pairs);

@@ -509,8 +509,10 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
                 }
         }
     });
-    std::vector<StartSite> trueSites = Joined(std::move(trueParts)), otherSites = Joined(std::move(otherParts));
-    const std::vector<StartSite> before = Joined(std::move(beforeParts)), after = Joined(std::move(afterParts));
+    std::vector<StartSite> trueSites = Joined(std::move(trueParts), sc.threads);
+    std::vector<StartSite> otherSites = Joined(std::move(otherParts), sc.threads);
+    const std::vector<StartSite> before = Joined(std::move(beforeParts), sc.threads);
+    const std::vector<StartSite> after = Joined(std::move(afterParts), sc.threads);
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
     LearnPassedCodons(model, before, after);
@@ -734,7 +736,7 @@ std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<Ge
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
     LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
-    FitPriors(calibration, firstStarts);
+    FitPriors(calibration, firstStarts, threads);
     SetCodingOdds(genome, candidates, calibration, orfs);
     if (learnt) learnt->bodyPairs = bodyPairs, learnt->calibration = calibration;
     return Hopeful(orfs);
@@ -875,13 +877,39 @@ StartRounds ChooseStartRounds(Scoring& sc, const StartRounds& start, const Vaske
     return checked;
 }
 
+// Each start's weighed terms become the mean of its weighed terms under
+// startModel (terms, as given, share 1) and under the start model and head
+// codon pairs of each of others, in their shares; the difference is carried
+// in the reach, whose weight stays 1.
+void BlendStartTerms(const Scoring& sc, const std::vector<OrfStarts>& orfs, const StartModel& startModel,
+                     const std::vector<SharedModel>& others, OrfTerms& terms) {
+    std::vector<std::vector<double>> sums(terms.size());
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        for (const StartTermParts& t : terms[i]) sums[i].push_back(WeighedTerms(startModel, t));
+    double shares = 1.0;
+    for (const SharedModel& other : others) {
+        if (other.share <= 0) continue;
+        shares += other.share;
+        const Scoring more{sc.genome, sc.segments, sc.candidates, orfs, sc.threads, sc.geneLengths};
+        const OrfTerms t = TermsOfOrfs(more, other.model->headPairs, other.model->starts);
+        for (std::size_t i = 0; i < terms.size(); ++i)
+            for (std::size_t j = 0; j < terms[i].size(); ++j)
+                sums[i][j] += other.share * WeighedTerms(other.model->starts, t[i][j]);
+    }
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        for (std::size_t j = 0; j < terms[i].size(); ++j)
+            terms[i][j][REACH_TERMS] += (sums[i][j] / shares - WeighedTerms(startModel, terms[i][j])) /
+                                        startModel.weights[REACH_TERMS];
+}
+
 // The last gene set: ORFs kept on their coding odds and start evidence,
 // starts ranked in full; sorted by start and numbered. The ORFs in play
 // become those of orfs whose odds with the evidence lie above 0.
 std::vector<GeneRecord> LastGeneSet(Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                                     std::vector<OrfStarts>& orfs, const EvidenceRatio* knownEvidence,
-                                    RefineModel* learnt) {
+                                    RefineModel* learnt, const std::vector<SharedModel>& blend = {}) {
     OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt);
+    if (!blend.empty()) BlendStartTerms(sc, orfs, startModel, blend, allTerms);
     sc.orfs = Hopeful(orfs);
     const OrfTerms terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
     std::vector<double> scores;
@@ -952,7 +980,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
 }
 
 RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model,
-                                 const std::vector<const RefineModel*>& others) {
+                                 const std::vector<const RefineModel*>& others,
+                                 const std::vector<SharedModel>& startOthers) {
     RefineResult result;
     CodingModel coding;
     coding.weight = model.codingWeight;
@@ -990,7 +1019,7 @@ RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& set
     }
     const std::vector<Segment> segments = Segments(genome);
     Scoring sc{genome, segments, candidates, Hopeful(orfs), settings.extras.threads, model.geneLengths};
-    result.genes = LastGeneSet(sc, model.headPairs, model.starts, orfs, &model.startEvidence, nullptr);
+    result.genes = LastGeneSet(sc, model.headPairs, model.starts, orfs, &model.startEvidence, nullptr, startOthers);
     result.startModel = model.starts;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     return result;

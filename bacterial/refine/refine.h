@@ -23,6 +23,12 @@
 
 namespace vaskel::bacterial {
 
+// A model with its share in a blend (against the leading model's 1).
+struct SharedModel {
+    const RefineModel* model = nullptr;
+    double share = 0.0;
+};
+
 enum class RefineStatus { Ok, TrainFailed, NoCandidate, NoGene };
 
 struct RefineResult {
@@ -42,8 +48,12 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
 // coding, calibration, codon pairs, start model and start evidence, so that a
 // genome predicted with its own model gets the genes its training run found.
 // With others, each ORF's coding odds are those of the mean of the odds
-// ratios of model and others, in equal shares (the start terms stay model's).
+// ratios of model and others, in equal shares. The start terms are model's;
+// with startOthers each start's weighed terms are the mean of those under the
+// start models (and head codon pairs) of model (share 1) and startOthers, in
+// their shares.
 RefineResult PredictRefinedGenes(const Genome& genome, const VaskelSettings& settings, const RefineModel& model,
-                                 const std::vector<const RefineModel*>& others = {});
+                                 const std::vector<const RefineModel*>& others = {},
+                                 const std::vector<SharedModel>& startOthers = {});
 
 }  // namespace vaskel::bacterial

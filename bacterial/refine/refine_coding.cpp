@@ -80,7 +80,7 @@ CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& see
         for (std::size_t t = 0; t < READINGS_PER_SEED; ++t)
             sequences.push_back(readings[(i + t) % 5]), labels.push_back(-1.0);
     }
-    std::vector<double> matrix(sequences.size() * SVM_ROW);
+    UninitialisedVector<double> matrix(sequences.size() * SVM_ROW);  // every value written below
     ParallelFor(sequences.size(), MATRIX_ROWS, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t r = first; r < last; ++r) {
             double* row = matrix.data() + r * SVM_ROW;
@@ -132,7 +132,7 @@ LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, cons
         for (std::size_t k = first; k < last; ++k)
             byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
     });
-    return FitCalibration(byClass);
+    return FitCalibration(byClass, threads);
 }
 
 }  // namespace vaskel::bacterial

@@ -31,10 +31,11 @@ struct OrfSpan {
     bool open5, open3;
 };
 
-// ORFs of one string, frame 0 first, then frames 1 and 2, each in order of position.
+// ORFs of one string, frame 0 first, then frames 1 and 2 (or frame onlyFrame
+// alone), each in order of position.
 template <typename Emit>
 void ScanFrames(std::string_view s, std::uint64_t minLength, const CodonSet& codons, bool openEnds,
-                Emit emit) {
+                Emit emit, int onlyFrame = -1) {
     const auto kinds = CodonKinds(codons);
     const std::uint64_t n = s.size();
     auto kindAt = [&](std::uint64_t p) {
@@ -46,6 +47,7 @@ void ScanFrames(std::string_view s, std::uint64_t minLength, const CodonSet& cod
         return q;  // q + 3 > n: no stop codon
     };
     for (std::uint32_t k = 0; k < 3; ++k) {
+        if (onlyFrame >= 0 && k != std::uint32_t(onlyFrame)) continue;
         std::uint64_t p = k;
         if (openEnds && p + 3 <= n) {
             // The stretch before the frame's first stop codon may belong to a
@@ -84,7 +86,7 @@ std::vector<ScannedOrf> FindOrfWatson(std::string_view s, char strandLetter,
 std::vector<ScannedOrf> FindOrfsInSegments(std::string_view strand, char strandLetter,
                                            const std::vector<Segment>& segments,
                                            std::uint64_t minLength, const CodonSet& codons,
-                                           bool openEnds) {
+                                           bool openEnds, int onlyFrame) {
     const std::uint64_t total = strand.size();
     std::vector<ScannedOrf> orfs;
     for (const Segment& segment : segments) {
@@ -105,7 +107,7 @@ std::vector<ScannedOrf> FindOrfsInSegments(std::string_view strand, char strandL
                 node.end = segment.begin + n - span.begin;
             }
             orfs.push_back(node);
-        });
+        }, onlyFrame);
     }
     return orfs;
 }

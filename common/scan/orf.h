@@ -47,11 +47,12 @@ std::vector<ScannedOrf> FindOrfWatson(std::string_view strand, char strandLetter
 // (Watson coordinates) on its own, so that none crosses a record end or a gap.
 // Segments in order, then frames 0, 1, 2, each in order of position. With
 // openEnds, an ORF may also run off a segment's end: from the first whole
-// codon of its frame (open5) or to the last one (open3).
+// codon of its frame (open5) or to the last one (open3). Given a frame (0 to
+// 2, counted from each segment's start), the ORFs of that frame alone.
 std::vector<ScannedOrf> FindOrfsInSegments(std::string_view strand, char strandLetter,
                                            const std::vector<Segment>& segments,
                                            std::uint64_t minLength, const CodonSet& codons,
-                                           bool openEnds);
+                                           bool openEnds, int onlyFrame = -1);
 
 // Records of the Watson list, then the Crick list, each in list order, numbered
 // from 1 in that order and Kept.

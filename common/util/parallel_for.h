@@ -42,6 +42,20 @@ std::vector<T> Joined(std::vector<std::vector<T>> parts) {
     return all;
 }
 
+// The same, the parts moved into place (and freed) on up to threads threads:
+// for parts of many elements that own memory of their own.
+template <class T>
+std::vector<T> Joined(std::vector<std::vector<T>> parts, int threads) {
+    std::vector<std::size_t> offsets(parts.size() + 1, 0);
+    for (std::size_t p = 0; p < parts.size(); ++p) offsets[p + 1] = offsets[p] + parts[p].size();
+    std::vector<T> all(offsets.back());
+    ParallelFor(parts.size(), 1, threads, [&](std::size_t p, std::size_t) {
+        std::move(parts[p].begin(), parts[p].end(), all.begin() + std::ptrdiff_t(offsets[p]));
+        std::vector<T>().swap(parts[p]);
+    });
+    return all;
+}
+
 // Independent items (the records of a file) on up to threads threads, each
 // item on one thread, the largest (by size(i)) first so that a large item does
 // not start last; returns work(i) for every i in input order. One item runs on

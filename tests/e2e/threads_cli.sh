@@ -4,11 +4,12 @@
 # out), result table, sequence files, GFF3 and FASTA, byte for byte, in every
 # mode: the default, --refine and (once vaskel offers it) --meta. The bundled
 # genomes always run, --refine on C. trachomatis among them (its per-ORF loops,
-# calibration classes and term-weight fits run on the threads), and a file of
+# calibration classes and term-weight fits run on the threads), a file of
 # three pieces of lambda under vaskel_v --refine (records on the threads, a
-# short one on a shipped model); M. tuberculosis (GC-rich: the best-start
-# scoring from the first pass on) and a virome of the shared phages run when
-# the shared data folder holds them, else that part is skipped.
+# short one on a shipped model) and a draft of C. trachomatis in three records
+# under both programs; M. tuberculosis (GC-rich: the best-start scoring from
+# the first pass on) and a virome of the shared phages run when the shared
+# data folder holds them, else that part is skipped.
 # usage: threads_cli.sh VASKEL VASKEL_V E2E_DIR SHARED_DATA_DIR
 set -u
 VASKEL=$(realpath "$1")
@@ -68,10 +69,25 @@ same lambda_pieces "$VASKEL_V" "$pieces"
 [ "$(grep '^Refined record' "$work/lambda_pieces_refine.t8/console.txt" | awk '{print $3}' | tr -d : | tr '\n' ' ')" = "whole head tail " ] ||
     fail "lambda pieces: records out of input order"
 
+# A draft of C. trachomatis: records of different lengths, one with a gap of
+# Ns, one in lower case with CR line ends and blank-led headers, the lines of
+# the first longer than the pieces the reader and the ORF scan share out (the
+# scan splits by runs of segments here, by frames on a complete genome).
+draft="$work/ctra_draft.fna"
+awk 'NR > 1 {printf "%s", $0} END {print ""}' "$EXAMPLES/ctra_duw3.fna" |
+    awk '{print ">long one"; print substr($0, 1, 600000);
+          print ">gapped"; print substr($0, 600001, 150000) "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN" substr($0, 750001, 150000);
+          printf "  >lower\r\n"; s = tolower(substr($0, 900001)); for (i = 1; i <= length(s); i += 70) printf "%s\r\n", substr(s, i, 70)}' >"$draft"
+same draft "$VASKEL" "$draft"
+same draft_partial "$VASKEL" "$draft" --partial
+same draft_refine_partial "$VASKEL" "$draft" --refine --partial
+same draft_v "$VASKEL_V" "$draft"
+
 # --meta (records of a mixed file each on its own) once vaskel offers it.
 if "$VASKEL" --help 2>&1 | grep -q -- '--meta'; then
     same meta "$VASKEL" "$pieces" --meta
     same meta_ctra "$VASKEL" "$EXAMPLES/ctra_duw3.fna" --meta
+    same meta_draft "$VASKEL" "$draft" --meta --partial
 fi
 
 # The GC-rich path prints its progress lines from the best-start scoring of
@@ -88,6 +104,7 @@ fi
 if ls "$SHARED"/phage_*.fna >/dev/null 2>&1; then
     cat "$SHARED"/phage_*.fna >"$work/virome.fna"
     same virome_refine "$VASKEL_V" "$work/virome.fna" --refine
+    same virome "$VASKEL_V" "$work/virome.fna"
     if "$VASKEL" --help 2>&1 | grep -q -- '--meta'; then same virome_meta "$VASKEL" "$work/virome.fna" --meta; fi
 else
     skipped=1

@@ -18,14 +18,14 @@ std::string FileName(const std::string& fileName, SequenceFileKind kind) {
 
 }  // namespace
 
-std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, std::string& text) {
+std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, std::string& text, int threads) {
     std::uint64_t length = 0;
     const InputRead read = ReadInputFile(fileName, text);
     std::string problem;
     if (read == InputRead::TooLarge) problem = TooLargeProblem(FileName(fileName, kind));
     if (read == InputRead::Done) problem = RawTextProblem(text, FileName(fileName, kind));
     if (read == InputRead::Done && problem.empty()) {
-        length = seq::CheckSeqLen(text);
+        length = seq::CheckSeqLen(text, threads);
         if (length == 0) problem = NoSequenceProblem(text, FileName(fileName, kind));
     }
     if (length > MAX_SEQUENCE_LETTERS)
@@ -47,8 +47,8 @@ std::uint64_t CheckSeqLen(const std::string& fileName, SequenceFileKind kind, st
     return length;
 }
 
-bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading) {
-    reading = seq::ReadSeq(text, MAX_NONSTANDARD_CHARACTERS);
+bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading& reading, int threads) {
+    reading = seq::ReadSeq(text, MAX_NONSTANDARD_CHARACTERS, threads);
     if (const std::string problem = ReadingProblem(reading, "the file '" + fileName + "'"); !problem.empty()) {
         PrintLine("");
         PrintLine(problem);
@@ -83,10 +83,10 @@ bool ReadSeq(std::string_view text, const std::string& fileName, SequenceReading
     return true;
 }
 
-bool LoadGenome(std::string_view text, const std::string& fileName, Genome& genome) {
+bool LoadGenome(std::string_view text, const std::string& fileName, Genome& genome, int threads) {
     SequenceReading reading;
-    if (!ReadSeq(text, fileName, reading)) return false;
-    genome = BuildGenome(std::move(reading), FirstLine(text));
+    if (!ReadSeq(text, fileName, reading, threads)) return false;
+    genome = BuildGenome(std::move(reading), FirstLine(text), threads);
     return true;
 }
 

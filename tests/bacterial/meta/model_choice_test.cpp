@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -89,6 +90,56 @@ TEST(ModelChoice, RecordWithoutLongOrfsFitsNothing) {
     const Genome record = GenomeOf("atgaaataa");
     EXPECT_EQ(CodingFits(record, MODELS, VaskelSettings{}), std::vector<double>(3, 0.0));
 }
+
+// The fit is a mean a codon: a record twice as long of the same codons fits as well.
+TEST(ModelChoice, FitIsTheMeanLogLikelihoodOfACodon) {
+    const std::string once = RecordOfGc(0.5, 300, 5);
+    const std::string body = once.substr(0, once.size() - 3);
+    const std::vector<double> single = CodingFits(GenomeOf(once), MODELS, VaskelSettings{});
+    const std::vector<double> twice = CodingFits(GenomeOf(body + body.substr(3) + "taa"), MODELS, VaskelSettings{});
+    for (std::size_t m = 0; m < MODELS.size(); ++m) {
+        EXPECT_LT(single[m], 0.0);
+        EXPECT_NEAR(single[m], twice[m], 0.01) << MODELS[m].name;
+    }
+}
+
+struct PartnerCase {
+    const char* name;
+    std::vector<double> fits;  // of FIVE below
+    std::size_t chosen;
+    std::vector<std::size_t> partners;
+};
+
+void PrintTo(const PartnerCase& c, std::ostream* out) { *out << c.name; }
+
+const std::vector<RefineModel> FIVE = {ModelOfGc("a", 0.40), ModelOfGc("b", 0.42), ModelOfGc("c", 0.44),
+                                       ModelOfGc("d", 0.46), ModelOfGc("far", 0.70)};
+
+class StartPartnersOf : public testing::TestWithParam<PartnerCase> {};
+
+// The next models by fit join within the reach, at most START_BLEND_MODELS,
+// never one beyond the GC reach, each with the share its fit gap gives.
+TEST_P(StartPartnersOf, AreTheNextModelsWithinReach) {
+    const PartnerCase& c = GetParam();
+    const std::vector<ModelShare> partners = StartPartners(FIVE, 0.435, c.fits, c.chosen);
+    ASSERT_EQ(partners.size(), c.partners.size());
+    for (std::size_t i = 0; i < partners.size(); ++i) {
+        EXPECT_EQ(partners[i].model, c.partners[i]);
+        const double gap = c.fits[c.partners[i]] - c.fits[c.chosen];
+        EXPECT_DOUBLE_EQ(partners[i].share, std::exp(START_BLEND_CODONS * gap));
+        EXPECT_LE(partners[i].share, 1.0);
+        EXPECT_GE(partners[i].share, std::exp(-START_BLEND_CODONS * START_BLEND_REACH));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fits, StartPartnersOf,
+    testing::Values(PartnerCase{"two_near", {-4.00, -4.01, -4.02, -4.03, -3.0}, 0, {1, 2}},
+                    PartnerCase{"one_near_one_beyond", {-4.00, -4.03, -4.10, -4.20, -4.0}, 0, {1}},
+                    PartnerCase{"none_near", {-4.00, -4.05, -4.10, -4.20, -4.0}, 0, {}},
+                    PartnerCase{"chosen_inside_the_list", {-4.02, -4.01, -4.00, -4.03, -4.0}, 2, {1, 0}},
+                    PartnerCase{"equal_fits_nearer_gc_first", {-4.0, -4.0, -4.0, -4.0, -4.0}, 3, {2, 1}}),
+    [](const testing::TestParamInfo<PartnerCase>& info) { return std::string(info.param.name); });
 
 TEST(RecordGenome, IsTheRecordOnItsOwn) {
     const Genome genome = GenomeOf(">a\nccccggggaa\n>b\naaaattttgNNNNNNNNNNNNcc\n");

@@ -73,6 +73,20 @@ TEST(PhageModelSetFile, ReadsBackWhatItWritesInOrderOfGc) {
     EXPECT_TRUE(low.rules.convergentOverlapCountsOnce);
 }
 
+TEST(PhageModelSetFile, AModelWithoutMotifReadsBackWithoutOne) {
+    PhageModel m = Example(1.0);
+    m.starts.motif = MotifModel{};
+    m.starts.motif.background = {0.3, 0.2, 0.2, 0.3};
+    std::string error;
+    const auto set = ParsePhageModelSet(std::string(PHAGE_MODEL_SET_HEADER) + "\n" + PhageModelText("bare", 0.4, m), error);
+    ASSERT_TRUE(set) << error;
+    const MotifModel motif = ToPhageModel(set->models[0]).starts.motif;
+    EXPECT_TRUE(motif.pwm.empty());
+    EXPECT_EQ(motif.share, 0.0);
+    EXPECT_EQ(PhageMotifConsensus(motif), "");
+    EXPECT_EQ(MotifLogOdds(motif, "ccctcaaggaggttatctcc"), 0.0);
+}
+
 // Replaces the first occurrence of what in text.
 std::string With(std::string text, const std::string& what, const std::string& by) {
     const std::size_t at = text.find(what);
