@@ -3,6 +3,8 @@
 #include "refine/start_model.h"
 #include "seq/strands.h"
 
+#include <algorithm>
+
 namespace vaskel::viral {
 
 StartKind StartKindOf(const char* p) {
@@ -40,11 +42,8 @@ std::string PhageMotifConsensus(const MotifModel& motif) {
 
 std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
                                            const std::array<double, 3>& candidates) {
-    const double chosenTotal = chosen[0] + chosen[1] + chosen[2];
-    const double candidateTotal = candidates[0] + candidates[1] + candidates[2];
-    std::array<double, START_KINDS> scores{};
-    for (int k = 0; k < 3; ++k) scores[k] = UsageLogRatio(chosen[k], chosenTotal, candidates[k], candidateTotal, 3);
-    return scores;
+    return CodonUsageRatios({chosen[0], chosen[1], chosen[2], 0.0}, {candidates[0], candidates[1], candidates[2], 0.0},
+                            PHAGE_START_SETTINGS);
 }
 
 std::string UpstreamWindow(std::string_view strand, std::size_t begin) {
@@ -56,9 +55,41 @@ std::string UpstreamWindow(std::string_view strand, std::size_t begin) {
     return window;
 }
 
-double PhageStartScore(const PhageStartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
-    if (kind == StartKind::Edge) return 0.0;
-    return model.kindScore[int(kind)] + MotifLogOdds(model.motif, UpstreamWindow(strand, begin));
+namespace {
+
+// The start codon of each kind but Edge, as the start model's codon classes read it.
+constexpr std::string_view KIND_CODONS[START_KINDS] = {"atg", "gtg", "ttg", ""};
+
+// The site of a start of this kind at begin with these bases before it; the
+// bases after the codon as far as the context reads.
+StartSiteView SiteAt(std::string_view strand, std::size_t begin, std::string_view upstream, StartKind kind) {
+    const std::size_t after = std::min(begin + 3, strand.size());
+    return {upstream, strand.substr(after, CONTEXT_AFTER), KIND_CODONS[int(kind)]};
+}
+
+// The site of a start at begin with the context's bases before it.
+StartSiteView ContextSiteAt(std::string_view strand, std::size_t begin) {
+    const std::size_t before = std::min<std::size_t>(std::min(begin, strand.size()), CONTEXT_BEFORE);
+    return SiteAt(strand, begin, strand.substr(std::min(begin, strand.size()) - before, before), StartKind::Edge);
+}
+
+}  // namespace
+
+double PhageStartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
+    if (kind == StartKind::Edge || !model.trained) return 0.0;
+    const std::string window = UpstreamWindow(strand, begin);
+    const StartTermParts terms =
+        StartTerms(model, RatiosOfMotif(model.motif), SiteAt(strand, begin, window, kind), PHAGE_START_SETTINGS);
+    return terms[CODON_TERMS] + terms[SITE_TERMS];
+}
+
+void CountStartContext(std::string_view strand, std::size_t begin, double weight,
+                       std::vector<std::array<double, 4>>& counts) {
+    CountSiteContext(ContextSiteAt(strand, begin), weight, counts, PHAGE_START_SETTINGS);
+}
+
+double StartContextScore(const StartModel& model, std::string_view strand, std::size_t begin) {
+    return SiteContextScore(model, ContextSiteAt(strand, begin), PHAGE_START_SETTINGS);
 }
 
 }  // namespace vaskel::viral

@@ -77,7 +77,7 @@ std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::s
 // counts with its posterior share among the ORF's starts, so that an uncertain
 // start teaches little: start-codon usage against that of all the ORFs' start
 // codons, and the motif of the windows.
-PhageStartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
+StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
                        const std::vector<GeneChoice>& placed) {
     const std::vector<std::size_t> first = FirstChoices(work);
     std::array<double, 3> chosenKinds{}, allKinds{};
@@ -101,10 +101,11 @@ PhageStartModel LearnStarts(const RecordWork& work, const std::vector<std::size_
             weights.push_back(share);
         }
     }
-    PhageStartModel model;
-    model.kindScore = KindScores(chosenKinds, allKinds);
+    StartModel model;
+    model.codon = KindScores(chosenKinds, allKinds);
     model.motif = FindPhageMotif(windows, weights);
-    model.context = BuildStartContextModel(context);
+    LearnSiteContext(model, context, PHAGE_START_SETTINGS);
+    model.trained = true;
     return model;
 }
 
@@ -235,13 +236,13 @@ double LogSumExp(std::span<const double> values) {
 }
 
 // The best start-context score among the start codons of ORF orf, whose choices end before index end.
-double TopContextScore(const RecordWork& work, const StartContextModel& context, std::size_t end, std::size_t orf) {
+double TopContextScore(const RecordWork& work, const StartModel& starts, std::size_t end, std::size_t orf) {
     const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
     double top = 0.0;
     bool any = false;
     for (std::size_t c = end; c > 0 && work.choices[c - 1].orf == orf; --c) {
         if (work.choices[c - 1].kind == StartKind::Edge) continue;
-        const double score = StartContextScore(context, strand, work.choices[c - 1].begin);
+        const double score = StartContextScore(starts, strand, work.choices[c - 1].begin);
         top = any ? std::max(top, score) : score;
         any = true;
     }
@@ -281,7 +282,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
-        const double topContext = TopContextScore(work, model.starts.context, next, i);
+        const double topContext = TopContextScore(work, model.starts, next, i);
         std::size_t firstChoice = next;
         const std::vector<double> edgeTerms = EdgeTermsOfOrf(work, model, next, i, firstChoice);
         std::uint64_t codon = orf.end - 3;
@@ -313,7 +314,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
             const double coding = LogSumExp(std::span<const double>(readings.data(), models));
             const double start = PhageStartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
-                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
+                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts, strand, choice.begin) - topContext;
             const double edge = edgeTerms.empty() ? 0.0 : edgeTerms[next - firstChoice];
             placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context + edge);
         }

@@ -105,6 +105,55 @@ TEST(StartModel, WeighsEachGroupOfTermsByItsWeight) {
     EXPECT_EQ(StartTerms(m, gtg), (StartTermParts{0.0, 1.0, -1.0}));  // the terms stay unweighted
 }
 
+TEST(StartModel, ReadsItsTermsAsTheProgramsSettingsSay) {
+    // Context rows of distinct powers of two (a c before the codon, an a after
+    // it), so that each sum tells which rows were read; no motif rows, so the
+    // motif's log odds are 0 and its bin is bin 0.
+    StartModel m;
+    m.trained = true;
+    m.motif.minSpacer = 2;
+    m.motifBins[0] = 0.5;
+    m.codon = {1.0, -1.0, -2.0, 0.0};
+    for (int p = 0; p < 4; ++p) m.upstreamBases.push_back({0.0, double(1 << p), 0.0, 0.0});
+    m.downstreamBases = {{16.0, 0, 0, 0}, {32.0, 0, 0, 0}};
+    const StartSiteView site{"ccccc", "aaa", "gtg"};
+    const struct {
+        const char* name;
+        StartModelSettings settings;
+        double siteTerm, context;  // the site term, and the context term read apart
+    } cases[] = {
+        {"vaskel's: binned motif, context clear of the motif in the site term",
+         {.contextBefore = 4, .contextAfter = 2}, 0.5 + 1 + 2 + 16 + 32, 1 + 2 + 16 + 32},
+        {"every row before the codon", {.contextBefore = 4, .contextAfter = 2, .contextClearOfMotif = false},
+         0.5 + 15 + 48, 15 + 48},
+        {"vaskel_v's: log odds, the context apart",
+         {.motifReading = MotifReading::LogOdds, .contextBefore = 4, .contextAfter = 2,
+          .contextClearOfMotif = false, .contextInSiteTerm = false},
+         0.0, 15 + 48},
+        {"a shorter window after the codon", {.contextBefore = 4, .contextAfter = 1}, 0.5 + 3 + 16, 3 + 16},
+        {"rows the model lacks count 0", {.contextBefore = 6, .contextAfter = 3, .contextClearOfMotif = false},
+         0.5 + 15 + 48, 15 + 48},
+    };
+    for (const auto& c : cases) {
+        const StartTermParts terms = StartTerms(m, RatiosOfMotif(m.motif), site, c.settings);
+        EXPECT_EQ(terms[SITE_TERMS], c.siteTerm) << c.name;
+        EXPECT_EQ(terms[CODON_TERMS], -1.0) << c.name;
+        EXPECT_EQ(SiteContextScore(m, site, c.settings), c.context) << c.name;
+    }
+}
+
+TEST(StartModel, LearnsTheCodonUsageOverItsClasses) {
+    // With three classes another codon (class 3) is no class: it scores 0
+    // and its counts change nothing.
+    const std::array<double, 4> chosen{8, 1, 1, 5}, candidates{20, 20, 20, 40};
+    const auto three = CodonUsageRatios(chosen, candidates, {.codonClasses = 3});
+    EXPECT_EQ(three[3], 0.0);
+    EXPECT_EQ(three, CodonUsageRatios({8, 1, 1, 0}, {20, 20, 20, 0}, {.codonClasses = 3}));
+    EXPECT_DOUBLE_EQ(three[0], UsageLogRatio(8, 10, 20, 60, 3));
+    const auto four = CodonUsageRatios(chosen, candidates, {});
+    EXPECT_DOUBLE_EQ(four[3], UsageLogRatio(5, 15, 40, 100, 4));
+}
+
 }  // namespace
 
 }  // namespace vaskel

@@ -187,7 +187,8 @@ TEST(PredictGenes, AnOrfOpenAtItsStartBeginsBeyondTheEdgeAsTheGeneLengthsTell) {
     };
     for (const auto& c : cases) {
         PhageModel model = FlatModel(0.01, false, 0.0);
-        model.starts.kindScore[int(StartKind::Atg)] = c.atgScore;
+        model.starts.trained = true;
+        model.starts.codon[int(StartKind::Atg)] = c.atgScore;
         if (c.withLengths) model.geneLengths = CountGeneLengths(lengths);
         std::vector<GeneChoice> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
