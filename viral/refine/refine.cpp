@@ -342,6 +342,21 @@ std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& place
     return lowest;
 }
 
+std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                   const std::vector<std::size_t>& chosen, const GeneSetRules& rules) {
+    GeneSetRules strict = rules;
+    strict.pairScore *= EVIDENCE_WEIGHT;
+    strict.gapCost *= EVIDENCE_WEIGHT;
+    strict.shortOverlapScore *= EVIDENCE_WEIGHT;
+    strict.otherOverlapScore *= EVIDENCE_WEIGHT;
+    std::vector<char> firm(work.orfs.size(), 0);
+    for (std::size_t k : BestGeneSet(placed, strict)) firm[work.choices[k].orf] = 1;
+    std::vector<std::size_t> kept;
+    for (std::size_t k : chosen)
+        if (placed[k].score <= 0.0 || firm[work.choices[k].orf]) kept.push_back(k);
+    return kept;
+}
+
 double CodingFit(const RecordWork& work, const HexamerModel& coding) {
     const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
     const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
@@ -385,7 +400,8 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
             // its coding models read as weak (in a run of genes on one strand).
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
-            const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+            std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+            if (out.entry.source == "own") chosen = FirmGenes(work, placed, chosen, model.rules);
             out.entry.motif = PhageMotifConsensus(model.starts.motif);
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)
