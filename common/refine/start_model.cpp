@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vaskel::inline refine {
 
@@ -165,6 +166,29 @@ std::array<double, 4> CodonUsageRatios(const std::array<double, 4>& chosen, cons
     for (int c = 0; c < settings.codonClasses; ++c)
         ratios[c] = UsageLogRatio(chosen[c], chosenTotal, candidates[c], candidateTotal, settings.codonClasses);
     return ratios;
+}
+
+StartModel LearnStartModelFromShares(std::vector<StartSite> candidates, const StartModelSettings& settings) {
+    std::array<double, 4> chosenCodons{}, candidateCodons{};
+    StartContextCounts context;
+    std::vector<std::string> windows;
+    std::vector<double> weights;
+    for (StartSite& s : candidates) {
+        const int c = StartCodonClass(s.codon);
+        candidateCodons[c] += 1;
+        chosenCodons[c] += s.weight;
+        CountSiteContext(ViewOf(s), 1.0, context.candidate, settings);
+        CountSiteContext(ViewOf(s), s.weight, context.chosen, settings);
+        if (s.weight < settings.motifMinShare) continue;
+        windows.push_back(std::move(s.upstream));  // counted: the site is read no more
+        weights.push_back(s.weight);
+    }
+    StartModel model;
+    model.codon = CodonUsageRatios(chosenCodons, candidateCodons, settings);
+    model.motif = FindMotif(windows, settings.search, weights);
+    LearnSiteContext(model, context, settings);
+    model.trained = true;
+    return model;
 }
 
 void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,

@@ -68,6 +68,9 @@ struct StartModelSettings {
     // Learning the context from weighted counts (LearnSiteContext): the chosen
     // counts drawn towards the candidates' shares by this many observations.
     double contextPseudocount = 0.0;
+    // Learning from posterior shares (LearnStartModelFromShares): starts of a
+    // smaller share add no window to the motif search.
+    double motifMinShare = 0.0;
 };
 
 // Log ratios of true starts against the other start codons of the same genes.
@@ -119,6 +122,13 @@ std::array<double, 4> CodonUsageRatios(const std::array<double, 4>& chosen, cons
                                        const StartModelSettings& settings);
 // The class of a start codon in StartModel::codon: atg 0, gtg 1, ttg 2, any other 3.
 int StartCodonClass(std::string_view codon);
+// The model learnt from posterior shares: the candidate starts of the chosen
+// genes' ORFs, each site's weight its share among its ORF's starts. The codon
+// usage and the site context of the shares against every candidate counted
+// once (CodonUsageRatios, LearnSiteContext); the motif (settings.search) of
+// the upstream windows of the sites of share at least settings.motifMinShare,
+// each window weighing its share. Trained, also without sites (all 0, no motif).
+StartModel LearnStartModelFromShares(std::vector<StartSite> candidates, const StartModelSettings& settings);
 
 // Learns model.passedCodon from the other starts before the chosen ones and
 // those after them; zeros when either side has no site.

@@ -40,22 +40,15 @@ std::string PhageMotifConsensus(const MotifModel& motif) {
     return consensus;
 }
 
-std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
-                                           const std::array<double, 3>& candidates) {
-    return CodonUsageRatios({chosen[0], chosen[1], chosen[2], 0.0}, {candidates[0], candidates[1], candidates[2], 0.0},
-                            PHAGE_START_SETTINGS);
-}
+namespace {
 
-std::string UpstreamWindow(std::string_view strand, std::size_t begin) {
-    std::string window(PHAGE_UPSTREAM_WINDOW, 'n');
+// UpstreamWindow into a window of PHAGE_UPSTREAM_WINDOW letters.
+void FillUpstreamWindow(std::string_view strand, std::size_t begin, char* window) {
     for (int i = 0; i < PHAGE_UPSTREAM_WINDOW; ++i) {
         const std::size_t back = std::size_t(PHAGE_UPSTREAM_WINDOW - i);
-        if (begin >= back) window[i] = strand[begin - back];
+        window[i] = begin >= back ? strand[begin - back] : 'n';
     }
-    return window;
 }
-
-namespace {
 
 // The start codon of each kind but Edge, as the start model's codon classes read it.
 constexpr std::string_view KIND_CODONS[START_KINDS] = {"atg", "gtg", "ttg", ""};
@@ -75,17 +68,26 @@ StartSiteView ContextSiteAt(std::string_view strand, std::size_t begin) {
 
 }  // namespace
 
-double PhageStartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
-    if (kind == StartKind::Edge || !model.trained) return 0.0;
-    const std::string window = UpstreamWindow(strand, begin);
-    const StartTermParts terms =
-        StartTerms(model, RatiosOfMotif(model.motif), SiteAt(strand, begin, window, kind), PHAGE_START_SETTINGS);
-    return terms[CODON_TERMS] + terms[SITE_TERMS];
+std::string UpstreamWindow(std::string_view strand, std::size_t begin) {
+    std::string window(PHAGE_UPSTREAM_WINDOW, 'n');
+    FillUpstreamWindow(strand, begin, window.data());
+    return window;
 }
 
-void CountStartContext(std::string_view strand, std::size_t begin, double weight,
-                       std::vector<std::array<double, 4>>& counts) {
-    CountSiteContext(ContextSiteAt(strand, begin), weight, counts, PHAGE_START_SETTINGS);
+StartSite PhageStartSite(std::string_view strand, std::size_t begin, StartKind kind, double weight) {
+    const std::string window = UpstreamWindow(strand, begin);
+    const StartSiteView site = SiteAt(strand, begin, window, kind);
+    return {window, std::string(site.downstream), std::string(site.codon), weight};
+}
+
+double PhageStartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
+    if (kind == StartKind::Edge || !model.trained) return 0.0;
+    std::array<char, PHAGE_UPSTREAM_WINDOW> window;  // scored once per start and round: no string made
+    FillUpstreamWindow(strand, begin, window.data());
+    const StartTermParts terms = StartTerms(model, RatiosOfMotif(model.motif),
+                                            SiteAt(strand, begin, {window.data(), window.size()}, kind),
+                                            PHAGE_START_SETTINGS);
+    return terms[CODON_TERMS] + terms[SITE_TERMS];
 }
 
 double StartContextScore(const StartModel& model, std::string_view strand, std::size_t begin) {

@@ -60,7 +60,7 @@ inline constexpr double CONTEXT_PSEUDOCOUNT = 4.0;
 // dozen genes fill no bins), three start-codon classes (an ORF's starts are
 // atg, gtg or ttg), and a context of its own, beside the motif (which may lie
 // next to the codon, spacer 0), scored against the best of the ORF's starts.
-// The context is learnt from posterior shares (LearnSiteContext).
+// The model is learnt from posterior shares (LearnStartModelFromShares).
 inline constexpr StartModelSettings PHAGE_START_SETTINGS{
     .search = PHAGE_MOTIF_SEARCH,
     .motifReading = MotifReading::LogOdds,
@@ -70,6 +70,7 @@ inline constexpr StartModelSettings PHAGE_START_SETTINGS{
     .contextClearOfMotif = false,
     .contextInSiteTerm = false,
     .contextPseudocount = CONTEXT_PSEUDOCOUNT,
+    .motifMinShare = 0.01,
 };
 
 // Place j of a window holds the motif's first base at base j, maxSpacer - j bases before the codon.
@@ -121,25 +122,22 @@ std::string PhageMotifConsensus(const MotifModel& motif);
 // an open end (Edge) scores 0.
 static_assert(int(StartKind::Edge) == 3 && START_KINDS == 4);
 
-// Log ratios of the start-codon usage of the chosen starts against all the
-// candidate start codons of their ORFs (counts of Atg, Gtg, Ttg), with one
-// pseudo-count each (CodonUsageRatios); Edge gets 0.
-std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
-                                           const std::array<double, 3>& candidates);
 
 // The upstream window of a start at offset begin of a strand string: the
 // PHAGE_UPSTREAM_WINDOW bases before it, padded with 'n' at the string's start.
 std::string UpstreamWindow(std::string_view strand, std::size_t begin);
 
+// The site of a start of this kind (not Edge) at begin of a strand string, as
+// the start model learns from it: its upstream window (UpstreamWindow), its
+// codon, the CONTEXT_AFTER bases after it, and this weight (its share).
+StartSite PhageStartSite(std::string_view strand, std::size_t begin, StartKind kind, double weight);
+
 // Score of a start of this kind: the model's codon and motif terms of its site under
 // PHAGE_START_SETTINGS (Edge, or an untrained model: 0).
 double PhageStartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind);
 
-// The context of the start codon at begin of the strand string: its bases
-// counted with a weight (CountSiteContext), and their score (SiteContextScore;
-// 0 for bases off the strand or not a, c, g, t).
-void CountStartContext(std::string_view strand, std::size_t begin, double weight,
-                       std::vector<std::array<double, 4>>& counts);
+// The context score of the start codon at begin of the strand string
+// (SiteContextScore; 0 for bases off the strand or not a, c, g, t).
 double StartContextScore(const StartModel& model, std::string_view strand, std::size_t begin);
 
 }  // namespace vaskel::viral

@@ -14,9 +14,6 @@ namespace vaskel::viral {
 
 namespace {
 
-// Starts of a smaller posterior share add no window to the motif search.
-inline constexpr double MOTIF_WINDOW_MIN_SHARE = 0.01;
-
 bool IsLongComplete(const StrandOrf& orf) {
     return !orf.open5 && !orf.open3 && orf.end - orf.begin >= FIRST_TRAINING_MIN_LENGTH;
 }
@@ -80,10 +77,7 @@ std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::s
 StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
                        const std::vector<GeneChoice>& placed) {
     const std::vector<std::size_t> first = FirstChoices(work);
-    std::array<double, 3> chosenKinds{}, allKinds{};
-    std::vector<std::string> windows;
-    std::vector<double> weights;
-    StartContextCounts context;
+    std::vector<StartSite> sites;
     for (std::size_t k : chosen) {
         const std::size_t orf = work.choices[k].orf;
         const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
@@ -91,22 +85,10 @@ StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& c
         for (std::size_t c = first[orf]; c < first[orf + 1]; ++c) {
             const CandidateStart& choice = work.choices[c];
             if (choice.kind == StartKind::Edge) continue;
-            const double share = shares[c - first[orf]];
-            allKinds[int(choice.kind)] += 1;
-            chosenKinds[int(choice.kind)] += share;
-            CountStartContext(strand, choice.begin, 1.0, context.candidate);
-            CountStartContext(strand, choice.begin, share, context.chosen);
-            if (share < MOTIF_WINDOW_MIN_SHARE) continue;
-            windows.push_back(UpstreamWindow(strand, choice.begin));
-            weights.push_back(share);
+            sites.push_back(PhageStartSite(strand, choice.begin, choice.kind, shares[c - first[orf]]));
         }
     }
-    StartModel model;
-    model.codon = KindScores(chosenKinds, allKinds);
-    model.motif = FindPhageMotif(windows, weights);
-    LearnSiteContext(model, context, PHAGE_START_SETTINGS);
-    model.trained = true;
-    return model;
+    return LearnStartModelFromShares(std::move(sites), PHAGE_START_SETTINGS);
 }
 
 HexamerModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {

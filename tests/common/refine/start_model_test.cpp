@@ -154,6 +154,46 @@ TEST(StartModel, LearnsTheCodonUsageOverItsClasses) {
     EXPECT_DOUBLE_EQ(four[3], UsageLogRatio(5, 15, 40, 100, 4));
 }
 
+TEST(StartModel, LearnsFromPosteriorShares) {
+    // Likely starts (share 0.9, atg) with the motif; unlikely ones (gtg) of no
+    // motif. The codon usage favours the likely starts' codon, the motif is
+    // theirs, and the site context favours their bases after the codon.
+    std::mt19937 rng(5);
+    std::vector<StartSite> sites;
+    for (const std::string& w : Planted("aggagg", {7}, 200, 1000, 11)) sites.push_back({w, "aaaaaa", "atg", 0.9});
+    for (int i = 0; i < 400; ++i) sites.push_back({RandomBases(rng, UPSTREAM_WINDOW), RandomBases(rng, 6), "gtg", 0.05});
+    const StartModelSettings settings{.codonClasses = 3, .contextBefore = 3, .contextAfter = 6,
+                                      .contextPseudocount = 4.0, .motifMinShare = 0.01};
+    const StartModel m = LearnStartModelFromShares(sites, settings);
+    ASSERT_TRUE(m.trained);
+    EXPECT_GT(m.codon[0], 0.0);
+    EXPECT_LT(m.codon[1], 0.0);
+    EXPECT_EQ(m.codon[3], 0.0);
+    EXPECT_EQ(MotifConsensus(m.motif), "aggagg");
+    ASSERT_EQ(m.downstreamBases.size(), 6u);
+    EXPECT_GT(m.downstreamBases[0][0], 0.0);
+    EXPECT_LT(m.downstreamBases[0][1], 0.0);
+}
+
+TEST(StartModel, LeavesTheSitesOfSmallSharesOutOfTheMotifSearch) {
+    // 40 windows of share 1 weigh too little for the search (it asks for 50);
+    // 2000 windows of share 0.009 would make up the weight, but only when the
+    // search takes sites of so small a share.
+    std::vector<StartSite> sites;
+    for (const std::string& w : Planted("aggagg", {7}, 40, 1000, 13)) sites.push_back({w, "", "atg", 1.0});
+    for (const std::string& w : Planted("aggagg", {7}, 2000, 1000, 17)) sites.push_back({w, "", "atg", 0.009});
+    const MotifSearch search{.minWindowWeight = 50.0};
+    const struct { const char* name; double minShare; bool motif; } cases[] = {
+        {"small shares left out: too little weight", 0.01, false},
+        {"every share taken", 0.0, true},
+    };
+    for (const auto& c : cases) {
+        const StartModel m = LearnStartModelFromShares(sites, {.search = search, .motifMinShare = c.minShare});
+        EXPECT_EQ(!m.motif.pwm.empty(), c.motif) << c.name;
+    }
+    EXPECT_TRUE(LearnStartModelFromShares({}, {}).trained);
+}
+
 }  // namespace
 
 }  // namespace vaskel

@@ -101,8 +101,8 @@ TEST(StartKindOf, ReadsTheThreeStartsAndNothingElse) {
     for (const auto& c : cases) EXPECT_EQ(StartKindOf(c.codon), c.kind) << c.codon;
 }
 
-TEST(KindScores, FavourTheCodonsUsedMoreThanTheirShare) {
-    const auto scores = KindScores({80, 15, 5}, {300, 200, 300});
+TEST(PhageStartSettings, FavourTheCodonsUsedMoreThanTheirShare) {
+    const auto scores = CodonUsageRatios({80, 15, 5, 0}, {300, 200, 300, 0}, PHAGE_START_SETTINGS);
     EXPECT_GT(scores[0], 0.0);
     EXPECT_GT(scores[0], scores[1]);
     EXPECT_GT(scores[1], scores[2]);
@@ -134,6 +134,12 @@ StartContextCounts EvenCounts(std::array<double, 4> candidate, std::array<double
     counts.candidate.assign(CONTEXT_PLACES, candidate);
     counts.chosen.assign(CONTEXT_PLACES, chosen);
     return counts;
+}
+
+// Adds the context of the start codon at begin of the strand to counts, as the phage's start sites give it.
+void CountStartContext(const std::string& strand, std::size_t begin, double weight, PlaceCounts& counts) {
+    const StartSite site = PhageStartSite(strand, begin, StartKind::Atg, weight);
+    CountSiteContext({site.upstream, site.downstream, site.codon}, weight, counts, PHAGE_START_SETTINGS);
 }
 
 StartModel ContextModel(const StartContextCounts& counts) {
