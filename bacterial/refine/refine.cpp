@@ -782,7 +782,8 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // to learnt when that is given.
 OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                           std::vector<OrfStarts>& orfs, const EvidenceRatio* known = nullptr,
-                          RefineModel* learnt = nullptr, const std::vector<char>& inside = {}) {
+                          RefineModel* learnt = nullptr, const std::vector<char>& inside = {},
+                          const std::vector<double>& evidenceOdds = {}) {
     // The terms of all ORFs, not only of those in play (moved in and out, not copied).
     Scoring all{sc.genome, sc.segments, sc.candidates, std::move(orfs), sc.threads, sc.geneLengths};
     OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
@@ -795,7 +796,8 @@ OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const 
         std::vector<EvidenceSample> samples;
         for (std::size_t i = 0; i < orfs.size(); ++i)
             if (inside.empty() || !inside[i])
-                samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+                samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-(evidenceOdds.empty() ? orfs[i].codingLogOdds
+                                                                                            : evidenceOdds[i])))});
         ratio = FitEvidenceRatio(samples);
     }
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
@@ -907,12 +909,15 @@ void BlendStartTerms(const Scoring& sc, const std::vector<OrfStarts>& orfs, cons
 // The last gene set: ORFs kept on their coding odds and start evidence,
 // starts ranked in full; sorted by start and numbered. The ORFs in play
 // become those of orfs whose odds with the evidence lie above 0. The evidence
-// is learnt from the ORFs of orfs not marked in inside (all without it).
+// is learnt from the ORFs of orfs not marked in inside (all without it),
+// each weighed by its share of coding under evidenceOdds where given (under
+// its own odds otherwise).
 std::vector<GeneRecord> LastGeneSet(Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                                     std::vector<OrfStarts>& orfs, const EvidenceRatio* knownEvidence,
                                     RefineModel* learnt, const std::vector<SharedModel>& blend = {},
-                                    const std::vector<char>& inside = {}) {
-    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt, inside);
+                                    const std::vector<char>& inside = {},
+                                    const std::vector<double>& evidenceOdds = {}) {
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt, inside, evidenceOdds);
     if (!blend.empty()) BlendStartTerms(sc, orfs, startModel, blend, allTerms);
     sc.orfs = Hopeful(orfs);
     const OrfTerms terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
@@ -960,20 +965,22 @@ std::vector<char> MostlyInside(const std::vector<GeneRecord>& candidates, const 
 // not mostly inside a gene: the many shadow ORFs of a high-GC genome then no
 // longer pull down the prior of every short ORF, and the ORFs between genes of
 // a genome with wide spaces between its genes are no longer judged against
-// frame-shifted genes only. Changes nothing where no class has enough decoys;
-// else returns the ORFs marked inside (for the start evidence).
-std::vector<char> CalibrateForLastSet(const Genome& genome, const std::vector<GeneRecord>& candidates,
-                                      const CodingModel& model, const std::vector<GeneRecord>& windowGenes,
-                                      std::vector<GeneRecord> settled, const VaskelSettings& settings,
-                                      std::vector<OrfStarts>& orfs, RefineModel& learnt) {
-    const std::vector<std::string> decoys = DecoyReadings(
-        genome, settled, settings.geneticCode, std::size_t(CALIBRATION_LENGTHS[0]) + 3);
+// frame-shifted genes only.
+struct LastCalibration {
+    std::vector<char> inside;          // the ORFs the start evidence leaves out
+    std::vector<double> evidenceOdds;  // the odds its samples are weighed by; empty: the ORFs' own
+};
+
+// The curves of one decoy reach and their priors, set on orfs; false (orfs
+// untouched) where no class is fitted against decoys; the curves go to fitted.
+bool SetLastOdds(const Genome& genome, const std::vector<GeneRecord>& candidates, const CodingModel& model,
+                 const std::vector<GeneRecord>& windowGenes, const std::vector<std::string>& decoys,
+                 const std::vector<char>& inside, DecoyReach reach, const VaskelSettings& settings,
+                 const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs, LengthCalibration& fitted) {
     std::array<char, CALIBRATION_CLASSES> againstDecoys{};
-    LengthCalibration calibration = CalibrateOnWindows(genome, model, learnt.bodyPairs, windowGenes,
-                                                       settings.extras.threads, decoys, &againstDecoys);
-    if (std::none_of(againstDecoys.begin(), againstDecoys.end(), [](char a) { return a != 0; })) return {};
-    std::sort(settled.begin(), settled.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
-    std::vector<char> inside = MostlyInside(candidates, orfs, settled);
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, windowGenes,
+                                                       settings.extras.threads, decoys, &againstDecoys, reach);
+    if (std::none_of(againstDecoys.begin(), againstDecoys.end(), [](char a) { return a != 0; })) return false;
     std::vector<ScoredLength> all, free;
     for (std::size_t i = 0; i < orfs.size(); ++i) {
         const OrfStarts& o = orfs[i];
@@ -986,8 +993,36 @@ std::vector<char> CalibrateForLastSet(const Genome& genome, const std::vector<Ge
     for (int k = 0; k < CALIBRATION_CLASSES; ++k)
         if (!againstDecoys[k]) calibration.priorLogOdds[k] = overAll.priorLogOdds[k];
     SetCodingOdds(genome, candidates, calibration, orfs);
-    learnt.calibration = calibration;
-    return inside;
+    fitted = calibration;
+    return true;
+}
+
+// The decoys reach the classes DecoyReach::Half lets them. The short classes
+// they reach beyond their matched reach hold genes whose codons can read like
+// the sequence between genes (short genes of strong starts), and there the
+// flatter curves leave the shares of coding, by which the start evidence
+// weighs each ORF, near the prior: so the start evidence is learnt under the
+// odds of the matched reach (the ORFs it leaves out with them), which tell
+// the ORFs apart more sharply. Changes nothing where no class has enough decoys.
+LastCalibration CalibrateForLastSet(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                    const CodingModel& model, const std::vector<GeneRecord>& windowGenes,
+                                    std::vector<GeneRecord> settled, const VaskelSettings& settings,
+                                    std::vector<OrfStarts>& orfs, RefineModel& learnt) {
+    const std::vector<std::string> decoys = DecoyReadings(
+        genome, settled, settings.geneticCode, std::size_t(CALIBRATION_LENGTHS[0]) + 3);
+    std::sort(settled.begin(), settled.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    const std::vector<char> inside = MostlyInside(candidates, orfs, settled);
+    std::vector<OrfStarts> matched = orfs;
+    LengthCalibration matchedCurves;
+    const bool matchedReach = SetLastOdds(genome, candidates, model, windowGenes, decoys, inside, DecoyReach::Matched,
+                                          settings, learnt.bodyPairs, matched, matchedCurves);
+    LastCalibration out;
+    if (!SetLastOdds(genome, candidates, model, windowGenes, decoys, inside, DecoyReach::Half, settings,
+                     learnt.bodyPairs, orfs, learnt.calibration))
+        return out;
+    if (matchedReach) out.inside = inside;
+    for (const OrfStarts& o : matched) out.evidenceOdds.push_back(o.codingLogOdds);
+    return out;
 }
 
 }  // namespace
@@ -1034,9 +1069,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     scores = std::move(rounds.scores);
     pairs = std::move(rounds.pairs);
     startModel = std::move(rounds.startModel);
-    const std::vector<char> inside =
+    const LastCalibration last =
         CalibrateForLastSet(genome, candidates, model, firstSet, Genes(sc, chosen, scores), settings, orfs, result.learnt);
-    result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt, {}, inside);
+    result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt, {}, last.inside, last.evidenceOdds);
     result.startModel = startModel;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     result.learnt.geneticCode = settings.geneticCode.number;

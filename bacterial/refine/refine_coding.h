@@ -44,9 +44,16 @@ double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::
 // Given decoys (sorted longest first), a class whose decoys of at least its
 // length are as many as its genes' windows is fitted against one window of
 // each decoy instead (the rest keep the readings), as againstDecoys tells.
+// Under DecoyReach::Half a class is fitted against decoys also where those
+// long enough are at least half its windows (each decoy then gives up to two
+// windows, at other offsets) and at least half of all the decoys: the class
+// then lies within the bulk of the stretches between genes, not only the few
+// wide ones.
+enum class DecoyReach { Matched, Half };
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
                                      const std::vector<GeneRecord>& genes, int threads = 1,
                                      const std::vector<std::string>& decoys = {},
-                                     std::array<char, CALIBRATION_CLASSES>* againstDecoys = nullptr);
+                                     std::array<char, CALIBRATION_CLASSES>* againstDecoys = nullptr,
+                                     DecoyReach reach = DecoyReach::Matched);
 
 }  // namespace vaskel::bacterial

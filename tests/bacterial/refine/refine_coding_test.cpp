@@ -163,6 +163,44 @@ TEST(CalibrateOnWindows, FitsAClassAgainstDecoysOnlyWhereTheyAreAsManyAsTheGenes
     for (char a : against) EXPECT_EQ(a, 0);
 }
 
+TEST(CalibrateOnWindows, HalfReachTakesClassesWithHalfTheirWindowsInDecoysWithinTheBulkOfTheDecoys) {
+    const SmallGenome g = MakeGenome(4, 30);
+    const CodingModel m = TrainCodingModel(g.genome, g.genes, g.shadows);
+    ASSERT_TRUE(m.svm);
+    const CodonPairModel pairs;
+    std::mt19937 rng(9);
+    // Decoys of 300 bases, then of 150 (longest first); a class has one window per gene long enough.
+    struct Case {
+        int longDecoys, shortDecoys;
+    };
+    // 16 + 14: the 180- and 270-base classes (30 windows) are reached by half only;
+    // 16 + 24: they are not the bulk of the decoys; 8 + 22: too few for half.
+    int reachedByHalfOnly = 0;
+    for (const Case& c : {Case{16, 14}, Case{16, 24}, Case{8, 22}}) {
+        std::vector<std::string> decoys;
+        for (int i = 0; i < c.longDecoys; ++i) decoys.push_back(Spacer(rng, 300));
+        for (int i = 0; i < c.shortDecoys; ++i) decoys.push_back(Spacer(rng, 150));
+        std::array<char, CALIBRATION_CLASSES> matched{}, half{};
+        CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &matched, DecoyReach::Matched);
+        CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &half, DecoyReach::Half);
+        for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+            const double length = CALIBRATION_LENGTHS[k];
+            std::size_t windows = 0;
+            for (const GeneRecord& gene : g.genes) windows += double(OrfLength(gene)) >= length + 3;
+            const std::size_t longEnough = length <= 150 ? decoys.size() : length <= 300 ? std::size_t(c.longDecoys) : 0;
+            const bool matchedReach = windows > 0 && longEnough >= windows;
+            const bool halfReach = matchedReach || (windows > 0 && 2 * longEnough >= windows &&
+                                                    2 * longEnough >= decoys.size());
+            const std::string name = std::to_string(c.longDecoys) + "+" + std::to_string(c.shortDecoys) +
+                                     " decoys, class " + std::to_string(int(length));
+            EXPECT_EQ(matched[k] != 0, matchedReach) << name;
+            EXPECT_EQ(half[k] != 0, halfReach) << name;
+            reachedByHalfOnly += half[k] && !matched[k];
+        }
+    }
+    EXPECT_EQ(reachedByHalfOnly, 2);
+}
+
 }  // namespace
 
 }  // namespace vaskel::bacterial
