@@ -58,7 +58,7 @@ void WriteNumbers(std::FILE* out, const double* values, int count) {
 void WriteModel(std::FILE* out, const Learnt& m, std::size_t index) {
     const MotifModel& motif = m.model.starts.motif;
     std::fprintf(out, "    {\"%s\", %.6g, LOG_RATIO_%zu,\n     {", m.name.c_str(), m.gc, index);
-    for (double v : m.model.starts.kindScore) std::fprintf(out, "%#.6gf, ", v);
+    for (double v : m.model.starts.codon) std::fprintf(out, "%#.6gf, ", v);
     std::fprintf(out, "},\n     {");
     for (const auto& place : MotifRows(motif)) {
         std::fprintf(out, "{");

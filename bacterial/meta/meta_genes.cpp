@@ -44,12 +44,12 @@ MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, co
             std::vector<double> fits = CodingFits(g, models, own);
             Found f;
             const std::size_t m = f.chosen = ChooseModel(models, g.gc, fits);
-            // The runner-up beside it, in equal shares: a record of a genome
-            // unlike any shipped one is read by the two models nearest to it.
             // Its starts are ranked by the next models too, where they fit nearly as well.
             std::vector<SharedModel> startOthers;
             for (const ModelShare& p : StartPartners(models, g.gc, fits, m))
                 startOthers.push_back({&models[p.model], p.share});
+            // The runner-up's coding odds beside its own, in equal shares: a record of a
+            // genome unlike any shipped one is read by the two models nearest to it.
             std::vector<const RefineModel*> others;
             fits[m] = -HUGE_VAL;
             if (const std::size_t r = ChooseModel(models, g.gc, fits); r != m && fits[r] != -HUGE_VAL)

@@ -25,8 +25,9 @@ struct MetaGenes {
 
 // The genes of every record, each predicted with the model ChooseModel picks
 // for it, its coding odds blended in equal shares with those of the model
-// ChooseModel picks among the others (the runner-up); a record too short for
-// any gene has none. models is not empty.
+// ChooseModel picks among the others (the runner-up), its starts ranked with
+// those of StartPartners too; a record too short for any gene has none.
+// models is not empty.
 MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, const std::vector<RefineModel>& models);
 
 // "Models chosen (records): NAME COUNT ...", the models by name.

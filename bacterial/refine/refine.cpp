@@ -11,6 +11,7 @@
 #include "bacterial/refine/codon_pairs.h"
 #include "bacterial/refine/coupled_starts.h"
 #include "bacterial/refine/coding_calibration.h"
+#include "bacterial/refine/decoy_readings.h"
 #include "bacterial/default/coding_passes.h"
 #include "refine/gene_set_dp.h"
 #include "util/parallel_for.h"
@@ -775,7 +776,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 
 // The start evidence of every ORF: the log likelihood ratio of coding of the
 // score of the start it would take, learnt from all ORFs weighed by their
-// coding posteriors, added to its coding log odds. A true gene has a start
+// coding posteriors (those not marked inside), added to its coding log odds. A true gene has a start
 // that looks like one, most stretches between two stops have none: this is
 // what calls the short genes whose codons alone leave them in doubt.
 // Returns the terms of every ORF of orfs.
@@ -783,7 +784,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
 // to learnt when that is given.
 OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                           std::vector<OrfStarts>& orfs, const EvidenceRatio* known = nullptr,
-                          RefineModel* learnt = nullptr) {
+                          RefineModel* learnt = nullptr, const std::vector<char>& inside = {}) {
     // The terms of all ORFs, not only of those in play (moved in and out, not copied).
     Scoring all{sc.genome, sc.segments, sc.candidates, std::move(orfs), sc.threads, sc.geneLengths};
     OrfTerms terms = TermsOfOrfs(all, pairs, startModel);
@@ -795,7 +796,8 @@ OrfTerms AddStartEvidence(const Scoring& sc, const CodonPairModel& pairs, const 
     } else {
         std::vector<EvidenceSample> samples;
         for (std::size_t i = 0; i < orfs.size(); ++i)
-            samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
+            if (inside.empty() || !inside[i])
+                samples.push_back({ranked[i], 1.0 / (1.0 + std::exp(-orfs[i].codingLogOdds))});
         ratio = FitEvidenceRatio(samples);
     }
     for (std::size_t i = 0; i < orfs.size(); ++i) orfs[i].codingLogOdds += EvidenceLogRatio(ratio, ranked[i]);
@@ -906,11 +908,13 @@ void BlendStartTerms(const Scoring& sc, const std::vector<OrfStarts>& orfs, cons
 
 // The last gene set: ORFs kept on their coding odds and start evidence,
 // starts ranked in full; sorted by start and numbered. The ORFs in play
-// become those of orfs whose odds with the evidence lie above 0.
+// become those of orfs whose odds with the evidence lie above 0. The evidence
+// is learnt from the ORFs of orfs not marked in inside (all without it).
 std::vector<GeneRecord> LastGeneSet(Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel,
                                     std::vector<OrfStarts>& orfs, const EvidenceRatio* knownEvidence,
-                                    RefineModel* learnt, const std::vector<SharedModel>& blend = {}) {
-    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt);
+                                    RefineModel* learnt, const std::vector<SharedModel>& blend = {},
+                                    const std::vector<char>& inside = {}) {
+    OrfTerms allTerms = AddStartEvidence(sc, pairs, startModel, orfs, knownEvidence, learnt, inside);
     if (!blend.empty()) BlendStartTerms(sc, orfs, startModel, blend, allTerms);
     sc.orfs = Hopeful(orfs);
     const OrfTerms terms = TermsReusing(sc, pairs, startModel, CandidatesOf(orfs), std::move(allTerms));
@@ -920,6 +924,72 @@ std::vector<GeneRecord> LastGeneSet(Scoring& sc, const CodonPairModel& pairs, co
     std::stable_sort(genes.begin(), genes.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
     for (std::size_t i = 0; i < genes.size(); ++i) genes[i].id = i + 1;
     return genes;
+}
+
+// For each ORF of orfs, whether the stretch from its first start lies mostly
+// inside a gene of genes (sorted by start) other than its own, by more than the
+// share of the keep decision's overlap limit: the ORFs the last gene set cannot take.
+std::vector<char> MostlyInside(const std::vector<GeneRecord>& candidates, const std::vector<OrfStarts>& orfs,
+                               const std::vector<GeneRecord>& genes) {
+    std::uint64_t longest = 0;
+    for (const GeneRecord& g : genes) longest = std::max(longest, OrfLength(g));
+    std::vector<char> inside(orfs.size(), 0);
+    for (std::size_t i = 0; i < orfs.size(); ++i) {
+        const GeneRecord& orf = candidates[orfs[i].orf];
+        const std::uint64_t k = orfs[i].starts[0];
+        const std::uint64_t first = orf.strand == 'd' ? orf.start + 3 * k : orf.start;
+        const std::uint64_t last = orf.strand == 'd' ? orf.end : orf.end - 3 * k;
+        auto at = std::upper_bound(genes.begin(), genes.end(), last,
+                                   [](std::uint64_t v, const GeneRecord& g) { return v < g.start; });
+        std::uint64_t most = 0;
+        while (at != genes.begin()) {
+            --at;
+            if (at->start + longest < first) break;
+            const bool own = at->strand == orf.strand && (orf.strand == 'd' ? at->end == orf.end : at->start == orf.start);
+            if (own || at->end < first) continue;
+            most = std::max(most, std::min(at->end, last) - std::max(at->start, first) + 1);
+        }
+        inside[i] = double(most) > KEEP_LIMITS.shorterShare * double(last - first + 1);
+    }
+    return inside;
+}
+
+// The coding curves and priors of the last gene set. The ORFs it decides on lie
+// between genes or overlap them in part; those lying mostly inside a gene of
+// the settled set are kept out by the overlap limit whatever their odds. So
+// a length class is fitted against decoys of the stretches between the
+// settled genes where the genome has enough of them, and its prior on the ORFs
+// not mostly inside a gene: the many shadow ORFs of a high-GC genome then no
+// longer pull down the prior of every short ORF, and the ORFs between genes of
+// a genome with wide spaces between its genes are no longer judged against
+// frame-shifted genes only. Changes nothing where no class has enough decoys;
+// else returns the ORFs marked inside (for the start evidence).
+std::vector<char> CalibrateForLastSet(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                                      const CodingModel& model, const std::vector<GeneRecord>& windowGenes,
+                                      std::vector<GeneRecord> settled, const VaskelSettings& settings,
+                                      std::vector<OrfStarts>& orfs, RefineModel& learnt) {
+    const std::vector<std::string> decoys = DecoyReadings(
+        genome, settled, settings.geneticCode, std::size_t(CALIBRATION_LENGTHS[0]) + 3);
+    std::array<char, CALIBRATION_CLASSES> againstDecoys{};
+    LengthCalibration calibration = CalibrateOnWindows(genome, model, learnt.bodyPairs, windowGenes,
+                                                       settings.extras.threads, decoys, &againstDecoys);
+    if (std::none_of(againstDecoys.begin(), againstDecoys.end(), [](char a) { return a != 0; })) return {};
+    std::sort(settled.begin(), settled.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
+    std::vector<char> inside = MostlyInside(candidates, orfs, settled);
+    std::vector<ScoredLength> all, free;
+    for (std::size_t i = 0; i < orfs.size(); ++i) {
+        const OrfStarts& o = orfs[i];
+        all.push_back({double(OrfLength(candidates[o.orf]) - 3 * o.starts[0]), o.decisions[0], o.pairSums[0]});
+        if (!inside[i]) free.push_back(all.back());
+    }
+    LengthCalibration overAll = calibration;
+    FitPriors(overAll, all);
+    FitPriors(calibration, free);
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k)
+        if (!againstDecoys[k]) calibration.priorLogOdds[k] = overAll.priorLogOdds[k];
+    SetCodingOdds(genome, candidates, calibration, orfs);
+    learnt.calibration = calibration;
+    return inside;
 }
 
 }  // namespace
@@ -955,8 +1025,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // The curves once more, from the first gene set: short genes of the genome
     // itself, not only pieces of long seeds, make their coding side.
     const std::vector<std::size_t> firstHopeful = CandidatesOf(sc.orfs);
-    sc.orfs = CalibratedOrfs(genome, candidates, model, Genes(sc, chosen, scores), background, orfs, threads,
-                             &result.learnt);
+    const std::vector<GeneRecord> firstSet = Genes(sc, chosen, scores);
+    sc.orfs = CalibratedOrfs(genome, candidates, model, firstSet, background, orfs, threads, &result.learnt);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     StartRounds rounds =
@@ -966,7 +1036,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     scores = std::move(rounds.scores);
     pairs = std::move(rounds.pairs);
     startModel = std::move(rounds.startModel);
-    result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt);
+    const std::vector<char> inside =
+        CalibrateForLastSet(genome, candidates, model, firstSet, Genes(sc, chosen, scores), settings, orfs, result.learnt);
+    result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt, {}, inside);
     result.startModel = startModel;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;
     result.learnt.geneticCode = settings.geneticCode.number;

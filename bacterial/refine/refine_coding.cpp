@@ -104,21 +104,35 @@ CalibrationSample WindowSample(const CodingModel& m, const CodonPairModel& pairs
     return {DecisionOf(m, window, row), CodonPairTotal(pairs, window), coding};
 }
 
-// Windows of the seeds (coding) and of their other readings (not coding).
+// Windows of the seeds (coding) and of their other readings (not coding),
+// or of the decoys (one window each) where the decoys long enough are as many
+// as the seeds' windows; againstDecoys tells which.
 std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRecord>& seeds,
-                                       std::size_t length, const CodingModel& m, const CodonPairModel& pairs) {
+                                       std::size_t length, const CodingModel& m, const CodonPairModel& pairs,
+                                       const std::vector<std::string>& decoys, char& againstDecoys) {
     std::vector<std::size_t> fitting;
     for (std::size_t i = 0; i < seeds.size(); ++i)
         if (OrfLength(seeds[i]) >= length + 3) fitting.push_back(i);
     std::vector<CalibrationSample> out;
     if (fitting.empty()) return out;
     const std::size_t step = std::max<std::size_t>(1, fitting.size() / WINDOWS_PER_CLASS);
+    std::size_t longEnough = 0;
+    while (longEnough < decoys.size() && decoys[longEnough].size() >= length) ++longEnough;
+    // One contrast per class: a curve half against decoys, half against
+    // readings would mean something else at each length.
+    againstDecoys = longEnough >= (fitting.size() + step - 1) / step;
     std::vector<double> row(SVM_ROW);
+    std::size_t used = 0;
     for (std::size_t n = 0; n < fitting.size(); n += step) {
         const GeneRecord& seed = seeds[fitting[n]];
         out.push_back(WindowSample(m, pairs, GeneSequence(seed, g.watson, g.crick), length, n, true, row.data()));
-        const auto readings = OtherReadings(g, seed);
-        out.push_back(WindowSample(m, pairs, readings[n % 5], length, n, false, row.data()));
+        if (againstDecoys) {
+            // 7919 is prime: the decoys are taken in a spread order, each once.
+            out.push_back(WindowSample(m, pairs, decoys[(used++ * 7919) % longEnough], length, n, false, row.data()));
+        } else {
+            const auto readings = OtherReadings(g, seed);
+            out.push_back(WindowSample(m, pairs, readings[n % 5], length, n, false, row.data()));
+        }
     }
     return out;
 }
@@ -126,12 +140,15 @@ std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRe
 }  // namespace
 
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
-                            const std::vector<GeneRecord>& seeds, int threads) {
+                            const std::vector<GeneRecord>& seeds, int threads, const std::vector<std::string>& decoys,
+                            std::array<char, CALIBRATION_CLASSES>* againstDecoys) {
     std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
+    std::array<char, CALIBRATION_CLASSES> against{};
     ParallelFor(CALIBRATION_CLASSES, 1, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t k = first; k < last; ++k)
-            byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs);
+            byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs, decoys, against[k]);
     });
+    if (againstDecoys) *againstDecoys = against;
     return FitCalibration(byClass, threads);
 }
 

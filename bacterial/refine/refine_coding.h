@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bacterial/default/best_start_score.h"
@@ -40,7 +41,12 @@ double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::
 // The curves of every length class, from windows of the genes (coding) and of
 // their other readings (not coding), each with its decision value and codon-pair
 // sum; the classes on up to threads threads, the same curves on any number.
+// Given decoys (sorted longest first), a class whose decoys of at least its
+// length are as many as its genes' windows is fitted against one window of
+// each decoy instead (the rest keep the readings), as againstDecoys tells.
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
-                                     const std::vector<GeneRecord>& genes, int threads = 1);
+                                     const std::vector<GeneRecord>& genes, int threads = 1,
+                                     const std::vector<std::string>& decoys = {},
+                                     std::array<char, CALIBRATION_CLASSES>* againstDecoys = nullptr);
 
 }  // namespace vaskel::bacterial

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vaskel::inline refine {
 
@@ -14,13 +15,6 @@ constexpr std::size_t SITE_CHUNK = 256;  // start sites per chunk of the threads
 int MotifBin(double logOdds) {
     if (!(logOdds > 0)) return 0;
     return std::min(MOTIF_SCORE_BINS - 1, 1 + int(logOdds));
-}
-
-int CodonClass(std::string_view codon) {
-    if (codon == "atg") return 0;
-    if (codon == "gtg") return 1;
-    if (codon == "ttg") return 2;
-    return 3;
 }
 
 // Base at distance d (1: nearest) before the codon, -1 when none.
@@ -34,6 +28,11 @@ int DownstreamBase(std::string_view downstream, int i) {
 }
 
 StartSiteView ViewOf(const StartSite& s) { return {s.upstream, s.downstream, s.codon}; }
+
+// The rows before the codon a site's context is read on.
+int ContextRowsBefore(const StartModel& model, const StartModelSettings& settings) {
+    return settings.contextClearOfMotif ? std::min(model.motif.minSpacer, settings.contextBefore) : settings.contextBefore;
+}
 
 // Bases by position over the sites, each site read once.
 struct PositionCounts {
@@ -75,13 +74,21 @@ std::vector<std::array<double, 4>> PositionRatios(const std::vector<StartSite>& 
 
 }  // namespace
 
+int StartCodonClass(std::string_view codon) {
+    if (codon == "atg") return 0;
+    if (codon == "gtg") return 1;
+    if (codon == "ttg") return 2;
+    return 3;
+}
+
 StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
-                           const std::vector<StartSite>& otherSites, int threads, const MotifModel* from) {
+                           const std::vector<StartSite>& otherSites, int threads, const MotifModel* from,
+                           const StartModelSettings& settings) {
     StartModel model;
     if (trueSites.empty() || otherSites.empty()) return model;
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
-    model.motif = FindMotif(upstreams, MotifSearch{}, {}, threads, from);
+    model.motif = FindMotif(upstreams, settings.search, {}, threads, from);
     const MotifRatios ratios = RatiosOfMotif(model.motif);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
@@ -99,31 +106,88 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     for (std::size_t i = 0; i < trueSites.size(); ++i) {
         const StartSite& s = trueSites[i];
         binTrue[trueBins[i]] += 1;
-        codonTrue[CodonClass(s.codon)] += s.weight;
+        codonTrue[StartCodonClass(s.codon)] += s.weight;
         codonTotalTrue += s.weight;
     }
     for (std::size_t i = 0; i < otherSites.size(); ++i) {
         const StartSite& s = otherSites[i];
         binOther[otherBins[i]] += 1;
-        codonOther[CodonClass(s.codon)] += s.weight;
+        codonOther[StartCodonClass(s.codon)] += s.weight;
         codonTotalOther += s.weight;
     }
     const double nt = double(trueSites.size()), no = double(otherSites.size());
     for (int b = 0; b < MOTIF_SCORE_BINS; ++b)
         model.motifBins[b] = UsageLogRatio(binTrue[b], nt, binOther[b], no, MOTIF_SCORE_BINS);
-    for (int c = 0; c < 4; ++c)
-        model.codon[c] = UsageLogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, 4);
-    model.upstreamBases = PositionRatios(trueSites, otherSites, UPSTREAM_WINDOW,
+    for (int c = 0; c < settings.codonClasses; ++c)
+        model.codon[c] =
+            UsageLogRatio(codonTrue[c], codonTotalTrue, codonOther[c], codonTotalOther, settings.codonClasses);
+    model.upstreamBases = PositionRatios(trueSites, otherSites, settings.contextBefore,
                                          [](const StartSite& s, int p) { return UpstreamBase(s.upstream, p + 1); }, threads);
-    model.downstreamBases = PositionRatios(trueSites, otherSites, DOWNSTREAM_WINDOW,
+    model.downstreamBases = PositionRatios(trueSites, otherSites, settings.contextAfter,
                                            [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); }, threads);
     model.trained = true;
     std::vector<StartTermParts> trueTerms(trueSites.size());
     ParallelFor(trueSites.size(), SITE_CHUNK, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) trueTerms[i] = StartTerms(model, ratios, ViewOf(trueSites[i]));
+        for (std::size_t i = first; i < last; ++i) trueTerms[i] = StartTerms(model, ratios, ViewOf(trueSites[i]), settings);
     });
     for (const StartTermParts& terms : trueTerms)
         for (int g = 0; g < START_TERM_GROUPS; ++g) model.meanTrueTerms[g] += terms[g] / nt;
+    return model;
+}
+
+void CountSiteContext(const StartSiteView& site, double weight, std::vector<std::array<double, 4>>& counts,
+                      const StartModelSettings& settings) {
+    const int before = settings.contextBefore, rows = before + settings.contextAfter;
+    if (int(counts.size()) < rows) counts.resize(std::size_t(rows));
+    for (int p = 0; p < before; ++p)
+        if (const int b = UpstreamBase(site.upstream, p + 1); b >= 0) counts[p][b] += weight;
+    for (int i = 0; i < settings.contextAfter; ++i)
+        if (const int b = DownstreamBase(site.downstream, i); b >= 0) counts[before + i][b] += weight;
+}
+
+void LearnSiteContext(StartModel& model, const StartContextCounts& counts, const StartModelSettings& settings) {
+    const int before = settings.contextBefore, rows = before + settings.contextAfter;
+    const auto row = [&](int r) {
+        const std::array<double, 4> none{};
+        const std::array<double, 4>& chosen = r < int(counts.chosen.size()) ? counts.chosen[r] : none;
+        const std::array<double, 4>& candidate = r < int(counts.candidate.size()) ? counts.candidate[r] : none;
+        return BaseLogRatiosTowards(chosen, candidate, settings.contextPseudocount);
+    };
+    model.upstreamBases.assign(std::size_t(before), {});
+    model.downstreamBases.assign(std::size_t(settings.contextAfter), {});
+    for (int r = 0; r < rows; ++r) (r < before ? model.upstreamBases[r] : model.downstreamBases[r - before]) = row(r);
+}
+
+std::array<double, 4> CodonUsageRatios(const std::array<double, 4>& chosen, const std::array<double, 4>& candidates,
+                                       const StartModelSettings& settings) {
+    double chosenTotal = 0.0, candidateTotal = 0.0;
+    for (int c = 0; c < settings.codonClasses; ++c) chosenTotal += chosen[c], candidateTotal += candidates[c];
+    std::array<double, 4> ratios{};
+    for (int c = 0; c < settings.codonClasses; ++c)
+        ratios[c] = UsageLogRatio(chosen[c], chosenTotal, candidates[c], candidateTotal, settings.codonClasses);
+    return ratios;
+}
+
+StartModel LearnStartModelFromShares(std::vector<StartSite> candidates, const StartModelSettings& settings) {
+    std::array<double, 4> chosenCodons{}, candidateCodons{};
+    StartContextCounts context;
+    std::vector<std::string> windows;
+    std::vector<double> weights;
+    for (StartSite& s : candidates) {
+        const int c = StartCodonClass(s.codon);
+        candidateCodons[c] += 1;
+        chosenCodons[c] += s.weight;
+        CountSiteContext(ViewOf(s), 1.0, context.candidate, settings);
+        CountSiteContext(ViewOf(s), s.weight, context.chosen, settings);
+        if (s.weight < settings.motifMinShare) continue;
+        windows.push_back(std::move(s.upstream));  // counted: the site is read no more
+        weights.push_back(s.weight);
+    }
+    StartModel model;
+    model.codon = CodonUsageRatios(chosenCodons, candidateCodons, settings);
+    model.motif = FindMotif(windows, settings.search, weights);
+    LearnSiteContext(model, context, settings);
+    model.trained = true;
     return model;
 }
 
@@ -132,8 +196,8 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
     model.passedCodon = {};
     if (before.empty() || after.empty()) return;
     std::array<double, 4> b{}, a{};
-    for (const auto& s : before) b[CodonClass(s.codon)] += 1;
-    for (const auto& s : after) a[CodonClass(s.codon)] += 1;
+    for (const auto& s : before) b[StartCodonClass(s.codon)] += 1;
+    for (const auto& s : after) a[StartCodonClass(s.codon)] += 1;
     for (int c = 0; c < 4; ++c)
         model.passedCodon[c] = UsageLogRatio(b[c], double(before.size()), a[c], double(after.size()), 4);
 }
@@ -141,27 +205,35 @@ void LearnPassedCodons(StartModel& model, const std::vector<StartSite>& before,
 double PassedScore(const StartModel& model, const StartSite& site) { return PassedScore(model, ViewOf(site)); }
 
 double PassedScore(const StartModel& model, const StartSiteView& site) {
-    return model.passedCodon[CodonClass(site.codon)];
+    return model.passedCodon[StartCodonClass(site.codon)];
 }
 
-StartTermParts StartTerms(const StartModel& model, const StartSite& site) {
+StartTermParts StartTerms(const StartModel& model, const StartSite& site, const StartModelSettings& settings) {
     if (!model.trained) return {};
-    return StartTerms(model, RatiosOfMotif(model.motif), ViewOf(site));
+    return StartTerms(model, RatiosOfMotif(model.motif), ViewOf(site), settings);
 }
 
-StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSiteView& site) {
+StartTermParts StartTerms(const StartModel& model, const MotifRatios& ratios, const StartSiteView& site,
+                          const StartModelSettings& settings) {
     StartTermParts terms{};
     if (!model.trained) return terms;
-    terms[CODON_TERMS] = model.codon[CodonClass(site.codon)];
-    double& score = terms[SITE_TERMS];
-    score += model.motifBins[MotifBin(MotifLogOdds(model.motif, ratios, site.upstream))];
-    // The bases the motif may cover are its part alone: counted twice, by the
-    // motif and base by base, they would outweigh every other sign.
-    for (int p = 0; p < std::min(model.motif.minSpacer, UPSTREAM_WINDOW); ++p)
-        if (int b = UpstreamBase(site.upstream, p + 1); b >= 0) score += model.upstreamBases[p][b];
-    for (int i = 0; i < DOWNSTREAM_WINDOW; ++i)
-        if (int b = DownstreamBase(site.downstream, i); b >= 0) score += model.downstreamBases[i][b];
+    terms[CODON_TERMS] = model.codon[StartCodonClass(site.codon)];
+    const double logOdds = MotifLogOdds(model.motif, ratios, site.upstream);
+    const double motif = settings.motifReading == MotifReading::Binned ? model.motifBins[MotifBin(logOdds)] : logOdds;
+    terms[SITE_TERMS] = settings.contextInSiteTerm ? SiteContextScore(model, site, settings, motif) : motif;
     return terms;
+}
+
+double SiteContextScore(const StartModel& model, const StartSiteView& site, const StartModelSettings& settings,
+                        double from) {
+    double score = from;
+    const int before = std::min(ContextRowsBefore(model, settings), int(model.upstreamBases.size()));
+    for (int p = 0; p < before; ++p)
+        if (int b = UpstreamBase(site.upstream, p + 1); b >= 0) score += model.upstreamBases[p][b];
+    const int after = std::min(settings.contextAfter, int(model.downstreamBases.size()));
+    for (int i = 0; i < after; ++i)
+        if (int b = DownstreamBase(site.downstream, i); b >= 0) score += model.downstreamBases[i][b];
+    return score;
 }
 
 double WeighedTerms(const StartModel& model, const StartTermParts& terms) {

@@ -25,7 +25,7 @@ struct PhageModel {
     // A shipped coding model read beside the record's own ones (hexamers only); used when hasPrior.
     bool hasPrior = false;
     HexamerModel priorCoding;
-    PhageStartModel starts;
+    StartModel starts;  // PHAGE_START_SETTINGS
     // The lengths of the genes the model was learnt on (complete ones): they
     // choose between the starts of an ORF open at its 5' end. All 0: none.
     GeneLengthCounts geneLengths{};

@@ -63,7 +63,7 @@ std::string PhageModelText(const std::string& name, double gc, const PhageModel&
     std::snprintf(head, sizeof head, " %.6g\n", gc);
     std::string out = "model " + name + head;
     AppendNumbers(out, "coding", model.coding.logRatio.data(), HEXAMER_COUNT);
-    AppendNumbers(out, "kinds", model.starts.kindScore.data(), START_KINDS);
+    AppendNumbers(out, "kinds", model.starts.codon.data(), START_KINDS);
     const MotifModel& motif = model.starts.motif;
     std::vector<double> weights;
     for (const auto& place : MotifRows(motif)) weights.insert(weights.end(), place.begin(), place.end());

@@ -3,6 +3,8 @@
 #include "refine/start_model.h"
 #include "seq/strands.h"
 
+#include <algorithm>
+
 namespace vaskel::viral {
 
 StartKind StartKindOf(const char* p) {
@@ -38,27 +40,58 @@ std::string PhageMotifConsensus(const MotifModel& motif) {
     return consensus;
 }
 
-std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
-                                           const std::array<double, 3>& candidates) {
-    const double chosenTotal = chosen[0] + chosen[1] + chosen[2];
-    const double candidateTotal = candidates[0] + candidates[1] + candidates[2];
-    std::array<double, START_KINDS> scores{};
-    for (int k = 0; k < 3; ++k) scores[k] = UsageLogRatio(chosen[k], chosenTotal, candidates[k], candidateTotal, 3);
-    return scores;
+namespace {
+
+// UpstreamWindow into a window of PHAGE_UPSTREAM_WINDOW letters.
+void FillUpstreamWindow(std::string_view strand, std::size_t begin, char* window) {
+    for (int i = 0; i < PHAGE_UPSTREAM_WINDOW; ++i) {
+        const std::size_t back = std::size_t(PHAGE_UPSTREAM_WINDOW - i);
+        window[i] = begin >= back ? strand[begin - back] : 'n';
+    }
 }
+
+// The start codon of each kind but Edge, as the start model's codon classes read it.
+constexpr std::string_view KIND_CODONS[START_KINDS] = {"atg", "gtg", "ttg", ""};
+
+// The site of a start of this kind at begin with these bases before it; the
+// bases after the codon as far as the context reads.
+StartSiteView SiteAt(std::string_view strand, std::size_t begin, std::string_view upstream, StartKind kind) {
+    const std::size_t after = std::min(begin + 3, strand.size());
+    return {upstream, strand.substr(after, CONTEXT_AFTER), KIND_CODONS[int(kind)]};
+}
+
+// The site of a start at begin with the context's bases before it.
+StartSiteView ContextSiteAt(std::string_view strand, std::size_t begin) {
+    const std::size_t before = std::min<std::size_t>(std::min(begin, strand.size()), CONTEXT_BEFORE);
+    return SiteAt(strand, begin, strand.substr(std::min(begin, strand.size()) - before, before), StartKind::Edge);
+}
+
+}  // namespace
 
 std::string UpstreamWindow(std::string_view strand, std::size_t begin) {
     std::string window(PHAGE_UPSTREAM_WINDOW, 'n');
-    for (int i = 0; i < PHAGE_UPSTREAM_WINDOW; ++i) {
-        const std::size_t back = std::size_t(PHAGE_UPSTREAM_WINDOW - i);
-        if (begin >= back) window[i] = strand[begin - back];
-    }
+    FillUpstreamWindow(strand, begin, window.data());
     return window;
 }
 
-double PhageStartScore(const PhageStartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
-    if (kind == StartKind::Edge) return 0.0;
-    return model.kindScore[int(kind)] + MotifLogOdds(model.motif, UpstreamWindow(strand, begin));
+StartSite PhageStartSite(std::string_view strand, std::size_t begin, StartKind kind, double weight) {
+    const std::string window = UpstreamWindow(strand, begin);
+    const StartSiteView site = SiteAt(strand, begin, window, kind);
+    return {window, std::string(site.downstream), std::string(site.codon), weight};
+}
+
+double PhageStartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind) {
+    if (kind == StartKind::Edge || !model.trained) return 0.0;
+    std::array<char, PHAGE_UPSTREAM_WINDOW> window;  // scored once per start and round: no string made
+    FillUpstreamWindow(strand, begin, window.data());
+    const StartTermParts terms = StartTerms(model, RatiosOfMotif(model.motif),
+                                            SiteAt(strand, begin, {window.data(), window.size()}, kind),
+                                            PHAGE_START_SETTINGS);
+    return terms[CODON_TERMS] + terms[SITE_TERMS];
+}
+
+double StartContextScore(const StartModel& model, std::string_view strand, std::size_t begin) {
+    return SiteContextScore(model, ContextSiteAt(strand, begin), PHAGE_START_SETTINGS);
 }
 
 }  // namespace vaskel::viral

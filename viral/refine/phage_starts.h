@@ -1,7 +1,9 @@
-// The start model of vaskel_v --refine, learnt from the genome itself: the
-// usage of the start codons and a ribosome-binding motif found by expectation
-// maximisation in the bases just upstream of the starts. Offsets are 0-based in
-// a strand string. Cannot fail: too little data gives no motif (pwm empty, share 0).
+// vaskel_v --refine's settings of the shared start model (StartModel,
+// common/refine/start_model.h) and its reading of a start on a strand string:
+// the usage of the start codons, a ribosome-binding motif found by expectation
+// maximisation in the bases just upstream of the starts, and the bases around
+// the start codon. Offsets are 0-based in a strand string. Cannot fail: too
+// little data gives no motif (pwm empty, share 0).
 #pragma once
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "refine/start_model.h"
-#include "viral/refine/phage_start_context.h"
 
 namespace vaskel::viral {
 
@@ -45,6 +46,33 @@ inline constexpr MotifSearch PHAGE_MOTIF_SEARCH{
 };
 inline constexpr int PHAGE_UPSTREAM_WINDOW = PHAGE_MOTIF_SEARCH.window;
 inline constexpr int MOTIF_WIDTH = PHAGE_MOTIF_SEARCH.width;
+// The site context: CONTEXT_BEFORE bases before the start codon and
+// CONTEXT_AFTER after it: the codon in frame before the start and the second
+// and third codons, the bases next to the start that bear on initiation. Each
+// position costs three log ratios learnt from a record's few dozen genes, so a
+// wider span mostly adds noise.
+inline constexpr int CONTEXT_BEFORE = 3;
+inline constexpr int CONTEXT_AFTER = 6;
+// Pseudo-observations per position, spread by the candidates' base shares.
+inline constexpr double CONTEXT_PSEUDOCOUNT = 4.0;
+
+// vaskel_v's start model: the motif read by its log odds (a record's few
+// dozen genes fill no bins), three start-codon classes (an ORF's starts are
+// atg, gtg or ttg), and a context of its own, beside the motif (which may lie
+// next to the codon, spacer 0), scored against the best of the ORF's starts.
+// The model is learnt from posterior shares (LearnStartModelFromShares).
+inline constexpr StartModelSettings PHAGE_START_SETTINGS{
+    .search = PHAGE_MOTIF_SEARCH,
+    .motifReading = MotifReading::LogOdds,
+    .codonClasses = 3,
+    .contextBefore = CONTEXT_BEFORE,
+    .contextAfter = CONTEXT_AFTER,
+    .contextClearOfMotif = false,
+    .contextInSiteTerm = false,
+    .contextPseudocount = CONTEXT_PSEUDOCOUNT,
+    .motifMinShare = 0.01,
+};
+
 // Place j of a window holds the motif's first base at base j, maxSpacer - j bases before the codon.
 inline constexpr int MOTIF_PLACES = PHAGE_MOTIF_SEARCH.maxSpacer - PHAGE_MOTIF_SEARCH.minSpacer + 1;
 
@@ -90,23 +118,26 @@ MotifModel PhageMotifOf(const Number (&rows)[MOTIF_WIDTH][4], const Number (&pla
 // "" without a motif.
 std::string PhageMotifConsensus(const MotifModel& motif);
 
-struct PhageStartModel {
-    std::array<double, START_KINDS> kindScore{};  // natural log ratio; Edge 0
-    MotifModel motif;  // of PHAGE_MOTIF_SEARCH's shape
-    StartContextModel context;  // the bases around the start codon; all 0 until learnt
-};
+// The start model's codon is indexed by StartKind (StartCodonClass agrees);
+// an open end (Edge) scores 0.
+static_assert(int(StartKind::Edge) == 3 && START_KINDS == 4);
 
-// Log ratios of the start-codon usage of the chosen starts against all the
-// candidate start codons of their ORFs (counts of Atg, Gtg, Ttg), with one
-// pseudo-count each (the shared kit's UsageLogRatio); Edge gets 0.
-std::array<double, START_KINDS> KindScores(const std::array<double, 3>& chosen,
-                                           const std::array<double, 3>& candidates);
 
 // The upstream window of a start at offset begin of a strand string: the
 // PHAGE_UPSTREAM_WINDOW bases before it, padded with 'n' at the string's start.
 std::string UpstreamWindow(std::string_view strand, std::size_t begin);
 
-// Score of a start: kind score plus motif score of its window (Edge: 0).
-double PhageStartScore(const PhageStartModel& model, std::string_view strand, std::size_t begin, StartKind kind);
+// The site of a start of this kind (not Edge) at begin of a strand string, as
+// the start model learns from it: its upstream window (UpstreamWindow), its
+// codon, the CONTEXT_AFTER bases after it, and this weight (its share).
+StartSite PhageStartSite(std::string_view strand, std::size_t begin, StartKind kind, double weight);
+
+// Score of a start of this kind: the model's codon and motif terms of its site under
+// PHAGE_START_SETTINGS (Edge, or an untrained model: 0).
+double PhageStartScore(const StartModel& model, std::string_view strand, std::size_t begin, StartKind kind);
+
+// The context score of the start codon at begin of the strand string
+// (SiteContextScore; 0 for bases off the strand or not a, c, g, t).
+double StartContextScore(const StartModel& model, std::string_view strand, std::size_t begin);
 
 }  // namespace vaskel::viral

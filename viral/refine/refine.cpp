@@ -14,9 +14,6 @@ namespace vaskel::viral {
 
 namespace {
 
-// Starts of a smaller posterior share add no window to the motif search.
-inline constexpr double MOTIF_WINDOW_MIN_SHARE = 0.01;
-
 bool IsLongComplete(const StrandOrf& orf) {
     return !orf.open5 && !orf.open3 && orf.end - orf.begin >= FIRST_TRAINING_MIN_LENGTH;
 }
@@ -77,13 +74,10 @@ std::vector<double> StartShares(const RecordWork& work, std::size_t from, std::s
 // counts with its posterior share among the ORF's starts, so that an uncertain
 // start teaches little: start-codon usage against that of all the ORFs' start
 // codons, and the motif of the windows.
-PhageStartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
+StartModel LearnStarts(const RecordWork& work, const std::vector<std::size_t>& chosen,
                        const std::vector<GeneChoice>& placed) {
     const std::vector<std::size_t> first = FirstChoices(work);
-    std::array<double, 3> chosenKinds{}, allKinds{};
-    std::vector<std::string> windows;
-    std::vector<double> weights;
-    StartContextCounts context;
+    std::vector<StartSite> sites;
     for (std::size_t k : chosen) {
         const std::size_t orf = work.choices[k].orf;
         const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
@@ -91,21 +85,10 @@ PhageStartModel LearnStarts(const RecordWork& work, const std::vector<std::size_
         for (std::size_t c = first[orf]; c < first[orf + 1]; ++c) {
             const CandidateStart& choice = work.choices[c];
             if (choice.kind == StartKind::Edge) continue;
-            const double share = shares[c - first[orf]];
-            allKinds[int(choice.kind)] += 1;
-            chosenKinds[int(choice.kind)] += share;
-            CountStartContext(strand, choice.begin, 1.0, context.candidate);
-            CountStartContext(strand, choice.begin, share, context.chosen);
-            if (share < MOTIF_WINDOW_MIN_SHARE) continue;
-            windows.push_back(UpstreamWindow(strand, choice.begin));
-            weights.push_back(share);
+            sites.push_back(PhageStartSite(strand, choice.begin, choice.kind, shares[c - first[orf]]));
         }
     }
-    PhageStartModel model;
-    model.kindScore = KindScores(chosenKinds, allKinds);
-    model.motif = FindPhageMotif(windows, weights);
-    model.context = BuildStartContextModel(context);
-    return model;
+    return LearnStartModelFromShares(std::move(sites), PHAGE_START_SETTINGS);
 }
 
 HexamerModel GeneCodingModel(const RecordWork& work, const std::vector<std::size_t>& chosen) {
@@ -235,13 +218,13 @@ double LogSumExp(std::span<const double> values) {
 }
 
 // The best start-context score among the start codons of ORF orf, whose choices end before index end.
-double TopContextScore(const RecordWork& work, const StartContextModel& context, std::size_t end, std::size_t orf) {
+double TopContextScore(const RecordWork& work, const StartModel& starts, std::size_t end, std::size_t orf) {
     const std::string& strand = StrandOf(work.strands, work.orfs[orf]);
     double top = 0.0;
     bool any = false;
     for (std::size_t c = end; c > 0 && work.choices[c - 1].orf == orf; --c) {
         if (work.choices[c - 1].kind == StartKind::Edge) continue;
-        const double score = StartContextScore(context, strand, work.choices[c - 1].begin);
+        const double score = StartContextScore(starts, strand, work.choices[c - 1].begin);
         top = any ? std::max(top, score) : score;
         any = true;
     }
@@ -281,7 +264,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
-        const double topContext = TopContextScore(work, model.starts.context, next, i);
+        const double topContext = TopContextScore(work, model.starts, next, i);
         std::size_t firstChoice = next;
         const std::vector<double> edgeTerms = EdgeTermsOfOrf(work, model, next, i, firstChoice);
         std::uint64_t codon = orf.end - 3;
@@ -313,7 +296,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
             const double coding = LogSumExp(std::span<const double>(readings.data(), models));
             const double start = PhageStartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
-                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts.context, strand, choice.begin) - topContext;
+                choice.kind == StartKind::Edge ? 0.0 : StartContextScore(model.starts, strand, choice.begin) - topContext;
             const double edge = edgeTerms.empty() ? 0.0 : edgeTerms[next - firstChoice];
             placed[next] = Placed(work.strands, orf, choice.begin, coding + EVIDENCE_WEIGHT * start + context + edge);
         }
@@ -359,6 +342,21 @@ std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& place
     return lowest;
 }
 
+std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                   const std::vector<std::size_t>& chosen, const GeneSetRules& rules) {
+    GeneSetRules strict = rules;
+    strict.pairScore *= EVIDENCE_WEIGHT;
+    strict.gapCost *= EVIDENCE_WEIGHT;
+    strict.shortOverlapScore *= EVIDENCE_WEIGHT;
+    strict.otherOverlapScore *= EVIDENCE_WEIGHT;
+    std::vector<char> firm(work.orfs.size(), 0);
+    for (std::size_t k : BestGeneSet(placed, strict)) firm[work.choices[k].orf] = 1;
+    std::vector<std::size_t> kept;
+    for (std::size_t k : chosen)
+        if (placed[k].score <= 0.0 || firm[work.choices[k].orf]) kept.push_back(k);
+    return kept;
+}
+
 double CodingFit(const RecordWork& work, const HexamerModel& coding) {
     const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
     const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
@@ -402,7 +400,8 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
             // its coding models read as weak (in a run of genes on one strand).
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
-            const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+            std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
+            if (out.entry.source == "own") chosen = FirmGenes(work, placed, chosen, model.rules);
             out.entry.motif = PhageMotifConsensus(model.starts.motif);
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)

@@ -87,6 +87,18 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
 std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& placed,
                                             const std::vector<std::size_t>& chosen, double share);
 
+// The genes of a last gene set (chosen, indices into placed) that hold when
+// the layout is weighed on the evidence's scale: a gene of positive score
+// stays only if the best set under rules with the gap, pair and overlap terms
+// EVIDENCE_WEIGHT times over also takes a start of its ORF. A short ORF's
+// coding and start scores read it as more certain than it is (they count
+// every codon about twice, the layout's log probabilities once), so an
+// isolated short ORF that splits a gap or lies beside a gene is held to the
+// layout at full weight; a gene of score 0 or less is in the set by the
+// layout's word alone and stays. The kept indices in their order.
+std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                   const std::vector<std::size_t>& chosen, const GeneSetRules& rules);
+
 // Fit of a coding model to a record: the sum of the positive coding scores of
 // its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.
 double CodingFit(const RecordWork& work, const HexamerModel& coding);

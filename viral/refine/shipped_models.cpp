@@ -10,9 +10,10 @@ namespace vaskel::viral {
 PhageModel ToPhageModel(const ShippedModel& shipped) {
     PhageModel model;
     for (int h = 0; h < HEXAMER_COUNT; ++h) model.coding.logRatio[h] = shipped.logRatio[h];
-    for (int k = 0; k < START_KINDS; ++k) model.starts.kindScore[k] = shipped.kindScore[k];
+    for (int k = 0; k < START_KINDS; ++k) model.starts.codon[k] = shipped.kindScore[k];
     model.starts.motif =
         PhageMotifOf(shipped.motifWeights, shipped.placeChance, shipped.motifShare, shipped.background);
+    model.starts.trained = true;  // a shipped model has no site context: its rows stay empty, scoring 0
     for (int k = 0; k < GENE_LENGTH_CLASSES; ++k) model.geneLengths[k] = shipped.geneLengths[k];
     GeneSetRules& r = model.rules;
     r.convergentOverlap = CONVERGENT_OVERLAP_REACH;

@@ -137,6 +137,32 @@ TEST(CalibrateOnWindows, FitsTheClassesTheGenesReachAndGivesTheLongerOnesTheLong
     }
 }
 
+TEST(CalibrateOnWindows, FitsAClassAgainstDecoysOnlyWhereTheyAreAsManyAsTheGenesWindows) {
+    const SmallGenome g = MakeGenome(4, 30);
+    const CodingModel m = TrainCodingModel(g.genome, g.genes, g.shadows);
+    ASSERT_TRUE(m.svm);
+    const CodonPairModel pairs;
+    std::mt19937 rng(9);
+    // Longest first: 10 decoys of 300 bases, 30 of 150. The 90- and 120-base
+    // classes (30 windows each, one per gene) have enough, the longer ones not.
+    std::vector<std::string> decoys;
+    for (int i = 0; i < 10; ++i) decoys.push_back(Spacer(rng, 300));
+    for (int i = 0; i < 30; ++i) decoys.push_back(Spacer(rng, 150));
+    std::array<char, CALIBRATION_CLASSES> against{};
+    const LengthCalibration c = CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &against);
+    const LengthCalibration plain = CalibrateOnWindows(g.genome, m, pairs, g.genes);
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        const bool enough = CALIBRATION_LENGTHS[k] <= 120;
+        EXPECT_EQ(against[k] != 0, enough) << CALIBRATION_LENGTHS[k];
+        // A class against decoys gets a curve of its own; the others keep the readings'.
+        const bool same = c.intercept[k] == plain.intercept[k] && c.slope[k] == plain.slope[k];
+        EXPECT_EQ(same, !enough) << CALIBRATION_LENGTHS[k];
+    }
+    // Without decoys nothing is fitted against them.
+    CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, {}, &against);
+    for (char a : against) EXPECT_EQ(a, 0);
+}
+
 }  // namespace
 
 }  // namespace vaskel::bacterial

@@ -146,21 +146,35 @@ void PrintTo(const StartPair& c, std::ostream* os) { *os << c.name; }
 
 class RefineStarts : public ::testing::TestWithParam<StartPair> {};
 
-TEST_P(RefineStarts, RanksTheStartsOfAnOrfByMotifAndCodonUsage) {
-    const StartPair& c = GetParam();
+// One ORF on the Watson strand between stretches of background, with two
+// starts: the first 30 codons before the later one; its 1-based coordinates.
+struct TwoStartOrf {
+    std::string bases;
+    std::uint64_t firstStart = 0, laterStart = 0, end = 0;
+};
+
+TwoStartOrf MakeTwoStartOrf(const char* firstCodon, bool firstMotif, const char* laterCodon, bool laterMotif) {
     std::mt19937 rng(23);
     const std::string before = Background(rng, 300) + "taa";
-    const std::string first = Upstream(c.firstMotif) + c.firstCodon + Body(rng, 30);
-    const std::string later = Upstream(c.laterMotif) + c.laterCodon + Body(rng, 300) + "taa";
-    const std::string bases = before + first + later + Background(rng, 300);
-    const RefineResult r = Predict(bases, LengthOnlyModel(LearntStarts()));
+    const std::string first = Upstream(firstMotif) + firstCodon + Body(rng, 30);
+    const std::string later = Upstream(laterMotif) + laterCodon + Body(rng, 300) + "taa";
+    TwoStartOrf orf;
+    orf.bases = before + first + later + Background(rng, 300);
+    orf.firstStart = before.size() + UPSTREAM_WINDOW + 1;
+    orf.laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
+    orf.end = orf.bases.size() - 300;
+    return orf;
+}
+
+TEST_P(RefineStarts, RanksTheStartsOfAnOrfByMotifAndCodonUsage) {
+    const StartPair& c = GetParam();
+    const TwoStartOrf orf = MakeTwoStartOrf(c.firstCodon, c.firstMotif, c.laterCodon, c.laterMotif);
+    const RefineResult r = Predict(orf.bases, LengthOnlyModel(LearntStarts()));
     ASSERT_EQ(r.genes.size(), 1u);
     const GeneRecord& g = r.genes[0];
     EXPECT_EQ(g.strand, 'd');
-    EXPECT_EQ(g.end, bases.size() - 300);
-    const std::uint64_t firstStart = before.size() + UPSTREAM_WINDOW + 1;
-    const std::uint64_t laterStart = before.size() + first.size() + UPSTREAM_WINDOW + 1;
-    EXPECT_EQ(g.start, c.laterWins ? laterStart : firstStart);
+    EXPECT_EQ(g.end, orf.end);
+    EXPECT_EQ(g.start, c.laterWins ? orf.laterStart : orf.firstStart);
 }
 
 const StartPair START_PAIRS[] = {
@@ -237,6 +251,68 @@ const Mixture MIXTURES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefineMixedModels, ::testing::ValuesIn(MIXTURES),
                          [](const ::testing::TestParamInfo<Mixture>& info) { return std::string(info.param.name); });
+
+// Start models blended in (PredictRefinedGenes' startOthers): each start's
+// weighed terms are the mean under the models, in their shares. An ORF of two
+// atg starts, the motif before the later one: the model whose true starts hold
+// the motif takes the later start, one whose other starts hold it the first;
+// their blend follows the larger share, and a model blended with itself, or
+// with a share of nothing, changes nothing.
+StartModel MotifAtOtherStarts() {
+    std::mt19937 rng(19);
+    std::vector<StartSite> trueSites, otherSites;
+    for (int i = 0; i < 400; ++i) {
+        trueSites.push_back({Background(rng, UPSTREAM_WINDOW), Background(rng, DOWNSTREAM_WINDOW), "atg"});
+        StartSite o{Background(rng, UPSTREAM_WINDOW), Background(rng, DOWNSTREAM_WINDOW), "atg"};
+        if (i % 5 != 0) o.upstream.replace(UPSTREAM_WINDOW - 7 - 6, 6, "aggagg");
+        otherSites.push_back(o);
+    }
+    return TrainStartModel(trueSites, otherSites);
+}
+
+struct StartBlendCase {
+    const char* name;
+    bool otherIsItself;  // else MotifAtOtherStarts
+    double share;
+    bool laterWins;
+};
+
+void PrintTo(const StartBlendCase& c, std::ostream* os) { *os << c.name; }
+
+class RefineBlendedStarts : public ::testing::TestWithParam<StartBlendCase> {};
+
+TEST_P(RefineBlendedStarts, RankEachStartByTheModelsInTheirShares) {
+    const StartBlendCase& c = GetParam();
+    const TwoStartOrf orf = MakeTwoStartOrf("atg", false, "atg", true);
+    const Genome genome = GenomeOf(orf.bases);
+    const RefineModel model = LengthOnlyModel(LearntStarts());
+    const RefineModel other = c.otherIsItself ? model : LengthOnlyModel(MotifAtOtherStarts());
+    const RefineResult alone = PredictRefinedGenes(genome, VaskelSettings{}, other);
+    ASSERT_EQ(alone.genes.size(), 1u);
+    const RefineResult r = PredictRefinedGenes(genome, VaskelSettings{}, model, {}, {{&other, c.share}});
+    ASSERT_EQ(r.genes.size(), 1u);
+    EXPECT_EQ(r.genes[0].start, c.laterWins ? orf.laterStart : orf.firstStart);
+    EXPECT_EQ(r.genes[0].end, orf.end);
+    if (c.otherIsItself || c.share == 0.0) {
+        const RefineResult own = PredictRefinedGenes(genome, VaskelSettings{}, model);
+        ASSERT_EQ(own.genes.size(), 1u);
+        EXPECT_EQ(r.genes[0].start, own.genes[0].start);
+        EXPECT_NEAR(r.genes[0].score, own.genes[0].score, 1e-9);
+    } else {
+        // The other model alone takes the first start.
+        EXPECT_EQ(alone.genes[0].start, orf.firstStart);
+    }
+}
+
+const StartBlendCase START_BLENDS[] = {
+    {"itself", true, 1.0, true},
+    {"other_of_no_share", false, 0.0, true},
+    {"other_of_a_small_share", false, 0.01, true},
+    {"other_of_a_large_share", false, 100.0, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefineBlendedStarts, ::testing::ValuesIn(START_BLENDS),
+                         [](const ::testing::TestParamInfo<StartBlendCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -105,6 +105,95 @@ TEST(StartModel, WeighsEachGroupOfTermsByItsWeight) {
     EXPECT_EQ(StartTerms(m, gtg), (StartTermParts{0.0, 1.0, -1.0}));  // the terms stay unweighted
 }
 
+TEST(StartModel, ReadsItsTermsAsTheProgramsSettingsSay) {
+    // Context rows of distinct powers of two (a c before the codon, an a after
+    // it), so that each sum tells which rows were read; no motif rows, so the
+    // motif's log odds are 0 and its bin is bin 0.
+    StartModel m;
+    m.trained = true;
+    m.motif.minSpacer = 2;
+    m.motifBins[0] = 0.5;
+    m.codon = {1.0, -1.0, -2.0, 0.0};
+    for (int p = 0; p < 4; ++p) m.upstreamBases.push_back({0.0, double(1 << p), 0.0, 0.0});
+    m.downstreamBases = {{16.0, 0, 0, 0}, {32.0, 0, 0, 0}};
+    const StartSiteView site{"ccccc", "aaa", "gtg"};
+    const struct {
+        const char* name;
+        StartModelSettings settings;
+        double siteTerm, context;  // the site term, and the context term read apart
+    } cases[] = {
+        {"vaskel's: binned motif, context clear of the motif in the site term",
+         {.contextBefore = 4, .contextAfter = 2}, 0.5 + 1 + 2 + 16 + 32, 1 + 2 + 16 + 32},
+        {"every row before the codon", {.contextBefore = 4, .contextAfter = 2, .contextClearOfMotif = false},
+         0.5 + 15 + 48, 15 + 48},
+        {"vaskel_v's: log odds, the context apart",
+         {.motifReading = MotifReading::LogOdds, .contextBefore = 4, .contextAfter = 2,
+          .contextClearOfMotif = false, .contextInSiteTerm = false},
+         0.0, 15 + 48},
+        {"a shorter window after the codon", {.contextBefore = 4, .contextAfter = 1}, 0.5 + 3 + 16, 3 + 16},
+        {"rows the model lacks count 0", {.contextBefore = 6, .contextAfter = 3, .contextClearOfMotif = false},
+         0.5 + 15 + 48, 15 + 48},
+    };
+    for (const auto& c : cases) {
+        const StartTermParts terms = StartTerms(m, RatiosOfMotif(m.motif), site, c.settings);
+        EXPECT_EQ(terms[SITE_TERMS], c.siteTerm) << c.name;
+        EXPECT_EQ(terms[CODON_TERMS], -1.0) << c.name;
+        EXPECT_EQ(SiteContextScore(m, site, c.settings), c.context) << c.name;
+    }
+}
+
+TEST(StartModel, LearnsTheCodonUsageOverItsClasses) {
+    // With three classes another codon (class 3) is no class: it scores 0
+    // and its counts change nothing.
+    const std::array<double, 4> chosen{8, 1, 1, 5}, candidates{20, 20, 20, 40};
+    const auto three = CodonUsageRatios(chosen, candidates, {.codonClasses = 3});
+    EXPECT_EQ(three[3], 0.0);
+    EXPECT_EQ(three, CodonUsageRatios({8, 1, 1, 0}, {20, 20, 20, 0}, {.codonClasses = 3}));
+    EXPECT_DOUBLE_EQ(three[0], UsageLogRatio(8, 10, 20, 60, 3));
+    const auto four = CodonUsageRatios(chosen, candidates, {});
+    EXPECT_DOUBLE_EQ(four[3], UsageLogRatio(5, 15, 40, 100, 4));
+}
+
+TEST(StartModel, LearnsFromPosteriorShares) {
+    // Likely starts (share 0.9, atg) with the motif; unlikely ones (gtg) of no
+    // motif. The codon usage favours the likely starts' codon, the motif is
+    // theirs, and the site context favours their bases after the codon.
+    std::mt19937 rng(5);
+    std::vector<StartSite> sites;
+    for (const std::string& w : Planted("aggagg", {7}, 200, 1000, 11)) sites.push_back({w, "aaaaaa", "atg", 0.9});
+    for (int i = 0; i < 400; ++i) sites.push_back({RandomBases(rng, UPSTREAM_WINDOW), RandomBases(rng, 6), "gtg", 0.05});
+    const StartModelSettings settings{.codonClasses = 3, .contextBefore = 3, .contextAfter = 6,
+                                      .contextPseudocount = 4.0, .motifMinShare = 0.01};
+    const StartModel m = LearnStartModelFromShares(sites, settings);
+    ASSERT_TRUE(m.trained);
+    EXPECT_GT(m.codon[0], 0.0);
+    EXPECT_LT(m.codon[1], 0.0);
+    EXPECT_EQ(m.codon[3], 0.0);
+    EXPECT_EQ(MotifConsensus(m.motif), "aggagg");
+    ASSERT_EQ(m.downstreamBases.size(), 6u);
+    EXPECT_GT(m.downstreamBases[0][0], 0.0);
+    EXPECT_LT(m.downstreamBases[0][1], 0.0);
+}
+
+TEST(StartModel, LeavesTheSitesOfSmallSharesOutOfTheMotifSearch) {
+    // 40 windows of share 1 weigh too little for the search (it asks for 50);
+    // 2000 windows of share 0.009 would make up the weight, but only when the
+    // search takes sites of so small a share.
+    std::vector<StartSite> sites;
+    for (const std::string& w : Planted("aggagg", {7}, 40, 1000, 13)) sites.push_back({w, "", "atg", 1.0});
+    for (const std::string& w : Planted("aggagg", {7}, 2000, 1000, 17)) sites.push_back({w, "", "atg", 0.009});
+    const MotifSearch search{.minWindowWeight = 50.0};
+    const struct { const char* name; double minShare; bool motif; } cases[] = {
+        {"small shares left out: too little weight", 0.01, false},
+        {"every share taken", 0.0, true},
+    };
+    for (const auto& c : cases) {
+        const StartModel m = LearnStartModelFromShares(sites, {.search = search, .motifMinShare = c.minShare});
+        EXPECT_EQ(!m.motif.pwm.empty(), c.motif) << c.name;
+    }
+    EXPECT_TRUE(LearnStartModelFromShares({}, {}).trained);
+}
+
 }  // namespace
 
 }  // namespace vaskel

@@ -13,7 +13,8 @@ namespace {
 PhageModel Example(double scale) {
     PhageModel m;
     for (int h = 0; h < HEXAMER_COUNT; ++h) m.coding.logRatio[h] = scale * (h % 7 - 3) / 3.0;
-    m.starts.kindScore = {0.5 * scale, -0.25, -1.0 / 3.0, 0.0};
+    m.starts.trained = true;
+    m.starts.codon = {0.5 * scale, -0.25, -1.0 / 3.0, 0.0};
     MotifModel& motif = m.starts.motif;
     motif.minSpacer = PHAGE_MOTIF_SEARCH.minSpacer;
     motif.maxSpacer = PHAGE_MOTIF_SEARCH.maxSpacer;
@@ -53,7 +54,7 @@ TEST(PhageModelSetFile, ReadsBackWhatItWritesInOrderOfGc) {
     const PhageModel low = ToPhageModel(set->models[0]), expected = Example(1.0);
     for (int h = 0; h < HEXAMER_COUNT; ++h)
         EXPECT_NEAR(low.coding.logRatio[h], expected.coding.logRatio[h], 1e-6) << h;
-    for (int k = 0; k < START_KINDS; ++k) EXPECT_NEAR(low.starts.kindScore[k], expected.starts.kindScore[k], 1e-6);
+    for (int k = 0; k < START_KINDS; ++k) EXPECT_NEAR(low.starts.codon[k], expected.starts.codon[k], 1e-6);
     ASSERT_EQ(low.starts.motif.pwm.size(), std::size_t(MOTIF_WIDTH));
     EXPECT_EQ(low.starts.motif.pwm[2][2], 1.5);
     EXPECT_EQ(low.starts.motif.pwm[2][3], -0.125);

@@ -101,6 +101,31 @@ TEST(RefineRecords, OpenEndsOnlyWithPartial) {
 
 namespace {
 
+TEST(FirmGenes, AShortGeneSplittingAGapStaysOnlyIfItPaysForTheLayoutAtTheEvidencesScale) {
+    // Genes A and C of 900 bases on the forward strand, 400 bases apart, and
+    // between them B, of 150 bases, 100 after A. With B the set gains B's
+    // score, one more pair (pairScore -4) and 150 bases less of gap (0.02
+    // each, 3): B's score - 1 at weight 1, B's score - 2 at weight 2.
+    RecordWork work;
+    work.orfs.resize(3);
+    work.choices = {{.orf = 0}, {.orf = 1}, {.orf = 2}};
+    GeneSetRules rules;
+    rules.pairScore = -4.0;
+    rules.gapCost = 0.02;
+    const struct { double score; double minScore; bool kept; } cases[] = {
+        {3.0, -HUGE_VAL, true},    // pays at either weight
+        {1.5, -HUGE_VAL, false},   // pays at weight 1 only: its evidence overstates it
+        {-0.5, 0.0, true},         // in the set by the layout's word alone: not judged again
+    };
+    for (const auto& c : cases) {
+        const std::vector<GeneChoice> placed = {{1, 900, '+', 100.0}, {1001, 1150, '+', c.score}, {1301, 2200, '+', 100.0}};
+        rules.minScore = c.minScore;
+        const std::vector<std::size_t> kept = FirmGenes(work, placed, {0, 1, 2}, rules);
+        const std::vector<std::size_t> expected = c.kept ? std::vector<std::size_t>{0, 1, 2} : std::vector<std::size_t>{0, 2};
+        EXPECT_EQ(kept, expected) << c.score;
+    }
+}
+
 TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
     // Candidates 0..4 of lengths 100, 200, 100, 400, 100 and scores per base
     // 0.5, 0.1, 0.3, 0.05, 0.2; candidate 5 is not chosen.
@@ -187,7 +212,8 @@ TEST(PredictGenes, AnOrfOpenAtItsStartBeginsBeyondTheEdgeAsTheGeneLengthsTell) {
     };
     for (const auto& c : cases) {
         PhageModel model = FlatModel(0.01, false, 0.0);
-        model.starts.kindScore[int(StartKind::Atg)] = c.atgScore;
+        model.starts.trained = true;
+        model.starts.codon[int(StartKind::Atg)] = c.atgScore;
         if (c.withLengths) model.geneLengths = CountGeneLengths(lengths);
         std::vector<GeneChoice> placed;
         const std::vector<std::size_t> chosen = PredictGenes(work, model, placed);

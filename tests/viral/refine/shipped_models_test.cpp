@@ -49,7 +49,7 @@ TEST(ShippedModels, AreInOrderOfGcAndWhole) {
         const PhageModel p = ToPhageModel(m);
         EXPECT_GT(m.motifShare, 0.0f) << m.name;
         EXPECT_EQ(p.starts.motif.share, double(m.motifShare));
-        EXPECT_GT(p.starts.kindScore[0], p.starts.kindScore[2]) << m.name << ": ATG over TTG";
+        EXPECT_GT(p.starts.codon[0], p.starts.codon[2]) << m.name << ": ATG over TTG";
     }
 }
 
