@@ -30,7 +30,9 @@ struct StartSite {
     std::string upstream;    // bases before the codon, nearest last (at most UPSTREAM_WINDOW)
     std::string downstream;  // bases after the codon (at most DOWNSTREAM_WINDOW)
     std::string codon;       // lower case
-    double weight = 1.0;     // how much the site counts in the start-codon usage
+    // How much the site counts: in the start-codon usage (TrainStartModel); in
+    // every term, as its share (LearnStartModelFromShares).
+    double weight = 1.0;
 };
 
 // A start site's bases seen where they lie, as those of a StartSite.

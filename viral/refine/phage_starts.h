@@ -122,7 +122,6 @@ std::string PhageMotifConsensus(const MotifModel& motif);
 // an open end (Edge) scores 0.
 static_assert(int(StartKind::Edge) == 3 && START_KINDS == 4);
 
-
 // The upstream window of a start at offset begin of a strand string: the
 // PHAGE_UPSTREAM_WINDOW bases before it, padded with 'n' at the string's start.
 std::string UpstreamWindow(std::string_view strand, std::size_t begin);
