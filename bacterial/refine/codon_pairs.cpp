@@ -1,7 +1,10 @@
 #include "bacterial/refine/codon_pairs.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+
+#include "util/parallel_for.h"
 
 #include "refine/start_model.h"
 
@@ -9,19 +12,22 @@ namespace vaskel::bacterial {
 
 namespace {
 
-// Every hexamer of s, the code rolled along base by base.
-void CountAll(std::string_view s, std::vector<double>& counts) {
+// Every hexamer of s that ends in [first, last), the code rolled along base
+// by base from the five bases before first.
+void CountAll(std::string_view s, std::size_t first, std::size_t last, std::vector<double>& counts) {
     int code = 0, run = 0;  // run: bases in a row up to here
-    for (char c : s) {
-        const int b = BaseCode(c);
+    for (std::size_t p = first >= 5 ? first - 5 : 0; p < last; ++p) {
+        const int b = BaseCode(s[p]);
         if (b < 0) {
             run = 0;
             continue;
         }
         code = ((code << 2) | b) & 4095;
-        if (++run >= 6) counts[code] += 1;
+        if (++run >= 6 && p >= first) counts[code] += 1;
     }
 }
+
+constexpr std::size_t HEXAMER_CHUNK = std::size_t(1) << 20;  // bases per chunk of the threads
 
 int CodonAt(std::string_view s, std::size_t p) { return CodonCode(s.data() + p); }
 
@@ -46,10 +52,19 @@ int HexamerAt(std::string_view s, std::size_t p) {
 
 }  // namespace
 
-std::vector<double> HexamerBackground(std::string_view watson, std::string_view crick) {
+std::vector<double> HexamerBackground(std::string_view watson, std::string_view crick, int threads) {
+    // Whole counts, chunk by chunk of each strand on the threads: their sums are
+    // exact in any order.
+    const std::size_t chunks = (watson.size() + HEXAMER_CHUNK - 1) / HEXAMER_CHUNK;
+    std::vector<std::vector<double>> parts(2 * chunks, std::vector<double>(4096, 0.0));
+    ParallelFor(2 * chunks, 1, threads, [&](std::size_t part, std::size_t) {
+        const std::string_view s = part < chunks ? watson : crick;
+        const std::size_t first = (part % chunks) * HEXAMER_CHUNK;
+        CountAll(s, first, std::min(s.size(), first + HEXAMER_CHUNK), parts[part]);
+    });
     std::vector<double> background(4096, 1.0);
-    CountAll(watson, background);
-    CountAll(crick, background);
+    for (const std::vector<double>& part : parts)
+        for (int h = 0; h < 4096; ++h) background[h] += part[h];
     return background;
 }
 

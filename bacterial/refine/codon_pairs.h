@@ -14,7 +14,7 @@ struct CodonPairModel {
 };
 
 // Hexamer counts of both strands at every position (plus 1 each).
-std::vector<double> HexamerBackground(std::string_view watson, std::string_view crick);
+std::vector<double> HexamerBackground(std::string_view watson, std::string_view crick, int threads = 1);
 
 // In-frame hexamer counts of 5'-3' sequences.
 std::vector<double> InFrameCounts(const std::vector<std::string_view>& seqs);

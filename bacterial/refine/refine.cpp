@@ -517,6 +517,8 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
     LearnPassedCodons(model, before, after);
+    ReleaseOnThreads(trueSites, sc.threads);
+    ReleaseOnThreads(otherSites, sc.threads);
     return model;
 }
 
@@ -1043,7 +1045,7 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
         result.status = RefineStatus::NoCandidate;
         return result;
     }
-    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick);
+    const std::vector<double> background = HexamerBackground(genome.watson, genome.crick, threads);
     const std::vector<Segment> segments = Segments(genome);
     Scoring sc{genome, segments, candidates,
                CalibratedOrfs(genome, candidates, model, seeds, background, orfs, threads), threads};

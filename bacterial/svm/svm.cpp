@@ -1,5 +1,6 @@
 #include "bacterial/svm/svm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "util/parallel_for.h"
@@ -11,6 +12,43 @@ namespace {
 
 constexpr std::size_t SCALE_COLUMNS = 96;  // feature columns per chunk of the range search
 constexpr std::size_t SCALE_ROWS = 64;     // rows per chunk of the scaling
+
+using Double4 = double __attribute__((vector_size(32)));
+
+// The range of columns [first, last) over rows 1 to count - 1, from the
+// values in featureMin and featureMax: a value replaces the bound it passes
+// (a NaN never does). Four columns at a time in vectors, each lane the scalar
+// comparison (with AVX, one instruction): the same bounds.
+__attribute__((target_clones("avx", "default")))
+void ColumnRanges(const double* rows, std::size_t count, std::size_t first, std::size_t last, double* featureMin,
+                  double* featureMax) {
+    // The packed columns' bounds held in place while the rows pass in order.
+    constexpr std::size_t MOST = 32;  // packs of four columns at a time
+    const std::size_t packs = std::min<std::size_t>((last - first) / 4, MOST);
+    Double4 lo[MOST], hi[MOST];
+    for (std::size_t p = 0; p < packs; ++p) {
+        std::memcpy(&lo[p], featureMin + first + 4 * p, sizeof lo[p]);
+        std::memcpy(&hi[p], featureMax + first + 4 * p, sizeof hi[p]);
+    }
+    const std::size_t packed = first + 4 * packs;
+    for (std::size_t i = 1; i < count; ++i) {
+        const double* row = rows + i * SVM_ROW;
+        for (std::size_t p = 0; p < packs; ++p) {
+            Double4 v;
+            std::memcpy(&v, row + first + 4 * p, sizeof v);
+            hi[p] = v > hi[p] ? v : hi[p];
+            lo[p] = v < lo[p] ? v : lo[p];
+        }
+        for (std::size_t j = packed; j < last; ++j) {
+            if (row[j] > featureMax[j]) featureMax[j] = row[j];
+            if (row[j] < featureMin[j]) featureMin[j] = row[j];
+        }
+    }
+    for (std::size_t p = 0; p < packs; ++p) {
+        std::memcpy(featureMin + first + 4 * p, &lo[p], sizeof lo[p]);
+        std::memcpy(featureMax + first + 4 * p, &hi[p], sizeof hi[p]);
+    }
+}
 
 }  // namespace
 
@@ -29,13 +67,7 @@ void SvmScale(double* rows, std::size_t count, double lower, double upper, doubl
     // Each thread takes whole columns through every row in order, so every
     // range sees its values in the serial order (NaN included).
     ParallelFor(SVM_FEATURES, SCALE_COLUMNS, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = 1; i < count; ++i) {
-            const double* row = rows + i * SVM_ROW;
-            for (std::size_t j = first + 1; j <= last; ++j) {
-                if (row[j] > featureMax[j]) featureMax[j] = row[j];
-                if (row[j] < featureMin[j]) featureMin[j] = row[j];
-            }
-        }
+        ColumnRanges(rows, count, first + 1, last + 1, featureMin, featureMax);
     });
     ParallelFor(count, SCALE_ROWS, threads, [&](std::size_t first, std::size_t last) {
         SvmClassifyScale(rows + first * SVM_ROW, last - first, lower, upper, featureMin, featureMax);
@@ -51,7 +83,6 @@ namespace {
 // divisions: written four columns at a time, it compiles to packed divisions,
 // four to an instruction where the processor has AVX (the same correctly
 // rounded quotients, so the same values on every processor).
-using Double4 = double __attribute__((vector_size(32)));
 
 __attribute__((target_clones("avx", "default")))
 void ScaleRowToUnit(double* row, const double* min, const double* max) {

@@ -34,6 +34,9 @@ ReorderedGenome CanonicalOrder(const Genome& genome) {
     Genome& g = out.genome;
     g.firstLine = genome.firstLine;
     g.gc = genome.gc;
+    g.letters.reserve(genome.letters.size());
+    g.watson.reserve(genome.watson.size());
+    g.crick.reserve(genome.crick.size());
     for (std::size_t i : order) {
         const GenomeRecord& r = genome.records[i];
         GenomeRecord moved = r;

@@ -56,6 +56,18 @@ std::vector<T> Joined(std::vector<std::vector<T>> parts, int threads) {
     return all;
 }
 
+// Empties the elements of items (each assigned a new T) in chunks on up to
+// threads threads, then items itself: for many elements that each own memory,
+// most of it taken on the threads, which one thread alone would free slowly.
+template <class T>
+void ReleaseOnThreads(std::vector<T>& items, int threads) {
+    constexpr std::size_t CHUNK = 1024;
+    ParallelFor(items.size(), CHUNK, threads, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) items[i] = T{};
+    });
+    std::vector<T>().swap(items);
+}
+
 // Independent items (the records of a file) on up to threads threads, each
 // item on one thread, the largest (by size(i)) first so that a large item does
 // not start last; returns work(i) for every i in input order. One item runs on

@@ -204,6 +204,29 @@ TEST(InOrder, ResultsInInputOrderTheLargestStartedFirst) {
     EXPECT_TRUE(InOrder(0, 4, [](std::size_t) { return 1; }, [](std::size_t) { return 1; }).empty());
 }
 
+// Parts of strings that own memory (some empty, one part empty), joined on one
+// thread and on several: the elements in part order, moved, the parts freed;
+// ReleaseOnThreads leaves nothing.
+TEST(Joined, PartsInOrderOnAnyNumberOfThreads) {
+    const auto parts = [] {
+        std::vector<std::vector<std::string>> p(40);
+        for (std::size_t k = 0; k < p.size(); ++k)
+            for (std::size_t i = 0; i < (k == 7 ? 0 : k % 5 + 1); ++i)
+                p[k].push_back(i == 2 ? std::string() : std::string(30, char('a' + k % 26)) + std::to_string(i));
+        return p;
+    };
+    std::vector<std::string> expected;
+    for (const auto& part : parts()) expected.insert(expected.end(), part.begin(), part.end());
+    EXPECT_EQ(Joined(parts()), expected);
+    for (int threads : {1, 3, 8}) {
+        std::vector<std::string> joined = Joined(parts(), threads);
+        EXPECT_EQ(joined, expected) << threads;
+        ReleaseOnThreads(joined, threads);
+        EXPECT_TRUE(joined.empty());
+        EXPECT_EQ(joined.capacity(), 0u);
+    }
+}
+
 TEST(ParallelFor, AForkedChildStartsThreadsOfItsOwn) {
     // The parent's threads do not exist in a child: a region there must not
     // wait for them (a Python caller's worker processes are such children).
