@@ -106,14 +106,19 @@ bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit
 }
 
 LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass, int threads) {
-    LengthCalibration c;
     // The classes' fits are independent: on the threads, then taken in class order.
     const std::size_t classes = std::min<std::size_t>(CALIBRATION_CLASSES, byClass.size());
     std::vector<LogisticFit> fits(classes);
     std::vector<char> fitted(classes, 0);
     ParallelFor(classes, 1, threads, [&](std::size_t k, std::size_t) { fitted[k] = FitLogistic(byClass[k], fits[k]); });
+    return CurvesOfFits(fits, fitted);
+}
+
+LengthCalibration CurvesOfFits(const std::vector<LogisticFit>& fits, const std::vector<char>& fitted) {
+    LengthCalibration c;
+    const int classes = int(std::min<std::size_t>(CALIBRATION_CLASSES, std::min(fits.size(), fitted.size())));
     int lastFitted = -1;
-    for (int k = 0; k < int(classes); ++k) {
+    for (int k = 0; k < classes; ++k) {
         LogisticFit fit = fits[k];
         if (fitted[k]) {
             lastFitted = k;

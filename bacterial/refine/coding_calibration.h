@@ -39,6 +39,9 @@ bool FitLogistic(const std::vector<CalibrationSample>& samples, LogisticFit& fit
 // Fits every class's curve on its samples (one vector per class), the classes
 // on up to threads threads.
 LengthCalibration FitCalibration(const std::vector<std::vector<CalibrationSample>>& byClass, int threads = 1);
+// The curves of the classes' fits: each class its own where fitted, else the
+// curve of the nearest shorter class fitted (0 below the first one).
+LengthCalibration CurvesOfFits(const std::vector<LogisticFit>& fits, const std::vector<char>& fitted);
 
 struct ScoredLength {
     double length = 0.0;

@@ -74,7 +74,7 @@ struct OrfStarts {
 };
 
 OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSettings& settings,
-                     const std::vector<std::uint32_t>& packedStarts, const CodingModel& m, double* row) {
+                     const std::vector<std::uint32_t>& packedStarts, const CodingModel& m, SuffixDecisions& scratch) {
     OrfStarts s;
     const std::size_t codons = seq.size() / 3;
     for (std::size_t k = 0; k < codons; ++k) {
@@ -82,13 +82,10 @@ OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSe
         if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, packedStarts))
             s.starts.push_back(std::uint32_t(k));
     }
-    PhaseWordCounts counts;
-    CountPhaseWords(seq.data(), seq.size(), counts);
-    std::size_t at = 0;  // codon offset the counts stand at
+    StartSuffixes(scratch, seq);
     for (std::uint32_t k : s.starts) {
         if (s.decisions.size() == MAX_SCORED_STARTS || seq.size() - 3 * k < MIN_SCORED_LENGTH) break;
-        for (; at < k; ++at) DropFirstCodon(seq.data() + 3 * at, seq.size() - 3 * at, counts);
-        s.decisions.push_back(CodingDecision(m, counts, seq.size() - 3 * k, row));
+        s.decisions.push_back(SuffixDecision(m, scratch, seq, k));
     }
     return s;
 }
@@ -514,8 +511,15 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
     std::vector<StartSite> otherSites = Joined(std::move(otherParts), sc.threads);
     const std::vector<StartSite> before = Joined(std::move(beforeParts), sc.threads);
     const std::vector<StartSite> after = Joined(std::move(afterParts), sc.threads);
+    std::vector<StartSite> afterSites;
+    for (const StartSite& s : otherSites)
+        if (s.weight > 0) afterSites.push_back(s);
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
+    // The bases after a start codon earlier than the gene's are mostly not
+    // coding, which the reach already tells: those after the codon are
+    // learnt against the later starts alone.
+    LearnDownstreamContext(model, trueSites, afterSites, sc.threads);
     LearnPassedCodons(model, before, after);
     ReleaseOnThreads(trueSites, sc.threads);
     ReleaseOnThreads(otherSites, sc.threads);
@@ -710,10 +714,10 @@ std::vector<OrfStarts> ScoredOrfs(const Genome& genome, const std::vector<GeneRe
     std::vector<OrfStarts> slots(candidates.size());
     const std::vector<std::uint32_t> packedStarts = PackedStarts(ScanStartCodons(settings.geneticCode));
     ParallelFor(candidates.size(), ORF_CHUNK, settings.extras.threads, [&](std::size_t first, std::size_t last) {
-        std::vector<double> row(SVM_ROW);
+        SuffixDecisions scratch;
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view seq = GeneSequence(candidates[i], genome.watson, genome.crick);
-            slots[i] = FindStarts(candidates[i], seq, settings, packedStarts, model, row.data());
+            slots[i] = FindStarts(candidates[i], seq, settings, packedStarts, model, scratch);
             slots[i].orf = i;
         }
     });
@@ -731,14 +735,17 @@ std::vector<std::string_view> Bodies(const Genome& genome, const std::vector<Gen
 
 // The codon pairs of the genes' bodies, the sums of every ORF, the curves from
 // the genes' windows and the priors from all ORFs: the ORFs that may be genes.
-// The body pairs and the calibration go to learnt when it is given.
+// The body pairs and the calibration go to learnt when it is given, the
+// windows to cut (for curves fitted on them again) when that is.
 std::vector<OrfStarts> CalibratedOrfs(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                       const CodingModel& model, const std::vector<GeneRecord>& genes,
                                       const std::vector<double>& background, std::vector<OrfStarts>& orfs,
-                                      int threads, RefineModel* learnt = nullptr) {
+                                      int threads, RefineModel* learnt = nullptr, CalibrationWindows* cut = nullptr) {
     const CodonPairModel bodyPairs = TrainCodonPairs(Bodies(genome, genes), background);
     const std::vector<ScoredLength> firstStarts = SetPairSums(genome, candidates, bodyPairs, orfs, threads);
-    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, genes, threads);
+    CalibrationWindows windows = CutWindows(genome, model, bodyPairs, genes, threads);
+    LengthCalibration calibration = CurvesOfWindows(windows, DecoyReach::Matched);
+    if (cut) *cut = std::move(windows);
     FitPriors(calibration, firstStarts, threads);
     SetCodingOdds(genome, candidates, calibration, orfs);
     if (learnt) learnt->bodyPairs = bodyPairs, learnt->calibration = calibration;
@@ -975,13 +982,11 @@ struct LastCalibration {
 
 // The curves of one decoy reach and their priors, set on orfs; false (orfs
 // untouched) where no class is fitted against decoys; the curves go to fitted.
-bool SetLastOdds(const Genome& genome, const std::vector<GeneRecord>& candidates, const CodingModel& model,
-                 const std::vector<GeneRecord>& windowGenes, const std::vector<std::string>& decoys,
-                 const std::vector<char>& inside, DecoyReach reach, const VaskelSettings& settings,
-                 const CodonPairModel& bodyPairs, std::vector<OrfStarts>& orfs, LengthCalibration& fitted) {
+bool SetLastOdds(const Genome& genome, const std::vector<GeneRecord>& candidates,
+                 const CalibrationWindows& windows, const std::vector<char>& inside, DecoyReach reach,
+                 std::vector<OrfStarts>& orfs, LengthCalibration& fitted) {
     std::array<char, CALIBRATION_CLASSES> againstDecoys{};
-    LengthCalibration calibration = CalibrateOnWindows(genome, model, bodyPairs, windowGenes,
-                                                       settings.extras.threads, decoys, &againstDecoys, reach);
+    LengthCalibration calibration = CurvesOfWindows(windows, reach, &againstDecoys);
     if (std::none_of(againstDecoys.begin(), againstDecoys.end(), [](char a) { return a != 0; })) return false;
     std::vector<ScoredLength> all, free;
     for (std::size_t i = 0; i < orfs.size(); ++i) {
@@ -1006,22 +1011,23 @@ bool SetLastOdds(const Genome& genome, const std::vector<GeneRecord>& candidates
 // weighs each ORF, near the prior: so the start evidence is learnt under the
 // odds of the matched reach (the ORFs it leaves out with them), which tell
 // the ORFs apart more sharply. Changes nothing where no class has enough decoys.
+// The windows are those the curves of windowGenes were cut from (under model
+// and learnt's body pairs), the decoys' added.
 LastCalibration CalibrateForLastSet(const Genome& genome, const std::vector<GeneRecord>& candidates,
                                     const CodingModel& model, const std::vector<GeneRecord>& windowGenes,
-                                    std::vector<GeneRecord> settled, const VaskelSettings& settings,
-                                    std::vector<OrfStarts>& orfs, RefineModel& learnt) {
+                                    CalibrationWindows windows, std::vector<GeneRecord> settled,
+                                    const VaskelSettings& settings, std::vector<OrfStarts>& orfs, RefineModel& learnt) {
     const std::vector<std::string> decoys = DecoyReadings(
         genome, settled, settings.geneticCode, std::size_t(CALIBRATION_LENGTHS[0]) + 3);
+    AddDecoyWindows(windows, genome, model, learnt.bodyPairs, windowGenes, decoys, settings.extras.threads);
     std::sort(settled.begin(), settled.end(), [](const GeneRecord& a, const GeneRecord& b) { return a.start < b.start; });
     const std::vector<char> inside = MostlyInside(candidates, orfs, settled);
     std::vector<OrfStarts> matched = orfs;
     LengthCalibration matchedCurves;
-    const bool matchedReach = SetLastOdds(genome, candidates, model, windowGenes, decoys, inside, DecoyReach::Matched,
-                                          settings, learnt.bodyPairs, matched, matchedCurves);
+    const bool matchedReach =
+        SetLastOdds(genome, candidates, windows, inside, DecoyReach::Matched, matched, matchedCurves);
     LastCalibration out;
-    if (!SetLastOdds(genome, candidates, model, windowGenes, decoys, inside, DecoyReach::Half, settings,
-                     learnt.bodyPairs, orfs, learnt.calibration))
-        return out;
+    if (!SetLastOdds(genome, candidates, windows, inside, DecoyReach::Half, orfs, learnt.calibration)) return out;
     if (matchedReach) out.inside = inside;
     for (const OrfStarts& o : matched) out.evidenceOdds.push_back(o.codingLogOdds);
     return out;
@@ -1061,7 +1067,9 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     // itself, not only pieces of long seeds, make their coding side.
     const std::vector<std::size_t> firstHopeful = CandidatesOf(sc.orfs);
     const std::vector<GeneRecord> firstSet = Genes(sc, chosen, scores);
-    sc.orfs = CalibratedOrfs(genome, candidates, model, firstSet, background, orfs, threads, &result.learnt);
+    CalibrationWindows firstWindows;
+    sc.orfs = CalibratedOrfs(genome, candidates, model, firstSet, background, orfs, threads, &result.learnt,
+                             &firstWindows);
     terms = TermsReusing(sc, pairs, startModel, firstHopeful, std::move(terms));
     chosen = Pick(sc, terms, startModel, &scores);
     StartRounds rounds =
@@ -1071,8 +1079,8 @@ RefineResult RefineGenes(const Genome& genome, const VaskelSettings& settings,
     scores = std::move(rounds.scores);
     pairs = std::move(rounds.pairs);
     startModel = std::move(rounds.startModel);
-    const LastCalibration last =
-        CalibrateForLastSet(genome, candidates, model, firstSet, Genes(sc, chosen, scores), settings, orfs, result.learnt);
+    const LastCalibration last = CalibrateForLastSet(genome, candidates, model, firstSet, std::move(firstWindows),
+                                                     Genes(sc, chosen, scores), settings, orfs, result.learnt);
     result.genes = LastGeneSet(sc, pairs, startModel, orfs, nullptr, &result.learnt, {}, last.inside, last.evidenceOdds);
     result.startModel = startModel;
     if (result.genes.empty()) result.status = RefineStatus::NoGene;

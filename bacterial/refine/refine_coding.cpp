@@ -1,6 +1,7 @@
 #include "bacterial/refine/refine_coding.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bacterial/default/coding_passes.h"
 #include "util/parallel_for.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr std::size_t WINDOWS_PER_CLASS = 2000;  // calibration windows of each kind and length
 constexpr std::size_t READINGS_PER_SEED = 2;     // other readings of a seed among the SVM's negatives
 constexpr std::size_t MATRIX_ROWS = 64;          // training rows per chunk of the threads
+constexpr std::size_t WINDOW_CHUNK = 128;        // calibration windows per chunk of the threads
 
 void FoldScaling(CodingModel& m) {
     m.constant = -m.svm->b;
@@ -29,15 +31,75 @@ void FoldScaling(CodingModel& m) {
 
 }  // namespace
 
+namespace {
+
+using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+
+// (Through a reference: a vector of this size is no return value on every target.)
+void LoadLanes(Lanes& lanes, const double* p) { std::memcpy(&lanes, p, sizeof lanes); }
+
+// The sum CodingDecision takes, of the products already rounded.
+double SumOfProducts(const CodingModel& m, const double* products) {
+    Lanes sum = {0, 0, 0, 0};
+    int j = 1;
+    for (; j + 3 < SVM_ROW; j += 4) {
+        Lanes p;
+        LoadLanes(p, products + j);
+        sum += p;
+    }
+    for (; j < SVM_ROW; ++j) sum[0] += products[j];
+    return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+}
+
+}  // namespace
+
 double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::size_t length, double* row) {
     XyzFromCounts(counts, length, row + 1);
-    // Four running sums in a fixed order: the same value on every build.
-    double sum[4] = {0, 0, 0, 0};
+    // Four running sums in a fixed order (the lanes of one vector, each
+    // product rounded before it is added): the same value on every build.
+    Lanes sum = {0, 0, 0, 0};
     int j = 1;
-    for (; j + 3 < SVM_ROW; j += 4)
-        for (int t = 0; t < 4; ++t) sum[t] += m.weight[j + t] * row[j + t];
+    for (; j + 3 < SVM_ROW; j += 4) {
+        Lanes w, x;
+        LoadLanes(w, m.weight.data() + j);
+        LoadLanes(x, row + j);
+        sum += w * x;
+    }
     for (; j < SVM_ROW; ++j) sum[0] += m.weight[j] * row[j];
     return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+}
+
+void StartSuffixes(SuffixDecisions& d, std::string_view seq) {
+    CountPhaseWords(seq.data(), seq.size(), d.counts);
+    d.codon = 0;
+    d.fresh = true;
+}
+
+double SuffixDecision(const CodingModel& m, SuffixDecisions& d, std::string_view seq, std::size_t codon) {
+    // Past this many codons at once the values are worked out anew.
+    constexpr std::size_t FEW_CODONS = 12;
+    double* row = d.row.data();
+    double* products = d.products.data();
+    const std::size_t length = seq.size() - 3 * codon;
+    if (d.fresh || codon - d.codon > FEW_CODONS) {
+        for (; d.codon < codon; ++d.codon) DropFirstCodon(seq.data() + 3 * d.codon, seq.size() - 3 * d.codon, d.counts);
+        XyzFromCounts(d.counts, length, row + 1);
+        for (int j = 1; j < SVM_ROW; ++j) products[j] = m.weight[j] * row[j];
+        d.fresh = false;
+        return SumOfProducts(m, products);
+    }
+    int places[MAX_DROPPED_CONTEXTS];
+    for (; d.codon < codon; ++d.codon) {
+        const int changed = DropFirstCodon(seq.data() + 3 * d.codon, seq.size() - 3 * d.codon, d.counts, places);
+        for (int c = 0; c < changed; ++c) {
+            const int j = 1 + places[c];
+            ContextXyz(d.counts, places[c], row + j);
+            for (int t = 0; t < 3; ++t) products[j + t] = m.weight[j + t] * row[j + t];
+        }
+    }
+    SingleBaseXyz(d.counts, length, row + 1);
+    for (int j = 1; j < 1 + XYZ9_VALUES; ++j) products[j] = m.weight[j] * row[j];
+    return SumOfProducts(m, products);
 }
 
 namespace {
@@ -104,57 +166,157 @@ CalibrationSample WindowSample(const CodingModel& m, const CodonPairModel& pairs
     return {DecisionOf(m, window, row), CodonPairTotal(pairs, window), coding};
 }
 
-// Windows of the seeds (coding) and of their other readings (not coding),
-// or of the decoys where reach lets them stand for the class (one window
-// each where the decoys long enough are as many as the seeds' windows, taken
-// in turn otherwise); againstDecoys tells which.
-std::vector<CalibrationSample> Windows(const Genome& g, const std::vector<GeneRecord>& seeds,
-                                       std::size_t length, const CodingModel& m, const CodonPairModel& pairs,
-                                       const std::vector<std::string>& decoys, DecoyReach reach,
-                                       char& againstDecoys) {
+// The windows of one class: every step-th gene long enough, spread[w] being
+// the place in that list of window w's gene (the offset its window is cut at).
+struct ClassWindows {
+    std::vector<std::size_t> gene;    // into the gene list
+    std::vector<std::size_t> spread;  // n of WindowSample
+};
+
+ClassWindows WindowsOfClass(const std::vector<GeneRecord>& genes, std::size_t length) {
     std::vector<std::size_t> fitting;
-    for (std::size_t i = 0; i < seeds.size(); ++i)
-        if (OrfLength(seeds[i]) >= length + 3) fitting.push_back(i);
-    std::vector<CalibrationSample> out;
-    if (fitting.empty()) return out;
+    for (std::size_t i = 0; i < genes.size(); ++i)
+        if (OrfLength(genes[i]) >= length + 3) fitting.push_back(i);
+    ClassWindows c;
     const std::size_t step = std::max<std::size_t>(1, fitting.size() / WINDOWS_PER_CLASS);
-    std::size_t longEnough = 0;
-    while (longEnough < decoys.size() && decoys[longEnough].size() >= length) ++longEnough;
-    // One contrast per class: a curve half against decoys, half against
-    // readings would mean something else at each length.
-    const std::size_t windows = (fitting.size() + step - 1) / step;
-    againstDecoys = longEnough >= windows ||
-                    (reach == DecoyReach::Half && 2 * longEnough >= windows && 2 * longEnough >= decoys.size());
-    std::vector<double> row(SVM_ROW);
-    std::size_t used = 0;
-    for (std::size_t n = 0; n < fitting.size(); n += step) {
-        const GeneRecord& seed = seeds[fitting[n]];
-        out.push_back(WindowSample(m, pairs, GeneSequence(seed, g.watson, g.crick), length, n, true, row.data()));
-        if (againstDecoys) {
-            // 7919 is prime: the decoys are taken in a spread order, each once
-            // before any again (a second window of one lies at another offset).
-            out.push_back(WindowSample(m, pairs, decoys[(used++ * 7919) % longEnough], length, n, false, row.data()));
-        } else {
-            const auto readings = OtherReadings(g, seed);
-            out.push_back(WindowSample(m, pairs, readings[n % 5], length, n, false, row.data()));
-        }
+    for (std::size_t n = 0; n < fitting.size(); n += step) c.gene.push_back(fitting[n]), c.spread.push_back(n);
+    return c;
+}
+
+// Whether a class of the given windows is fitted against decoys under reach,
+// longEnough decoys of its length among all of them. One contrast per class: a
+// curve half against decoys, half against readings would mean something else
+// at each length.
+bool AgainstDecoys(std::size_t windows, std::size_t longEnough, std::size_t decoys, DecoyReach reach) {
+    if (windows == 0) return false;
+    return longEnough >= windows ||
+           (reach == DecoyReach::Half && 2 * longEnough >= windows && 2 * longEnough >= decoys);
+}
+
+enum class WindowKind { Gene, Reading, Decoy };
+
+// The samples of some windows of every class (those of the classes marked in
+// wanted), each window on its own: chunks of the classes' windows on the threads.
+void CutSamples(const Genome& g, const std::vector<GeneRecord>& genes, const CodingModel& m,
+                const CodonPairModel& pairs, const std::vector<std::string>& decoys,
+                const std::array<ClassWindows, CALIBRATION_CLASSES>& classes,
+                const std::array<char, CALIBRATION_CLASSES>& wanted, WindowKind kind,
+                std::array<std::vector<CalibrationSample>, CALIBRATION_CLASSES>& out, int threads) {
+    struct Chunk {
+        int k;
+        std::size_t first, last;
+    };
+    std::vector<Chunk> chunks;
+    std::array<std::size_t, CALIBRATION_CLASSES> longEnough{};
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        if (!wanted[k]) continue;
+        const std::size_t count = classes[k].gene.size();
+        out[k].resize(count);
+        for (std::size_t first = 0; first < count; first += WINDOW_CHUNK)
+            chunks.push_back({k, first, std::min(count, first + WINDOW_CHUNK)});
+        const std::size_t length = std::size_t(CALIBRATION_LENGTHS[k]);
+        while (longEnough[k] < decoys.size() && decoys[longEnough[k]].size() >= length) ++longEnough[k];
     }
+    ParallelFor(chunks.size(), 1, threads, [&](std::size_t c, std::size_t) {
+        const Chunk& chunk = chunks[c];
+        const std::size_t length = std::size_t(CALIBRATION_LENGTHS[chunk.k]);
+        const ClassWindows& windows = classes[chunk.k];
+        std::vector<double> row(SVM_ROW);
+        for (std::size_t w = chunk.first; w < chunk.last; ++w) {
+            const GeneRecord& gene = genes[windows.gene[w]];
+            const std::size_t n = windows.spread[w];
+            std::string_view seq;
+            if (kind == WindowKind::Gene) {
+                seq = GeneSequence(gene, g.watson, g.crick);
+            } else if (kind == WindowKind::Reading) {
+                seq = OtherReadings(g, gene)[n % 5];
+            } else {
+                // 7919 is prime: the decoys are taken in a spread order, each once
+                // before any again (a second window of one lies at another offset).
+                seq = decoys[(w * 7919) % longEnough[chunk.k]];
+            }
+            out[chunk.k][w] = WindowSample(m, pairs, seq, length, n, kind == WindowKind::Gene, row.data());
+        }
+    });
+}
+
+// The genes' windows interleaved with the other side's, one after the other:
+// the order the curve's sums take them in.
+std::vector<CalibrationSample> Interleaved(const std::vector<CalibrationSample>& genes,
+                                           const std::vector<CalibrationSample>& others) {
+    std::vector<CalibrationSample> out;
+    out.reserve(2 * genes.size());
+    for (std::size_t w = 0; w < genes.size(); ++w) out.push_back(genes[w]), out.push_back(others[w]);
     return out;
+}
+
+// Fits the curves of the classes marked in wanted, genes against others.
+void FitClasses(const CalibrationWindows& windows,
+                const std::array<std::vector<CalibrationSample>, CALIBRATION_CLASSES>& others,
+                const std::array<char, CALIBRATION_CLASSES>& wanted, std::array<LogisticFit, CALIBRATION_CLASSES>& fits,
+                std::array<char, CALIBRATION_CLASSES>& fitted, int threads) {
+    ParallelFor(CALIBRATION_CLASSES, 1, threads, [&](std::size_t k, std::size_t) {
+        if (wanted[k]) fitted[k] = FitLogistic(Interleaved(windows.genes[k], others[k]), fits[k]);
+    });
+}
+
+std::array<ClassWindows, CALIBRATION_CLASSES> WindowsOfClasses(const std::vector<GeneRecord>& genes) {
+    std::array<ClassWindows, CALIBRATION_CLASSES> classes;
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) classes[k] = WindowsOfClass(genes, std::size_t(CALIBRATION_LENGTHS[k]));
+    return classes;
 }
 
 }  // namespace
 
+CalibrationWindows CutWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
+                              const std::vector<GeneRecord>& genes, int threads) {
+    CalibrationWindows windows;
+    const std::array<ClassWindows, CALIBRATION_CLASSES> classes = WindowsOfClasses(genes);
+    std::array<char, CALIBRATION_CLASSES> all;
+    all.fill(1);
+    CutSamples(g, genes, m, pairs, {}, classes, all, WindowKind::Gene, windows.genes, threads);
+    CutSamples(g, genes, m, pairs, {}, classes, all, WindowKind::Reading, windows.readings, threads);
+    FitClasses(windows, windows.readings, all, windows.readingFits, windows.readingFitted, threads);
+    return windows;
+}
+
+void AddDecoyWindows(CalibrationWindows& windows, const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
+                     const std::vector<GeneRecord>& genes, const std::vector<std::string>& decoys, int threads) {
+    const std::array<ClassWindows, CALIBRATION_CLASSES> classes = WindowsOfClasses(genes);
+    std::array<char, CALIBRATION_CLASSES> wanted{};
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        const std::size_t length = std::size_t(CALIBRATION_LENGTHS[k]);
+        std::size_t longEnough = 0;
+        while (longEnough < decoys.size() && decoys[longEnough].size() >= length) ++longEnough;
+        for (DecoyReach reach : {DecoyReach::Matched, DecoyReach::Half}) {
+            const bool against = AgainstDecoys(classes[k].gene.size(), longEnough, decoys.size(), reach);
+            windows.againstDecoys[std::size_t(reach)][k] = against;
+            wanted[k] |= against;
+        }
+    }
+    CutSamples(g, genes, m, pairs, decoys, classes, wanted, WindowKind::Decoy, windows.decoys, threads);
+    FitClasses(windows, windows.decoys, wanted, windows.decoyFits, windows.decoyFitted, threads);
+}
+
+LengthCalibration CurvesOfWindows(const CalibrationWindows& windows, DecoyReach reach,
+                                  std::array<char, CALIBRATION_CLASSES>* againstDecoys) {
+    const std::array<char, CALIBRATION_CLASSES>& against = windows.againstDecoys[std::size_t(reach)];
+    std::vector<LogisticFit> fits(CALIBRATION_CLASSES);
+    std::vector<char> fitted(CALIBRATION_CLASSES);
+    for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
+        fits[k] = against[k] ? windows.decoyFits[k] : windows.readingFits[k];
+        fitted[k] = against[k] ? windows.decoyFitted[k] : windows.readingFitted[k];
+    }
+    if (againstDecoys) *againstDecoys = against;
+    return CurvesOfFits(fits, fitted);
+}
+
 LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
                             const std::vector<GeneRecord>& seeds, int threads, const std::vector<std::string>& decoys,
                             std::array<char, CALIBRATION_CLASSES>* againstDecoys, DecoyReach reach) {
-    std::vector<std::vector<CalibrationSample>> byClass(CALIBRATION_CLASSES);
-    std::array<char, CALIBRATION_CLASSES> against{};
-    ParallelFor(CALIBRATION_CLASSES, 1, threads, [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k)
-            byClass[k] = Windows(g, seeds, std::size_t(CALIBRATION_LENGTHS[k]), m, pairs, decoys, reach, against[k]);
-    });
-    if (againstDecoys) *againstDecoys = against;
-    return FitCalibration(byClass, threads);
+    CalibrationWindows windows = CutWindows(g, m, pairs, seeds, threads);
+    if (!decoys.empty()) AddDecoyWindows(windows, g, m, pairs, seeds, decoys, threads);
+    return CurvesOfWindows(windows, reach, againstDecoys);
 }
 
 }  // namespace vaskel::bacterial

@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bacterial/default/best_start_score.h"
@@ -38,6 +39,23 @@ CodingModel TrainCodingModel(const Genome& g, const std::vector<GeneRecord>& gen
 // row is scratch space of SVM_ROW doubles.
 double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::size_t length, double* row);
 
+// The decision values of the suffixes of one sequence that begin at some of its
+// codons, in ascending order: each the value CodingDecision gives, bit for bit,
+// worked out from the last one's where only a few words changed. Scratch
+// space, reused from sequence to sequence.
+struct SuffixDecisions {
+    PhaseWordCounts counts;
+    std::vector<double> row = std::vector<double>(SVM_ROW, 0.0);
+    std::vector<double> products = std::vector<double>(SVM_ROW, 0.0);  // weight x value
+    std::size_t codon = 0;  // the suffix the counts stand at
+    bool fresh = true;      // no value worked out since the counts
+};
+// Counts the words of seq, the suffix at its first codon.
+void StartSuffixes(SuffixDecisions& d, std::string_view seq);
+// The decision value of the suffix of seq (as given to StartSuffixes) at
+// codon, at or after the last one asked for.
+double SuffixDecision(const CodingModel& m, SuffixDecisions& d, std::string_view seq, std::size_t codon);
+
 // The curves of every length class, from windows of the genes (coding) and of
 // their other readings (not coding), each with its decision value and codon-pair
 // sum; the classes on up to threads threads, the same curves on any number.
@@ -55,5 +73,26 @@ LengthCalibration CalibrateOnWindows(const Genome& g, const CodingModel& m, cons
                                      const std::vector<std::string>& decoys = {},
                                      std::array<char, CALIBRATION_CLASSES>* againstDecoys = nullptr,
                                      DecoyReach reach = DecoyReach::Matched);
+
+// The windows behind CalibrateOnWindows, cut once for curves under several
+// decoy reaches: every class's windows of the genes, of their other readings
+// and (once decoys are added) of the decoys for the classes some reach fits
+// against them, in window order, with each class's curve against either side
+// fitted once. The curves of a reach are then those CalibrateOnWindows gives,
+// bit for bit, on any number of threads.
+struct CalibrationWindows {
+    std::array<std::vector<CalibrationSample>, CALIBRATION_CLASSES> genes, readings, decoys;
+    std::array<std::array<char, CALIBRATION_CLASSES>, 2> againstDecoys{};  // by DecoyReach
+    std::array<LogisticFit, CALIBRATION_CLASSES> readingFits{}, decoyFits{};
+    std::array<char, CALIBRATION_CLASSES> readingFitted{}, decoyFitted{};
+};
+CalibrationWindows CutWindows(const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
+                              const std::vector<GeneRecord>& genes, int threads = 1);
+// Adds the decoys' windows (decoys sorted longest first) to windows cut from
+// the same genes, model and pairs.
+void AddDecoyWindows(CalibrationWindows& windows, const Genome& g, const CodingModel& m, const CodonPairModel& pairs,
+                     const std::vector<GeneRecord>& genes, const std::vector<std::string>& decoys, int threads = 1);
+LengthCalibration CurvesOfWindows(const CalibrationWindows& windows, DecoyReach reach,
+                                  std::array<char, CALIBRATION_CLASSES>* againstDecoys = nullptr);
 
 }  // namespace vaskel::bacterial

@@ -144,6 +144,51 @@ void DropFirstCodon(const char* sequence, std::size_t length, PhaseWordCounts& c
     for (std::size_t j = 0; j < 3 && j < n; ++j) CountWordsAt(idx, n, j, int(j), -1, counts);
 }
 
+int DropFirstCodon(const char* sequence, std::size_t length, PhaseWordCounts& counts, int* places) {
+    const unsigned char* table = IndexTable();
+    unsigned char idx[6];
+    const std::size_t n = length < 6 ? length : 6;
+    for (std::size_t j = 0; j < n; ++j) idx[j] = table[static_cast<unsigned char>(sequence[j])];
+    int changed = 0;
+    // The words of CountWordsAt, each with its context's place: the word
+    // without its last base indexes the contexts of its phase.
+    for (std::size_t j = 0; j < 3 && j < n; ++j) {
+        const int phase = int(j);
+        const unsigned b0 = idx[j];
+        if (b0 == BAD) continue;
+        counts.single[phase][b0] -= 1;
+        if (j + 1 >= n || idx[j + 1] == BAD) continue;
+        const unsigned w2 = b0 * 4 + idx[j + 1];
+        counts.pairs[phase][w2] -= 1;
+        places[changed++] = 9 + 12 * phase + 3 * int(b0);
+        if (j + 2 >= n || idx[j + 2] == BAD) continue;
+        const unsigned w3 = w2 * 4 + idx[j + 2];
+        counts.triplets[phase][w3] -= 1;
+        places[changed++] = 45 + 48 * phase + 3 * int(w2);
+        if (j + 3 >= n || idx[j + 3] == BAD) continue;
+        counts.quads[phase][w3 * 4 + idx[j + 3]] -= 1;
+        places[changed++] = 189 + 192 * phase + 3 * int(w3);
+    }
+    return changed;
+}
+
+void SingleBaseXyz(const PhaseWordCounts& counts, std::size_t length, double* out) {
+    SingleBaseValues(counts.single, length, out);
+}
+
+void ContextXyz(const PhaseWordCounts& counts, int place, double* out) {
+    if (place >= 189) {
+        const int k = (place - 189) / 192, c = (place - 189) % 192 / 3;
+        ContextValues(counts.quads[k] + 4 * c, 1, out);
+    } else if (place >= 45) {
+        const int k = (place - 45) / 48, c = (place - 45) % 48 / 3;
+        ContextValues(counts.triplets[k] + 4 * c, 1, out);
+    } else {
+        const int k = (place - 9) / 12, c = (place - 9) % 12 / 3;
+        ContextValues(counts.pairs[k] + 4 * c, 1, out);
+    }
+}
+
 void XyzFromCounts(const PhaseWordCounts& counts, std::size_t length, double* out) {
     SingleBaseValues(counts.single, length, out);
     for (int k = 0; k < 3; ++k) {

@@ -68,4 +68,14 @@ void DropFirstCodon(const char* sequence, std::size_t length, PhaseWordCounts& c
 // The 765 values from the counts of a sequence of the given length.
 void XyzFromCounts(const PhaseWordCounts& counts, std::size_t length, double* out);
 
+// Piecemeal updates of the 765 values, for a sequence shortened codon by codon:
+// DropFirstCodon as above that also writes to places the value indices (the
+// first of three) of the word contexts whose counts it changed, at most
+// MAX_DROPPED_CONTEXTS, and returns how many; the 9 single-base values and the
+// three values of the context at one such place, as XyzFromCounts writes them.
+inline constexpr int MAX_DROPPED_CONTEXTS = 9;
+int DropFirstCodon(const char* sequence, std::size_t length, PhaseWordCounts& counts, int* places);
+void SingleBaseXyz(const PhaseWordCounts& counts, std::size_t length, double* out);
+void ContextXyz(const PhaseWordCounts& counts, int place, double* out);
+
 }  // namespace vaskel::scan

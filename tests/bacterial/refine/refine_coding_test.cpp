@@ -62,6 +62,14 @@ SmallGenome MakeGenome(unsigned seed, int genes) {
     return g;
 }
 
+// Decoys longest first: longOnes of 300 bases, then shortOnes of 150.
+std::vector<std::string> Decoys(std::mt19937& rng, int longOnes, int shortOnes) {
+    std::vector<std::string> decoys;
+    for (int i = 0; i < longOnes; ++i) decoys.push_back(Spacer(rng, 300));
+    for (int i = 0; i < shortOnes; ++i) decoys.push_back(Spacer(rng, 150));
+    return decoys;
+}
+
 double Decision(const CodingModel& m, std::string_view seq) {
     PhaseWordCounts counts;
     CountPhaseWords(seq.data(), seq.size(), counts);
@@ -97,6 +105,22 @@ TEST(TrainCodingModel, FailsWithoutGenes) {
     const SmallGenome g = MakeGenome(3, 10);
     EXPECT_FALSE(TrainCodingModel(g.genome, {}, {}).svm);
     EXPECT_FALSE(TrainCodingModel(g.genome, {}, g.shadows).svm);
+}
+
+// The suffixes' values worked out piecemeal are CodingDecision's, bit for bit,
+// whether the starts lie a codon apart, a few, or far (worked out anew).
+TEST(SuffixDecision, GivesEachSuffixTheValueOfItsOwnCount) {
+    const SmallGenome g = MakeGenome(6, 30);
+    const CodingModel m = TrainCodingModel(g.genome, g.genes, g.shadows);
+    ASSERT_TRUE(m.svm);
+    const std::string_view gene = GeneSequence(g.genes[0], g.genome.watson, g.genome.crick);
+    SuffixDecisions d;
+    for (std::size_t gap : {1, 2, 5, 12, 13, 40}) {
+        StartSuffixes(d, gene);
+        for (std::size_t codon = 0; 3 * codon + 90 <= gene.size(); codon += gap)
+            EXPECT_EQ(SuffixDecision(m, d, gene, codon), Decision(m, gene.substr(3 * codon)))
+                << "starts " << gap << " codons apart, codon " << codon;
+    }
 }
 
 TEST(CalibrateOnWindows, FitsTheClassesTheGenesReachAndGivesTheLongerOnesTheLongestCurve) {
@@ -145,9 +169,7 @@ TEST(CalibrateOnWindows, FitsAClassAgainstDecoysOnlyWhereTheyAreAsManyAsTheGenes
     std::mt19937 rng(9);
     // Longest first: 10 decoys of 300 bases, 30 of 150. The 90- and 120-base
     // classes (30 windows each, one per gene) have enough, the longer ones not.
-    std::vector<std::string> decoys;
-    for (int i = 0; i < 10; ++i) decoys.push_back(Spacer(rng, 300));
-    for (int i = 0; i < 30; ++i) decoys.push_back(Spacer(rng, 150));
+    const std::vector<std::string> decoys = Decoys(rng, 10, 30);
     std::array<char, CALIBRATION_CLASSES> against{};
     const LengthCalibration c = CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &against);
     const LengthCalibration plain = CalibrateOnWindows(g.genome, m, pairs, g.genes);
@@ -161,6 +183,35 @@ TEST(CalibrateOnWindows, FitsAClassAgainstDecoysOnlyWhereTheyAreAsManyAsTheGenes
     // Without decoys nothing is fitted against them.
     CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, {}, &against);
     for (char a : against) EXPECT_EQ(a, 0);
+}
+
+// Windows cut once, the decoys' added later, give every reach the curves of a
+// calibration of its own, on any number of threads.
+TEST(CalibrationWindows, ServeEveryReachWithTheCurvesOfItsOwnCalibration) {
+    const SmallGenome g = MakeGenome(4, 30);
+    const CodingModel m = TrainCodingModel(g.genome, g.genes, g.shadows);
+    ASSERT_TRUE(m.svm);
+    const CodonPairModel pairs;
+    std::mt19937 rng(9);
+    const std::vector<std::string> decoys = Decoys(rng, 16, 14);
+    auto same = [](const LengthCalibration& a, const LengthCalibration& b) {
+        for (int k = 0; k < CALIBRATION_CLASSES; ++k)
+            if (a.intercept[k] != b.intercept[k] || a.slope[k] != b.slope[k] || a.pairSlope[k] != b.pairSlope[k])
+                return false;
+        return true;
+    };
+    for (int threads : {1, 4}) {
+        CalibrationWindows windows = CutWindows(g.genome, m, pairs, g.genes, threads);
+        EXPECT_TRUE(same(CurvesOfWindows(windows, DecoyReach::Matched), CalibrateOnWindows(g.genome, m, pairs, g.genes)));
+        AddDecoyWindows(windows, g.genome, m, pairs, g.genes, decoys, threads);
+        for (DecoyReach reach : {DecoyReach::Matched, DecoyReach::Half}) {
+            std::array<char, CALIBRATION_CLASSES> shared{}, own{};
+            const LengthCalibration c = CurvesOfWindows(windows, reach, &shared);
+            EXPECT_TRUE(same(c, CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &own, reach)))
+                << threads << " threads, reach " << int(reach);
+            EXPECT_EQ(shared, own);
+        }
+    }
 }
 
 TEST(CalibrateOnWindows, HalfReachTakesClassesWithHalfTheirWindowsInDecoysWithinTheBulkOfTheDecoys) {
@@ -177,9 +228,7 @@ TEST(CalibrateOnWindows, HalfReachTakesClassesWithHalfTheirWindowsInDecoysWithin
     // 16 + 24: they are not the bulk of the decoys; 8 + 22: too few for half.
     int reachedByHalfOnly = 0;
     for (const Case& c : {Case{16, 14}, Case{16, 24}, Case{8, 22}}) {
-        std::vector<std::string> decoys;
-        for (int i = 0; i < c.longDecoys; ++i) decoys.push_back(Spacer(rng, 300));
-        for (int i = 0; i < c.shortDecoys; ++i) decoys.push_back(Spacer(rng, 150));
+        const std::vector<std::string> decoys = Decoys(rng, c.longDecoys, c.shortDecoys);
         std::array<char, CALIBRATION_CLASSES> matched{}, half{};
         CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &matched, DecoyReach::Matched);
         CalibrateOnWindows(g.genome, m, pairs, g.genes, 1, decoys, &half, DecoyReach::Half);

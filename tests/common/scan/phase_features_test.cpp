@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -117,6 +119,32 @@ TEST(PhaseWordCounts, DroppingCodonsGivesTheSuffixValuesBitForBit) {
         XyzFromCounts(counts, s.size() - p, v.data());
         EXPECT_EQ(v, Xyz189(s.substr(p))) << p;
         DropFirstCodon(s.data() + p, s.size() - p, counts);
+    }
+}
+
+// The contexts a dropped codon changes, with the nine single-base values,
+// are all that moves: updating only those gives the suffix's values bit for
+// bit, also where a byte is no base (its words are in no count).
+TEST(PhaseWordCounts, DroppingCodonsNamesEveryContextItChanges) {
+    std::string withBadByte = RandomBases(300, 12);
+    withBadByte[40] = 'N';
+    for (const std::string& s : {RandomBases(300, 13), withBadByte}) {
+        PhaseWordCounts counts, plain;
+        CountPhaseWords(s.data(), s.size(), counts);
+        plain = counts;
+        std::vector<double> v(XYZ189_VALUES), fresh(XYZ189_VALUES);
+        XyzFromCounts(counts, s.size(), v.data());
+        for (std::size_t p = 0; p + 9 <= s.size(); p += 3) {
+            int places[MAX_DROPPED_CONTEXTS];
+            const int changed = DropFirstCodon(s.data() + p, s.size() - p, counts, places);
+            DropFirstCodon(s.data() + p, s.size() - p, plain);
+            ASSERT_LE(changed, MAX_DROPPED_CONTEXTS);
+            EXPECT_EQ(std::memcmp(&counts, &plain, sizeof counts), 0) << p;
+            for (int c = 0; c < changed; ++c) ContextXyz(counts, places[c], v.data() + places[c]);
+            SingleBaseXyz(counts, s.size() - p - 3, v.data());
+            XyzFromCounts(counts, s.size() - p - 3, fresh.data());
+            EXPECT_EQ(v, fresh) << (s == withBadByte ? "with a byte that is no base, " : "") << "codon " << p / 3 + 1;
+        }
     }
 }
 
