@@ -367,6 +367,25 @@ std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<Gen
     return kept;
 }
 
+std::vector<std::size_t> FirmGeneSet(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                     std::vector<std::size_t> chosen, const GeneSetRules& rules) {
+    std::vector<GeneChoice> open = placed;
+    std::vector<std::size_t> firm = FirmGenes(work, open, chosen, rules);
+    while (firm.size() < chosen.size()) {
+        // Each pass leaves out at least one more ORF, so the loop ends.
+        std::vector<char> kept(work.orfs.size(), 0);
+        for (std::size_t k : firm) kept[work.choices[k].orf] = 1;
+        std::vector<char> out(work.orfs.size(), 0);
+        for (std::size_t k : chosen)
+            if (!kept[work.choices[k].orf]) out[work.choices[k].orf] = 1;
+        for (std::size_t c = 0; c < open.size(); ++c)
+            if (out[work.choices[c].orf]) open[c].score = -HUGE_VAL;
+        chosen = BestGeneSet(open, rules);
+        firm = FirmGenes(work, open, chosen, rules);
+    }
+    return firm;
+}
+
 double CodingFit(const RecordWork& work, const HexamerModel& coding) {
     const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
     const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
@@ -411,7 +430,7 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
             std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-            if (out.entry.source == "own") chosen = FirmGenes(work, placed, chosen, model.rules);
+            if (out.entry.source == "own") chosen = FirmGeneSet(work, placed, chosen, model.rules);
             out.entry.motif = PhageMotifConsensus(model.starts.motif);
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)

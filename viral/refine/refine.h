@@ -106,6 +106,16 @@ std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& place
 std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<GeneChoice>& placed,
                                    const std::vector<std::size_t>& chosen, const GeneSetRules& rules);
 
+// The last gene set of a record on its own models, from the best set chosen
+// (indices into placed): its firm genes (FirmGenes); when the filter removes
+// genes, the set is chosen again without their ORFs and filtered again, until
+// every gene holds. A gene the filter removes may have pushed a gene aside or
+// set a neighbour's start (a weak antisense gene beside a long start that
+// runs over a gene of another frame); without it, they are chosen afresh.
+// Candidates of a removed ORF never return. The kept indices in their order.
+std::vector<std::size_t> FirmGeneSet(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                     std::vector<std::size_t> chosen, const GeneSetRules& rules);
+
 // Fit of a coding model to a record: the sum of the positive coding scores of
 // its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.
 double CodingFit(const RecordWork& work, const HexamerModel& coding);

@@ -127,6 +127,31 @@ TEST(FirmGenes, AShortGeneSplittingAGapStaysOnlyIfItPaysForTheLayoutAtTheEvidenc
     }
 }
 
+TEST(FirmGeneSet, AGeneTheFilterRemovesLeavesItsPlaceToTheGeneItPushedAside) {
+    // Genes A (1-900) and C (1301-2200) on the forward strand; between them B
+    // (1001-1150) or D (901-1300, touching both), never both. At weight 1
+    // (pairScore -4, gapCost 0.02) B nets its score - 1, D its score + 4; at
+    // weight 2, B its score - 2, D its score + 8. B at 1.8 beats D at -3.6 in
+    // the set (0.8 against 0.4) but does not hold at weight 2 (-0.2), where D
+    // does (4.4): FirmGenes alone leaves the gap empty, the firm set takes D.
+    RecordWork work;
+    work.orfs.resize(4);
+    work.choices = {{.orf = 0}, {.orf = 1}, {.orf = 2}, {.orf = 3}};
+    GeneSetRules rules;
+    rules.pairScore = -4.0;
+    rules.gapCost = 0.02;
+    rules.minScore = -HUGE_VAL;
+    const std::vector<GeneChoice> placed = {
+        {1, 900, '+', 100.0}, {1001, 1150, '+', 1.8}, {901, 1300, '+', -3.6}, {1301, 2200, '+', 100.0}};
+    const std::vector<std::size_t> chosen = BestGeneSet(placed, rules);
+    ASSERT_EQ(chosen, (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(FirmGenes(work, placed, chosen, rules), (std::vector<std::size_t>{0, 3}));
+    const std::vector<std::size_t> firm = FirmGeneSet(work, placed, chosen, rules);
+    EXPECT_EQ(firm, (std::vector<std::size_t>{0, 2, 3}));
+    // A set the filter leaves whole is returned as it is.
+    EXPECT_EQ(FirmGeneSet(work, placed, firm, rules), firm);
+}
+
 TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
     // Candidates 0..4 of lengths 100, 200, 100, 400, 100 and scores per base
     // 0.5, 0.1, 0.3, 0.05, 0.2; candidate 5 is not chosen.
