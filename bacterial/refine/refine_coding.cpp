@@ -72,8 +72,7 @@ double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::
     return m.constant + ((low[0] + low[1]) + (high[0] + high[1]));
 }
 
-void StartSuffixes(SuffixDecisions& d, std::string_view seq) {
-    CountPhaseWords(seq.data(), seq.size(), d.counts);
+void StartSuffixes(SuffixDecisions& d, std::string_view) {
     d.codon = 0;
     d.fresh = true;
 }
@@ -85,6 +84,9 @@ double SuffixDecision(const CodingModel& m, SuffixDecisions& d, std::string_view
     double* products = d.products.data();
     const std::size_t length = seq.size() - 3 * codon;
     if (d.fresh || codon - d.codon > FEW_CODONS) {
+        // The first suffix's words counted where it begins: whole counts, the
+        // same as those of the sequence less the codons before.
+        if (d.fresh) CountPhaseWords(seq.data() + 3 * codon, length, d.counts), d.codon = codon;
         for (; d.codon < codon; ++d.codon) DropFirstCodon(seq.data() + 3 * d.codon, seq.size() - 3 * d.codon, d.counts);
         XyzFromCounts(d.counts, length, row + 1);
         for (int j = 1; j < SVM_ROW; ++j) products[j] = m.weight[j] * row[j];
