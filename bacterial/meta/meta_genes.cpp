@@ -1,5 +1,6 @@
 #include "bacterial/meta/meta_genes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -41,13 +42,23 @@ MetaGenes FindMetaGenes(const Genome& genome, const VaskelSettings& settings, co
         [&](std::size_t k) { return genome.records[k].length; },
         [&](std::size_t k) {
             const Genome g = RecordGenome(genome, k);
-            std::vector<double> fits = CodingFits(g, models, own);
+            const LongOrfCodons codons = CountLongOrfCodons(g, own);
+            std::vector<double> fits = CodingFits(codons, models);
             Found f;
             const std::size_t m = f.chosen = ChooseModel(models, g.gc, fits);
             // Its starts are ranked by the next models too, where they fit nearly as well.
             std::vector<SharedModel> startOthers;
             for (const ModelShare& p : StartPartners(models, g.gc, fits, m))
                 startOthers.push_back({&models[p.model], p.share});
+            // And by the model of the record's kind, which tells its reading frame best:
+            // start sites and start codon usage belong to a phylum more than to a GC.
+            if (const std::size_t kind = ChooseModel(models, g.gc, FrameFits(codons, models, own.geneticCode));
+                kind != m) {
+                auto there = std::find_if(startOthers.begin(), startOthers.end(),
+                                          [&](const SharedModel& o) { return o.model == &models[kind]; });
+                if (there == startOthers.end()) startOthers.push_back({&models[kind], FRAME_START_SHARE});
+                else there->share = std::max(there->share, FRAME_START_SHARE);
+            }
             // The runner-up's coding odds beside its own, in equal shares: a record of a
             // genome unlike any shipped one is read by the two models nearest to it.
             std::vector<const RefineModel*> others;

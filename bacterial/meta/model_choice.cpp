@@ -31,27 +31,62 @@ double PlainGc(const Genome& genome) {
     return plain == 0 ? 0.5 : double(gc) / double(plain);
 }
 
-std::vector<double> CodingFits(const Genome& record, const std::vector<RefineModel>& models,
-                               const VaskelSettings& settings) {
-    std::vector<double> fits(models.size(), 0.0);
+LongOrfCodons CountLongOrfCodons(const Genome& record, const VaskelSettings& settings) {
+    LongOrfCodons counts;
     const CodonSet codons = ScanCodons(settings.geneticCode);
     const std::vector<GeneRecord> orfs = ScanBothStrands(record, FIT_MIN_LENGTH, codons, settings.extras.partial, 1).orfs;
     const std::size_t step = std::max<std::size_t>(1, (orfs.size() + MAX_FIT_ORFS - 1) / MAX_FIT_ORFS);
-    std::array<double, 64> counts{};
     for (std::size_t i = 0; i < orfs.size(); i += step) {
         const std::string_view whole = GeneSequence(orfs[i], record.watson, record.crick);
         const std::size_t from = FirstStart(orfs[i], whole, codons);
         if (whole.size() - from < FIT_MIN_LENGTH) continue;
         for (std::size_t p = from; p + 3 <= whole.size(); p += 3)
-            if (const int c = CodonCode(whole.data() + p); c >= 0) counts[c] += 1;
+            if (const int c = CodonCode(whole.data() + p); c >= 0) counts.inFrame[c] += 1;
+        for (std::size_t p = from + 1; p + 3 <= whole.size(); ++p)
+            if ((p - from) % 3 != 0)
+                if (const int c = CodonCode(whole.data() + p); c >= 0 && settings.geneticCode.aminoAcid[c] != '*')
+                    counts.otherFrames[c] += 1;
     }
+    return counts;
+}
+
+std::vector<double> CodingFits(const LongOrfCodons& codons, const std::vector<RefineModel>& models) {
+    std::vector<double> fits(models.size(), 0.0);
     double total = 0.0;
-    for (const double n : counts) total += n;
+    for (const double n : codons.inFrame) total += n;
     if (total == 0.0) return fits;
     for (std::size_t m = 0; m < models.size(); ++m) {
         for (int c = 0; c < 64; ++c)
-            if (counts[c] > 0) fits[m] += counts[c] * std::log(models[m].codonUsage[c]);
+            if (codons.inFrame[c] > 0) fits[m] += codons.inFrame[c] * std::log(models[m].codonUsage[c]);
         fits[m] /= total;
+    }
+    return fits;
+}
+
+std::vector<double> CodingFits(const Genome& record, const std::vector<RefineModel>& models,
+                               const VaskelSettings& settings) {
+    return CodingFits(CountLongOrfCodons(record, settings), models);
+}
+
+std::vector<double> FrameFits(const LongOrfCodons& codons, const std::vector<RefineModel>& models,
+                              const GeneticCode& code) {
+    std::vector<double> fits = CodingFits(codons, models);
+    double otherTotal = 0.0;
+    for (const double n : codons.otherFrames) otherTotal += n;
+    if (otherTotal == 0.0) return fits;
+    for (std::size_t m = 0; m < models.size(); ++m) {
+        double stops = 0.0;
+        for (int c = 0; c < 64; ++c)
+            if (code.aminoAcid[c] == '*') stops += models[m].codonUsage[c];
+        double inFit = 0.0, inTotal = 0.0, otherFit = 0.0;
+        for (int c = 0; c < 64; ++c) {
+            if (code.aminoAcid[c] == '*') continue;
+            const double logShare = std::log(models[m].codonUsage[c] / (1 - stops));
+            inFit += codons.inFrame[c] * logShare;
+            inTotal += codons.inFrame[c];
+            otherFit += codons.otherFrames[c] * logShare;
+        }
+        if (inTotal > 0) fits[m] += inFit / inTotal - otherFit / otherTotal;
     }
     return fits;
 }

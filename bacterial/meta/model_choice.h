@@ -4,6 +4,7 @@
 // each model's codon usage. No run of the gene finder is needed. Cannot fail.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -28,15 +29,38 @@ inline constexpr std::size_t START_BLEND_MODELS = 2;
 inline constexpr double START_BLEND_REACH = 0.04;
 inline constexpr double START_BLEND_CODONS = 30.0;
 
+// The model of the record's kind by FrameFits ranks its starts beside the
+// chosen model's in this share (equal), where it is another model.
+inline constexpr double FRAME_START_SHARE = 1.0;
+
 // The GC fraction of a genome's plain bases (0.5 without any).
 double PlainGc(const Genome& genome);
 
+// The codons of a record's long ORFs (at most MAX_FIT_ORFS of them, read from
+// their first start codon or the open edge): those in frame, and those of the
+// other two frames of the same stretches, stop codons left out.
+struct LongOrfCodons {
+    std::array<double, 64> inFrame{};
+    std::array<double, 64> otherFrames{};
+};
+LongOrfCodons CountLongOrfCodons(const Genome& record, const VaskelSettings& settings);
+
 // The fit of each model (parallel to models) to the record: the mean log
-// likelihood a codon of the codons of its long ORFs, read from their first
-// start codon (or the open edge), under each model's codon usage. 0 for every
-// model when the record has no such ORF.
+// likelihood a codon of the codons of its long ORFs under each model's codon
+// usage. 0 for every model when the record has no such ORF.
+std::vector<double> CodingFits(const LongOrfCodons& codons, const std::vector<RefineModel>& models);
 std::vector<double> CodingFits(const Genome& record, const std::vector<RefineModel>& models,
                                const VaskelSettings& settings);
+
+// How well each model's codon usage tells the record's reading frame: its
+// CodingFits value plus the margin, a codon, of the in-frame sense codons of
+// the long ORFs over those of their other two frames, each read under the
+// model's usage of sense codons. A model of another genome of about the same
+// GC reads the other frames nearly as well as the genes' own; one of the
+// record's own kind (its amino acids, its codon choice) reads them worse.
+// CodingFits where the record has no such ORF.
+std::vector<double> FrameFits(const LongOrfCodons& codons, const std::vector<RefineModel>& models,
+                              const GeneticCode& code);
 
 // The index of the model for a record of this GC: of those within
 // MODEL_GC_REACH of it (or the nearest in GC when none is), the one of highest

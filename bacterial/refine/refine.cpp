@@ -511,15 +511,8 @@ StartModel LearnStarts(const Scoring& sc, const std::vector<Alternative>& chosen
     std::vector<StartSite> otherSites = Joined(std::move(otherParts), sc.threads);
     const std::vector<StartSite> before = Joined(std::move(beforeParts), sc.threads);
     const std::vector<StartSite> after = Joined(std::move(afterParts), sc.threads);
-    std::vector<StartSite> afterSites;
-    for (const StartSite& s : otherSites)
-        if (s.weight > 0) afterSites.push_back(s);
     BalanceSides(otherSites);
     StartModel model = TrainStartModel(trueSites, otherSites, sc.threads, from);
-    // The bases after a start codon earlier than the gene's are mostly not
-    // coding, which the reach already tells: those after the codon are
-    // learnt against the later starts alone.
-    LearnDownstreamContext(model, trueSites, afterSites, sc.threads);
     LearnPassedCodons(model, before, after);
     ReleaseOnThreads(trueSites, sc.threads);
     ReleaseOnThreads(otherSites, sc.threads);

@@ -135,13 +135,6 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     return model;
 }
 
-void LearnDownstreamContext(StartModel& model, const std::vector<StartSite>& trueSites,
-                            const std::vector<StartSite>& otherSites, int threads, const StartModelSettings& settings) {
-    if (trueSites.empty() || otherSites.empty()) return;
-    model.downstreamBases = PositionRatios(trueSites, otherSites, settings.contextAfter,
-                                           [](const StartSite& s, int i) { return DownstreamBase(s.downstream, i); }, threads);
-}
-
 void CountSiteContext(const StartSiteView& site, double weight, std::vector<std::array<double, 4>>& counts,
                       const StartModelSettings& settings) {
     const int before = settings.contextBefore, rows = before + settings.contextAfter;

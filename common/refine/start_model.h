@@ -101,16 +101,6 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
                            const std::vector<StartSite>& otherSites, int threads = 1,
                            const MotifModel* from = nullptr, const StartModelSettings& settings = {});
 
-// Relearns the context rows after the codon of a model from the true sites
-// against the given others alone (settings.contextAfter rows): fed the other
-// starts after the true ones, which lie in coding sequence as the true ones'
-// bases after the codon do, the rows learn what sets a start's first codons
-// apart and no longer tell coding from non-coding sequence a second time.
-// Leaves the rows as they are without sites on either side.
-void LearnDownstreamContext(StartModel& model, const std::vector<StartSite>& trueSites,
-                            const std::vector<StartSite>& otherSites, int threads = 1,
-                            const StartModelSettings& settings = {});
-
 // Learning from posterior shares instead of labelled sites (vaskel_v's
 // road): each candidate start of a chosen gene's ORF counted once as a
 // candidate, and with its share among the ORF's starts as a chosen one.

@@ -40,6 +40,13 @@ inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
 // one and a half times: hence 0.75. A record on a shipped model reads the
 // runner-up shipped model beside it the same way (tempered alike: a second
 // opinion, not a model of the record's own).
+// A record on its own models also reads the runner-up shipped model as a
+// second prior, the two with half the prior's share each, but only in ORFs of
+// at least FIRST_TRAINING_MIN_LENGTH bases (the ORFs a shipped model's fit is
+// measured on): in a shorter ORF a second phage's reading mostly lends chance
+// coding to non-genes and to wrong starts, so every start of a shorter ORF
+// reads the first prior alone, at its whole share. (The bound is the ORF's,
+// not the candidate's, so that all starts of one ORF read the same models.)
 inline constexpr double PRIOR_WEIGHT = 0.75;
 inline constexpr double PRIOR_SHARE = 0.25;
 // Weight of the start scores and the neighbour (facing) scores against the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -101,6 +102,54 @@ TEST(ModelChoice, FitIsTheMeanLogLikelihoodOfACodon) {
         EXPECT_LT(single[m], 0.0);
         EXPECT_NEAR(single[m], twice[m], 0.01) << MODELS[m].name;
     }
+}
+
+// A record whose codons come from a usage with a base composition of its own
+// at each codon position (third positions rich in GC, first ones in purines).
+std::string RecordOfFramedCodons(std::size_t codons, unsigned seed, std::array<double, 64>* usage) {
+    const double position[3][4] = {{0.35, 0.15, 0.35, 0.15}, {0.30, 0.20, 0.20, 0.30}, {0.10, 0.40, 0.40, 0.10}};
+    std::array<double, 64> u{};
+    double sense = 0.0;
+    for (int c = 0; c < 64; ++c) {
+        const bool stop = c == 48 || c == 50 || c == 56;  // taa tag tga
+        u[c] = stop ? 0.0 : position[0][c >> 4] * position[1][(c >> 2) & 3] * position[2][c & 3];
+        sense += u[c];
+    }
+    for (double& x : u) x /= sense;
+    std::mt19937 random(seed);
+    std::discrete_distribution<int> draw(u.begin(), u.end());
+    const char bases[] = "acgt";
+    std::string s = "atg";
+    while (s.size() < 3 * codons) {
+        const int c = draw(random);
+        s += {bases[c >> 4], bases[(c >> 2) & 3], bases[c & 3]};
+    }
+    // The model's usage holds the stop codons too, as one learnt from genes does.
+    for (double& x : u) x = 0.99 * x + 0.01 / 64;
+    *usage = u;
+    return s + "taa";
+}
+
+// A model of independent bases reads the other frames of an ORF as well as its
+// own, so its frame fit is its coding fit; a model of the record's own codon
+// usage reads its frame better, and the frame fit chooses it even where the
+// coding fit is no better.
+TEST(FrameFit, RewardsTheModelThatTellsTheReadingFrame) {
+    std::array<double, 64> usage{};
+    const Genome record = GenomeOf(RecordOfFramedCodons(3000, 3, &usage));
+    RefineModel own = ModelOfGc("own", PlainGc(record));
+    own.codonUsage = usage;
+    const std::vector<RefineModel> models = {ModelOfGc("bases", PlainGc(record)), own};
+    const LongOrfCodons codons = CountLongOrfCodons(record, VaskelSettings{});
+    const std::vector<double> coding = CodingFits(codons, models);
+    const std::vector<double> frame = FrameFits(codons, models, VaskelSettings{}.geneticCode);
+    EXPECT_EQ(coding, CodingFits(record, models, VaskelSettings{}));
+    EXPECT_NEAR(frame[0], coding[0], 0.05);
+    EXPECT_GT(frame[1] - coding[1], 0.1);
+    EXPECT_EQ(ChooseModel(models, PlainGc(record), frame), 1u);
+    // Without long ORFs there is nothing to read: the coding fits, all 0.
+    const LongOrfCodons none = CountLongOrfCodons(GenomeOf("atgaaataa"), VaskelSettings{});
+    EXPECT_EQ(FrameFits(none, models, VaskelSettings{}.geneticCode), std::vector<double>(2, 0.0));
 }
 
 struct PartnerCase {

@@ -63,37 +63,6 @@ TEST(StartModel, WeighsTheOtherSitesInTheCodonUsage) {
     }
 }
 
-TEST(StartModel, RelearnsTheBasesAfterTheCodonAgainstTheLaterStartsAlone) {
-    // True starts and the later starts alike are followed by a-rich bases
-    // (coding), the earlier starts by c-rich ones (not coding). Against all
-    // the others the rows after the codon favour a; against the later starts
-    // alone they tell nothing: the two kinds of bases then score alike.
-    std::mt19937 rng(7);
-    const auto biased = [&](char rich) {
-        std::string s = RandomBases(rng, DOWNSTREAM_WINDOW);
-        for (std::size_t i = 0; i < s.size(); i += 2) s[i] = rich;
-        return s;
-    };
-    std::vector<StartSite> trueSites, later, all;
-    for (int i = 0; i < 400; ++i) trueSites.push_back({RandomBases(rng, UPSTREAM_WINDOW), biased('a'), "atg"});
-    for (int i = 0; i < 800; ++i) {
-        all.push_back({RandomBases(rng, UPSTREAM_WINDOW), biased(i % 2 ? 'a' : 'c'), "atg"});
-        if (i % 2) later.push_back(all.back());
-    }
-    StartModel model = TrainStartModel(trueSites, all);
-    const std::string aRich(DOWNSTREAM_WINDOW, 'a'), cRich(DOWNSTREAM_WINDOW, 'c');
-    const StartSiteView coding{"", aRich, "atg"}, other{"", cRich, "atg"};
-    const StartModelSettings settings;
-    EXPECT_GT(SiteContextScore(model, coding, settings) - SiteContextScore(model, other, settings), 3.0);
-    LearnDownstreamContext(model, trueSites, later);
-    EXPECT_NEAR(SiteContextScore(model, coding, settings) - SiteContextScore(model, other, settings), 0.0, 1.0);
-    // Without sites on either side the rows stay.
-    const StartModel relearnt = model;
-    LearnDownstreamContext(model, {}, later);
-    LearnDownstreamContext(model, trueSites, {});
-    EXPECT_EQ(model.downstreamBases, relearnt.downstreamBases);
-}
-
 TEST(StartModel, LearnsWhichCodonsGenesPassOver) {
     // Starts before the chosen ones: mostly ttg; after them: mostly atg.
     auto sites = [](int atg, int ttg) {

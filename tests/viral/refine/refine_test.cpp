@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -189,6 +190,47 @@ TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
         const double both = firstScore(FlatModel(0.03, true, prior));
         EXPECT_NEAR(both, std::log(std::exp(own) + std::exp(fromPrior)), 1e-9) << prior;
         EXPECT_GT(both, std::max(own, fromPrior)) << prior;
+    }
+}
+
+TEST(PredictGenes, TheSecondPriorSharesTheFirstsWeightInLongOrfsOnly) {
+    // A long ORF (306 bases, at least FIRST_TRAINING_MIN_LENGTH) and a short
+    // one (126 bases) on the forward strand. A second prior that reads as the
+    // first leaves every score as it is (two halves of one reading); one that
+    // reads higher raises the long ORF's score and leaves the short one's.
+    std::string bases = "taataataa" "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa" "atg";
+    for (int i = 0; i < 40; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
+    // The scores of the forward candidates, by their length.
+    auto scores = [&](const PhageModel& model) {
+        std::vector<GeneChoice> placed;
+        PredictGenes(work, model, placed);
+        std::map<std::uint64_t, double> byLength;
+        for (std::size_t k = 0; k < placed.size(); ++k)
+            if (work.orfs[work.choices[k].orf].forward) byLength[placed[k].last - placed[k].first + 1] = placed[k].score;
+        return byLength;
+    };
+    const PhageModel onePrior = FlatModel(-0.5, true, 0.02);
+    const std::map<std::uint64_t, double> base = scores(onePrior);
+    ASSERT_EQ(base.size(), 2u);
+    ASSERT_TRUE(base.count(306) && base.count(126));
+    const struct { const char* name; double second; bool longRises; } cases[] = {
+        {"a second prior alike: no change", 0.02, false},
+        {"a second prior that reads higher: the long ORF rises", 0.1, true},
+    };
+    for (const auto& c : cases) {
+        PhageModel model = onePrior;
+        model.hasSecondPrior = true;
+        model.secondPriorCoding.logRatio.fill(c.second);
+        const std::map<std::uint64_t, double> got = scores(model);
+        EXPECT_EQ(got.at(126), base.at(126)) << c.name;
+        if (c.longRises)
+            EXPECT_GT(got.at(306), base.at(306) + 1.0) << c.name;
+        else
+            EXPECT_NEAR(got.at(306), base.at(306), 1e-9) << c.name;
     }
 }
 
