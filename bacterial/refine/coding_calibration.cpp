@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "util/parallel_for.h"
 
@@ -134,37 +135,56 @@ LengthCalibration CurvesOfFits(const std::vector<LogisticFit>& fits, const std::
 
 void FitPriors(LengthCalibration& c, const std::vector<ScoredLength>& candidates, int threads) {
     // Each candidate counts for its two classes by its interpolation weights;
-    // its likelihood ratio does not change from round to round.
+    // its likelihood ratio does not change from round to round. Its prior
+    // hangs on its length alone: the log odds of each length's prior is
+    // worked out once a round, for the candidates of that length.
     struct Member {
         int lower;
+        std::uint32_t length;  // into lengths
         double weight, logRatio;
     };
+    std::vector<double> lengths;
+    for (const ScoredLength& s : candidates) lengths.push_back(s.length);
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    std::vector<Place> places(lengths.size());
+    for (std::size_t l = 0; l < lengths.size(); ++l) places[l] = Bracket(lengths[l]);
     std::vector<Member> members(candidates.size());
     ParallelFor(candidates.size(), MEMBER_CHUNK, threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i) {
             const ScoredLength& s = candidates[i];
-            const Place place = Bracket(s.length);
-            members[i] = {place.lower, place.weight, CodingLogRatio(c, s.length, s.decision, s.pairs)};
+            const auto at = std::uint32_t(std::lower_bound(lengths.begin(), lengths.end(), s.length) - lengths.begin());
+            members[i] = {places[at].lower, at, places[at].weight, CodingLogRatio(c, s.length, s.decision, s.pairs)};
         }
     });
     double share[CALIBRATION_CLASSES];
     std::fill(share, share + CALIBRATION_CLASSES, 0.5);
+    std::vector<double> priorOdds(lengths.size()), coding(members.size());
     for (int round = 0; round < PRIOR_ROUNDS; ++round) {
-        double coding[CALIBRATION_CLASSES] = {}, total[CALIBRATION_CLASSES] = {};
-        for (const Member& m : members) {
-            const int k = m.lower;
-            const double w = m.weight;
+        for (std::size_t l = 0; l < lengths.size(); ++l) {
+            const int k = places[l].lower;
+            const double w = places[l].weight;
             const double prior = (1 - w) * share[k] + w * share[k + 1];
-            const double p = Sigmoid(std::log(prior / (1 - prior)) + m.logRatio);
-            coding[k] += (1 - w) * p;
+            priorOdds[l] = std::log(prior / (1 - prior));
+        }
+        // The members' shares of coding on the threads, summed in member order.
+        ParallelFor(members.size(), MEMBER_CHUNK, threads, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i) coding[i] = Sigmoid(priorOdds[members[i].length] + members[i].logRatio);
+        });
+        double codingSum[CALIBRATION_CLASSES] = {}, total[CALIBRATION_CLASSES] = {};
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const Member& m = members[i];
+            const int k = m.lower;
+            const double w = m.weight, p = coding[i];
+            codingSum[k] += (1 - w) * p;
             total[k] += 1 - w;
-            coding[k + 1] += w * p;
+            codingSum[k + 1] += w * p;
             total[k + 1] += w;
         }
         double change = 0.0;
         for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
             if (!(total[k] > 0)) continue;
-            const double next = std::clamp(coding[k] / total[k], PRIOR_FLOOR, 1 - PRIOR_FLOOR);
+            const double next = std::clamp(codingSum[k] / total[k], PRIOR_FLOOR, 1 - PRIOR_FLOOR);
             change = std::max(change, std::fabs(next - share[k]));
             share[k] = next;
         }

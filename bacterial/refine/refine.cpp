@@ -279,7 +279,7 @@ using OrfTerms = std::vector<std::vector<StartTermParts>>;
 
 OrfTerms TermsOfOrfs(const Scoring& sc, const CodonPairModel& pairs, const StartModel& startModel) {
     OrfTerms terms(sc.orfs.size());
-    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    const MotifRatios motifRatios = WordRatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
             terms[i] = TermsOfStarts(sc, pairs, startModel, motifRatios, sc.orfs[i]);
@@ -306,7 +306,7 @@ OrfTerms TermsReusing(const Scoring& sc, const CodonPairModel& pairs, const Star
         if (j < knownOrfs.size() && knownOrfs[j] == sc.orfs[i].orf) from[i] = j;
     }
     OrfTerms terms(sc.orfs.size());
-    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    const MotifRatios motifRatios = WordRatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
         for (std::size_t i = first; i < last; ++i)
             terms[i] = from[i] != none ? std::move(known[from[i]])
@@ -585,7 +585,7 @@ std::vector<CoupledReading> HeldOutCoupled(const Scoring& sc, const std::vector<
         for (std::size_t c = 0; c < chosen.size(); ++c)
             if (!out[c]) rest.push_back(chosen[c]);
         const StartModel model = LearnStarts(sc, rest, &setModel.motif);
-        const MotifRatios ratios = RatiosOfMotif(model.motif);
+        const MotifRatios ratios = WordRatiosOfMotif(model.motif);
         // The half's readings on the threads, in its order.
         std::vector<CoupledReading> held((coupledAt.size() - half + 1) / 2);
         ParallelFor(held.size(), ORF_CHUNK, sc.threads, [&](std::size_t first, std::size_t last) {
@@ -757,7 +757,7 @@ std::vector<double> RankedStartScores(const Scoring& sc, const OrfTerms& terms, 
         if (alternatives[c].shortfall == 0 && first[alternatives[c].orf] == alternatives.size())
             first[alternatives[c].orf] = c;
     std::vector<double> scores(sc.orfs.size());
-    const MotifRatios motifRatios = RatiosOfMotif(startModel.motif);
+    const MotifRatios motifRatios = WordRatiosOfMotif(startModel.motif);
     ParallelFor(sc.orfs.size(), ORF_CHUNK, sc.threads, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const OrfStarts& os = sc.orfs[i];

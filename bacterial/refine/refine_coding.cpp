@@ -33,44 +33,46 @@ void FoldScaling(CodingModel& m) {
 
 namespace {
 
-using Lanes = double __attribute__((vector_size(4 * sizeof(double))));
+// Two lanes of doubles: the four running sums are two pairs of them, which
+// every x86-64 machine keeps in registers.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
 
-// (Through a reference: a vector of this size is no return value on every target.)
-void LoadLanes(Lanes& lanes, const double* p) { std::memcpy(&lanes, p, sizeof lanes); }
+Pair PairAt(const double* p) {
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // The sum CodingDecision takes, of the products already rounded.
 double SumOfProducts(const CodingModel& m, const double* products) {
-    Lanes sum = {0, 0, 0, 0};
+    Pair low = {0, 0}, high = {0, 0};
     int j = 1;
     for (; j + 3 < SVM_ROW; j += 4) {
-        Lanes p;
-        LoadLanes(p, products + j);
-        sum += p;
+        low += PairAt(products + j);
+        high += PairAt(products + j + 2);
     }
-    for (; j < SVM_ROW; ++j) sum[0] += products[j];
-    return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+    for (; j < SVM_ROW; ++j) low[0] += products[j];
+    return m.constant + ((low[0] + low[1]) + (high[0] + high[1]));
 }
 
 }  // namespace
 
 double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::size_t length, double* row) {
     XyzFromCounts(counts, length, row + 1);
-    // Four running sums in a fixed order (the lanes of one vector, each
-    // product rounded before it is added): the same value on every build.
-    Lanes sum = {0, 0, 0, 0};
+    // Four running sums in a fixed order (two pairs of lanes, each product
+    // rounded before it is added): the same value on every build.
+    const double* w = m.weight.data();
+    Pair low = {0, 0}, high = {0, 0};
     int j = 1;
     for (; j + 3 < SVM_ROW; j += 4) {
-        Lanes w, x;
-        LoadLanes(w, m.weight.data() + j);
-        LoadLanes(x, row + j);
-        sum += w * x;
+        low += PairAt(w + j) * PairAt(row + j);
+        high += PairAt(w + j + 2) * PairAt(row + j + 2);
     }
-    for (; j < SVM_ROW; ++j) sum[0] += m.weight[j] * row[j];
-    return m.constant + ((sum[0] + sum[1]) + (sum[2] + sum[3]));
+    for (; j < SVM_ROW; ++j) low[0] += w[j] * row[j];
+    return m.constant + ((low[0] + low[1]) + (high[0] + high[1]));
 }
 
-void StartSuffixes(SuffixDecisions& d, std::string_view seq) {
-    CountPhaseWords(seq.data(), seq.size(), d.counts);
+void StartSuffixes(SuffixDecisions& d, std::string_view) {
     d.codon = 0;
     d.fresh = true;
 }
@@ -82,6 +84,9 @@ double SuffixDecision(const CodingModel& m, SuffixDecisions& d, std::string_view
     double* products = d.products.data();
     const std::size_t length = seq.size() - 3 * codon;
     if (d.fresh || codon - d.codon > FEW_CODONS) {
+        // The first suffix's words counted where it begins: whole counts, the
+        // same as those of the sequence less the codons before.
+        if (d.fresh) CountPhaseWords(seq.data() + 3 * codon, length, d.counts), d.codon = codon;
         for (; d.codon < codon; ++d.codon) DropFirstCodon(seq.data() + 3 * d.codon, seq.size() - 3 * d.codon, d.counts);
         XyzFromCounts(d.counts, length, row + 1);
         for (int j = 1; j < SVM_ROW; ++j) products[j] = m.weight[j] * row[j];

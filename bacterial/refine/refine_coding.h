@@ -48,9 +48,9 @@ struct SuffixDecisions {
     std::vector<double> row = std::vector<double>(SVM_ROW, 0.0);
     std::vector<double> products = std::vector<double>(SVM_ROW, 0.0);  // weight x value
     std::size_t codon = 0;  // the suffix the counts stand at
-    bool fresh = true;      // no value worked out since the counts
+    bool fresh = true;      // no value worked out for this sequence yet
 };
-// Counts the words of seq, the suffix at its first codon.
+// Makes d ready for the suffixes of a new sequence.
 void StartSuffixes(SuffixDecisions& d, std::string_view seq);
 // The decision value of the suffix of seq (as given to StartSuffixes) at
 // codon, at or after the last one asked for.

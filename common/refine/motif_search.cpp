@@ -405,6 +405,21 @@ MotifModel FindMotif(const std::vector<std::string>& upstreams, const MotifSearc
 
 MotifRatios RatiosOfMotif(const MotifModel& motif) { return RatiosOf(motif); }
 
+MotifRatios WordRatiosOfMotif(const MotifModel& motif) {
+    MotifRatios ratios = RatiosOf(motif);
+    if (motif.pwm.empty() || motif.width < 1 || motif.width > MAX_WORD_TABLE_WIDTH) return ratios;
+    // Level by level: the ratio of a word of j + 1 bases is that of its first
+    // j bases times its last base's, the order in which MotifRatioAt multiplies.
+    std::vector<double> level(1, 1.0), next;
+    for (int j = 0; j < motif.width; ++j) {
+        next.resize(level.size() * 4);
+        for (std::size_t code = 0; code < next.size(); ++code) next[code] = level[code >> 2] * ratios.row[j][code & 3];
+        level.swap(next);
+    }
+    ratios.word = std::move(level);
+    return ratios;
+}
+
 double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
     if (motif.pwm.empty()) return 0.0;
     return MotifLogOdds(motif, RatiosOf(motif), upstream);
@@ -412,7 +427,28 @@ double MotifLogOdds(const MotifModel& motif, std::string_view upstream) {
 
 double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::string_view upstream) {
     if (motif.pwm.empty()) return 0.0;
-    return std::log(MixtureRatio(motif, Indexed(upstream), ratios));
+    if (ratios.word.empty()) return std::log(MixtureRatio(motif, Indexed(upstream), ratios));
+    // MixtureRatio with each word's ratio looked up: the window's last
+    // MAX_WINDOW bases, a word that leaves them or meets no base 0.
+    const int size = int(upstream.size()), lowest = std::max(0, size - MAX_WINDOW);
+    double motifPart = 0.0;
+    const int spacers = motif.maxSpacer - motif.minSpacer + 1;
+    for (int k = 0; k < spacers; ++k) {
+        const int first = size - (motif.minSpacer + k) - motif.width;
+        double ratio = 0.0;
+        if (first >= lowest) {
+            std::size_t code = 0;
+            bool fits = true;
+            for (int j = 0; j < motif.width && fits; ++j) {
+                const int b = BaseCode(upstream[std::size_t(first + j)]);
+                fits = b >= 0;
+                code = code * 4 + std::size_t(b);
+            }
+            if (fits) ratio = ratios.word[code];
+        }
+        motifPart += motif.share * motif.spacer[k] * ratio;
+    }
+    return std::log((1.0 - motif.share) + motifPart);
 }
 
 std::string MotifConsensus(const MotifModel& motif) {

@@ -29,11 +29,17 @@ struct MotifModel {
 inline constexpr int MAX_MOTIF_WIDTH = 16;
 
 // A motif's ratio to the background of each base of each row, worked out once
-// to score many windows.
+// to score many windows. WordRatiosOfMotif also works out the ratio of every
+// word of the motif's width (up to MAX_WORD_TABLE_WIDTH), its rows multiplied
+// in order as for a window, so that MotifLogOdds looks each word up: the same
+// value, for callers that score very many windows under one model.
+inline constexpr int MAX_WORD_TABLE_WIDTH = 8;
 struct MotifRatios {
     std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> row{};
+    std::vector<double> word;  // by the word's base indices, first row first, read as base-4 digits; may be empty
 };
 MotifRatios RatiosOfMotif(const MotifModel& motif);
+MotifRatios WordRatiosOfMotif(const MotifModel& motif);
 
 // How a program searches for its motif: the motif's shape, the enriched words
 // the search starts from, the rounds and their stopping rule, the pseudo-counts

@@ -89,7 +89,7 @@ StartModel TrainStartModel(const std::vector<StartSite>& trueSites,
     std::vector<std::string> upstreams;
     for (const auto& s : trueSites) upstreams.push_back(s.upstream);
     model.motif = FindMotif(upstreams, settings.search, {}, threads, from);
-    const MotifRatios ratios = RatiosOfMotif(model.motif);
+    const MotifRatios ratios = WordRatiosOfMotif(model.motif);
     std::array<double, MOTIF_SCORE_BINS> binTrue{}, binOther{};
     std::array<double, 4> codonTrue{}, codonOther{};
     double codonTotalTrue = 0, codonTotalOther = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace vaskel::inline refine {
 
@@ -11,11 +13,16 @@ constexpr int G = START_TERM_GROUPS;
 using Matrix = std::array<std::array<double, G>, G>;
 
 // The conditional log likelihood of the chosen starts under weights w, with
-// its gradient and Hessian.
+// its gradient and Hessian; and what does not hang on the labels, by ORF of
+// more than one start: the mean terms under w and the normaliser's parts,
+// from which a fit at the same weights is had again for other labels (the
+// Hessian stays).
 struct LogitFit {
     double logLikelihood = 0.0;
     StartTermParts gradient{};
     Matrix hessian{};
+    std::vector<StartTermParts> means;
+    std::vector<double> tops, logTotals;
 };
 
 double Dot(const StartTermParts& w, const StartTermParts& t) {
@@ -48,9 +55,28 @@ Normaliser StartProbabilities(const StartChoice& c, const StartTermParts& w, std
     return n;
 }
 
+// The likelihood and gradient of fit (at w) for the choices' labels as they
+// are now, in the order Evaluate sums them.
+void Relabel(const std::vector<StartChoice>& choices, const StartTermParts& w, LogitFit& fit) {
+    fit.logLikelihood = 0.0;
+    fit.gradient = {};
+    std::size_t at = 0;  // into means, tops and logTotals
+    for (const StartChoice& c : choices) {
+        if (c.starts.size() < 2) continue;
+        const StartTermParts chosen = LabelTerms(c);
+        fit.logLikelihood += Dot(w, chosen) - fit.tops[at] - fit.logTotals[at];
+        for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - fit.means[at][g];
+        ++at;
+    }
+}
+
 LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts& w) {
     LogitFit fit;
+    fit.means.reserve(choices.size());
+    fit.tops.reserve(choices.size());
+    fit.logTotals.reserve(choices.size());
     std::vector<double> p;
+    Matrix hessian{};  // a local of its own: no store of the fit's vectors can touch it
     for (const StartChoice& c : choices) {
         if (c.starts.size() < 2) continue;
         const Normaliser n = StartProbabilities(c, w, p);
@@ -60,11 +86,13 @@ LogitFit Evaluate(const std::vector<StartChoice>& choices, const StartTermParts&
         for (std::size_t j = 0; j < c.starts.size(); ++j)
             for (int a = 0; a < G; ++a)
                 for (int b = 0; b < G; ++b)
-                    fit.hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
-        const StartTermParts chosen = LabelTerms(c);
-        fit.logLikelihood += Dot(w, chosen) - n.top - std::log(n.total);
-        for (int g = 0; g < G; ++g) fit.gradient[g] += chosen[g] - mean[g];
+                    hessian[a][b] -= p[j] * (c.starts[j][a] - mean[a]) * (c.starts[j][b] - mean[b]);
+        fit.means.push_back(mean);
+        fit.tops.push_back(n.top);
+        fit.logTotals.push_back(std::log(n.total));
     }
+    fit.hessian = hessian;
+    Relabel(choices, w, fit);
     return fit;
 }
 
@@ -112,10 +140,14 @@ constexpr int STEP_HALVINGS = 20;
 
 // The weights of the largest conditional likelihood, from `from` (the neutral
 // weights by default), by Newton steps halved until the likelihood does not fall.
+// fit is at `from` already (its labels may have moved) where fitAtFrom says so.
 StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& active, LogitFit& fit,
-                        const StartTermParts& from = NEUTRAL_TERM_WEIGHTS) {
+                        const StartTermParts& from = NEUTRAL_TERM_WEIGHTS, bool fitAtFrom = false) {
     StartTermParts w = from;
-    fit = Evaluate(choices, w);
+    if (fitAtFrom)
+        Relabel(choices, w, fit);
+    else
+        fit = Evaluate(choices, w);
     for (int round = 0; round < NEWTON_ROUNDS; ++round) {
         std::array<std::array<double, 1>, G> step{};
         for (int g = 0; g < G; ++g) step[g][0] = fit.gradient[g];
@@ -131,7 +163,7 @@ StartTermParts Maximise(const std::vector<StartChoice>& choices, const Active& a
         if (nextFit.logLikelihood < fit.logLikelihood) break;
         const double gain = nextFit.logLikelihood - fit.logLikelihood;
         w = next;
-        fit = nextFit;
+        fit = std::move(nextFit);
         if (gain < 1e-9 * (1.0 + std::abs(fit.logLikelihood))) break;
     }
     return w;
@@ -171,7 +203,8 @@ TermWeightFit FitTermWeightsOnNoisyLabels(std::vector<StartChoice> choices, std:
     double trueShare = 0.5;
     StartTermParts w = NEUTRAL_TERM_WEIGHTS;
     for (int round = 0; round < NOISY_LABEL_ROUNDS; ++round) {
-        w = Maximise(choices, active, fit, w);  // from the last round's weights: the labels move little
+        // From the last round's weights (the labels move little), where fit stands.
+        w = Maximise(choices, active, fit, w, true);
         double total = 0.0;
         for (StartChoice& c : choices) total += ShareLabel(c, w, heldShare.value_or(trueShare));
         const double next = total / double(choices.size());
@@ -187,7 +220,7 @@ TermWeightFit FitTermWeights(const std::vector<StartChoice>& choices) {
     LogitFit fit = Evaluate(choices, NEUTRAL_TERM_WEIGHTS);
     const Active active = ActiveGroups(fit);
     if (!active[REACH_TERMS]) return result;
-    const StartTermParts w = Maximise(choices, active, fit);
+    const StartTermParts w = Maximise(choices, active, fit, NEUTRAL_TERM_WEIGHTS, true);
     // The covariance of the weights, the inverse of -H, gives the standard
     // error of each ratio to the reach's weight (to first order).
     std::array<std::array<double, G>, G> cov{};

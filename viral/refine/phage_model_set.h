@@ -25,6 +25,11 @@ struct PhageModel {
     // A shipped coding model read beside the record's own ones (hexamers only); used when hasPrior.
     bool hasPrior = false;
     HexamerModel priorCoding;
+    // A second shipped coding model beside the first, read only in ORFs of at
+    // least FIRST_TRAINING_MIN_LENGTH bases (the two then split the prior's
+    // share); used when hasSecondPrior.
+    bool hasSecondPrior = false;
+    HexamerModel secondPriorCoding;
     StartModel starts;  // PHAGE_START_SETTINGS
     // The lengths of the genes the model was learnt on (complete ones): they
     // choose between the starts of an ORF open at its 5' end. All 0: none.

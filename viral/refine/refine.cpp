@@ -186,6 +186,12 @@ PhageModel RecordModel(const RecordWork& work, std::span<const ShippedModel> shi
         const std::size_t choice = ChooseShippedModel(shipped, RecordGc(work.strands), fits);
         own.priorCoding = converted[choice].coding;
         own.hasPrior = true;
+        // The second prior: the runner-up by the same choice.
+        if (const std::size_t second = ChooseRunnerUpModel(shipped, RecordGc(work.strands), fits, choice);
+            second < shipped.size()) {
+            own.secondPriorCoding = converted[second].coding;
+            own.hasSecondPrior = true;
+        }
         return own;
     }
     std::vector<double> fits;
@@ -260,7 +266,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
         const StrandOrf& orf = work.orfs[i];
         const std::vector<int>& hexamers = orf.forward ? work.forwardHexamers : work.reverseHexamers;
         const std::string& strand = StrandOf(work.strands, orf);
-        double priorSum = 0.0, hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
+        double priorSum = 0.0, secondPriorSum = 0.0, hexamerSum = 0.0, chainSum = 0.0, atypicalHexamerSum = 0.0, atypicalChainSum = 0.0;
         // Summed so far: the hexamers at the codons from codon on but the last
         // codon's, and the chain's bases from base on (as StretchScore and
         // MarkovStretchScore count them).
@@ -277,6 +283,7 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                     hexamerSum += model.coding.logRatio[h];
                     atypicalHexamerSum += model.atypicalCoding.logRatio[h];
                     priorSum += model.priorCoding.logRatio[h];
+                    secondPriorSum += model.secondPriorCoding.logRatio[h];
                 }
             }
             if (model.hasMarkov)
@@ -288,11 +295,14 @@ std::vector<std::size_t> PredictGenes(const RecordWork& work, const PhageModel& 
                         atypicalChainSum += model.atypicalMarkov.logRatio[phase][h];
                     }
                 }
-            std::array<double, 3> readings{model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum};
+            std::array<double, 4> readings{model.hasMarkov ? 0.5 * (hexamerSum + chainSum) : hexamerSum};
             std::size_t models = 1;
             if (model.hasAtypical)
                 readings[models++] = 0.5 * (atypicalHexamerSum + atypicalChainSum) + std::log(ATYPICAL_SHARE);
-            if (model.hasPrior) readings[models++] = PRIOR_WEIGHT * priorSum + std::log(PRIOR_SHARE);
+            const bool second = model.hasSecondPrior && orf.end - orf.begin >= FIRST_TRAINING_MIN_LENGTH;
+            const double priorShare = second ? 0.5 * PRIOR_SHARE : PRIOR_SHARE;
+            if (model.hasPrior) readings[models++] = PRIOR_WEIGHT * priorSum + std::log(priorShare);
+            if (second) readings[models++] = PRIOR_WEIGHT * secondPriorSum + std::log(priorShare);
             const double coding = LogSumExp(std::span<const double>(readings.data(), models));
             const double start = PhageStartScore(model.starts, strand, choice.begin, choice.kind);
             const double context =
@@ -357,6 +367,25 @@ std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<Gen
     return kept;
 }
 
+std::vector<std::size_t> FirmGeneSet(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                     std::vector<std::size_t> chosen, const GeneSetRules& rules) {
+    std::vector<GeneChoice> open = placed;
+    std::vector<std::size_t> firm = FirmGenes(work, open, chosen, rules);
+    while (firm.size() < chosen.size()) {
+        // Each pass leaves out at least one more ORF, so the loop ends.
+        std::vector<char> kept(work.orfs.size(), 0);
+        for (std::size_t k : firm) kept[work.choices[k].orf] = 1;
+        std::vector<char> out(work.orfs.size(), 0);
+        for (std::size_t k : chosen)
+            if (!kept[work.choices[k].orf]) out[work.choices[k].orf] = 1;
+        for (std::size_t c = 0; c < open.size(); ++c)
+            if (out[work.choices[c].orf]) open[c].score = -HUGE_VAL;
+        chosen = BestGeneSet(open, rules);
+        firm = FirmGenes(work, open, chosen, rules);
+    }
+    return firm;
+}
+
 double CodingFit(const RecordWork& work, const HexamerModel& coding) {
     const std::vector<double> forwardSums = CodingSums(work.forwardHexamers, coding);
     const std::vector<double> reverseSums = CodingSums(work.reverseHexamers, coding);
@@ -401,7 +430,7 @@ std::vector<GeneRecord> RefineRecords(const Genome& genome, const RunSettings& s
             model.rules.minScore = -HUGE_VAL;
             std::vector<GeneChoice> placed;
             std::vector<std::size_t> chosen = PredictGenes(work, model, placed);
-            if (out.entry.source == "own") chosen = FirmGenes(work, placed, chosen, model.rules);
+            if (out.entry.source == "own") chosen = FirmGeneSet(work, placed, chosen, model.rules);
             out.entry.motif = PhageMotifConsensus(model.starts.motif);
             out.entry.genes = chosen.size();
             for (std::size_t k : chosen)

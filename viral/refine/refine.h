@@ -40,6 +40,13 @@ inline constexpr std::size_t ATYPICAL_MIN_GENES = 10;
 // one and a half times: hence 0.75. A record on a shipped model reads the
 // runner-up shipped model beside it the same way (tempered alike: a second
 // opinion, not a model of the record's own).
+// A record on its own models also reads the runner-up shipped model as a
+// second prior, the two with half the prior's share each, but only in ORFs of
+// at least FIRST_TRAINING_MIN_LENGTH bases (the ORFs a shipped model's fit is
+// measured on): in a shorter ORF a second phage's reading mostly lends chance
+// coding to non-genes and to wrong starts, so every start of a shorter ORF
+// reads the first prior alone, at its whole share. (The bound is the ORF's,
+// not the candidate's, so that all starts of one ORF read the same models.)
 inline constexpr double PRIOR_WEIGHT = 0.75;
 inline constexpr double PRIOR_SHARE = 0.25;
 // Weight of the start scores and the neighbour (facing) scores against the
@@ -98,6 +105,16 @@ std::vector<std::size_t> LowestScoringGenes(const std::vector<GeneChoice>& place
 // layout's word alone and stays. The kept indices in their order.
 std::vector<std::size_t> FirmGenes(const RecordWork& work, const std::vector<GeneChoice>& placed,
                                    const std::vector<std::size_t>& chosen, const GeneSetRules& rules);
+
+// The last gene set of a record on its own models, from the best set chosen
+// (indices into placed): its firm genes (FirmGenes); when the filter removes
+// genes, the set is chosen again without their ORFs and filtered again, until
+// every gene holds. A gene the filter removes may have pushed a gene aside or
+// set a neighbour's start (a weak antisense gene beside a long start that
+// runs over a gene of another frame); without it, they are chosen afresh.
+// Candidates of a removed ORF never return. The kept indices in their order.
+std::vector<std::size_t> FirmGeneSet(const RecordWork& work, const std::vector<GeneChoice>& placed,
+                                     std::vector<std::size_t> chosen, const GeneSetRules& rules);
 
 // Fit of a coding model to a record: the sum of the positive coding scores of
 // its complete ORFs of at least FIRST_TRAINING_MIN_LENGTH bases.

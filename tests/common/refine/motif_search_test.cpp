@@ -51,6 +51,35 @@ TEST(FindMotif, ScoresWindowsWithTheMotifAboveThoseWithout) {
     EXPECT_LT(MotifLogOdds(m, ""), 1e-12);  // no base: no evidence either way
 }
 
+// Looked up in the table of every word's ratio, a window's log odds is the
+// one worked out row by row, bit for bit: windows shorter than the motif's
+// reach, as long, longer than the bases read at once, with bytes that are no
+// base, and a model of another width.
+TEST(WordRatiosOfMotif, GiveEveryWindowTheLogOddsOfItsRows) {
+    std::mt19937 rng(17);
+    const auto random = [&](std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) s += "acgt"[rng() % 4];
+        return s;
+    };
+    std::vector<std::string> windows = {"", "agg", "aggaggtttaac", random(200)};
+    for (std::size_t n : {20, 21, 22, 40, 63, 64, 65, 90})
+        for (int i = 0; i < 20; ++i) windows.push_back(random(n));
+    std::string withN = random(21);
+    withN[8] = 'n';
+    windows.push_back(withN);
+    MotifSearch narrow;
+    narrow.width = 4;
+    const auto planted = Planted("aggagg", {7}, 400, 4, 11);
+    for (const MotifModel& m : {FindMotif(planted), FindMotif(planted, narrow)}) {
+        ASSERT_FALSE(m.pwm.empty());
+        const MotifRatios rows = RatiosOfMotif(m), words = WordRatiosOfMotif(m);
+        ASSERT_EQ(words.word.size(), std::size_t(1) << (2 * m.width));
+        for (const std::string& w : windows)
+            EXPECT_EQ(MotifLogOdds(m, words, w), MotifLogOdds(m, rows, w)) << "width " << m.width << ", window " << w;
+    }
+}
+
 TEST(FindMotif, IsTheSameForTheSameWindows) {
     const auto windows = Planted("aggagg", {7}, 300, 3, 5);
     const MotifModel a = FindMotif(windows), b = FindMotif(windows);

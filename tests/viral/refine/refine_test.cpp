@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -126,6 +127,31 @@ TEST(FirmGenes, AShortGeneSplittingAGapStaysOnlyIfItPaysForTheLayoutAtTheEvidenc
     }
 }
 
+TEST(FirmGeneSet, AGeneTheFilterRemovesLeavesItsPlaceToTheGeneItPushedAside) {
+    // Genes A (1-900) and C (1301-2200) on the forward strand; between them B
+    // (1001-1150) or D (901-1300, touching both), never both. At weight 1
+    // (pairScore -4, gapCost 0.02) B nets its score - 1, D its score + 4; at
+    // weight 2, B its score - 2, D its score + 8. B at 1.8 beats D at -3.6 in
+    // the set (0.8 against 0.4) but does not hold at weight 2 (-0.2), where D
+    // does (4.4): FirmGenes alone leaves the gap empty, the firm set takes D.
+    RecordWork work;
+    work.orfs.resize(4);
+    work.choices = {{.orf = 0}, {.orf = 1}, {.orf = 2}, {.orf = 3}};
+    GeneSetRules rules;
+    rules.pairScore = -4.0;
+    rules.gapCost = 0.02;
+    rules.minScore = -HUGE_VAL;
+    const std::vector<GeneChoice> placed = {
+        {1, 900, '+', 100.0}, {1001, 1150, '+', 1.8}, {901, 1300, '+', -3.6}, {1301, 2200, '+', 100.0}};
+    const std::vector<std::size_t> chosen = BestGeneSet(placed, rules);
+    ASSERT_EQ(chosen, (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(FirmGenes(work, placed, chosen, rules), (std::vector<std::size_t>{0, 3}));
+    const std::vector<std::size_t> firm = FirmGeneSet(work, placed, chosen, rules);
+    EXPECT_EQ(firm, (std::vector<std::size_t>{0, 2, 3}));
+    // A set the filter leaves whole is returned as it is.
+    EXPECT_EQ(FirmGeneSet(work, placed, firm, rules), firm);
+}
+
 TEST(LowestScoringGenes, TakeTheLowestScorePerBase) {
     // Candidates 0..4 of lengths 100, 200, 100, 400, 100 and scores per base
     // 0.5, 0.1, 0.3, 0.05, 0.2; candidate 5 is not chosen.
@@ -189,6 +215,47 @@ TEST(PredictGenes, TheModelsLikelihoodRatiosAdd) {
         const double both = firstScore(FlatModel(0.03, true, prior));
         EXPECT_NEAR(both, std::log(std::exp(own) + std::exp(fromPrior)), 1e-9) << prior;
         EXPECT_GT(both, std::max(own, fromPrior)) << prior;
+    }
+}
+
+TEST(PredictGenes, TheSecondPriorSharesTheFirstsWeightInLongOrfsOnly) {
+    // A long ORF (306 bases, at least FIRST_TRAINING_MIN_LENGTH) and a short
+    // one (126 bases) on the forward strand. A second prior that reads as the
+    // first leaves every score as it is (two halves of one reading); one that
+    // reads higher raises the long ORF's score and leaves the short one's.
+    std::string bases = "taataataa" "atg";
+    for (int i = 0; i < 100; ++i) bases += "gct";
+    bases += "taataataa" "atg";
+    for (int i = 0; i < 40; ++i) bases += "gct";
+    bases += "taataataa";
+    const RecordWork work = PrepareRecord(GenomeOf(">r\n" + bases), 0, RefineSettings(false));
+    // The scores of the forward candidates, by their length.
+    auto scores = [&](const PhageModel& model) {
+        std::vector<GeneChoice> placed;
+        PredictGenes(work, model, placed);
+        std::map<std::uint64_t, double> byLength;
+        for (std::size_t k = 0; k < placed.size(); ++k)
+            if (work.orfs[work.choices[k].orf].forward) byLength[placed[k].last - placed[k].first + 1] = placed[k].score;
+        return byLength;
+    };
+    const PhageModel onePrior = FlatModel(-0.5, true, 0.02);
+    const std::map<std::uint64_t, double> base = scores(onePrior);
+    ASSERT_EQ(base.size(), 2u);
+    ASSERT_TRUE(base.count(306) && base.count(126));
+    const struct { const char* name; double second; bool longRises; } cases[] = {
+        {"a second prior alike: no change", 0.02, false},
+        {"a second prior that reads higher: the long ORF rises", 0.1, true},
+    };
+    for (const auto& c : cases) {
+        PhageModel model = onePrior;
+        model.hasSecondPrior = true;
+        model.secondPriorCoding.logRatio.fill(c.second);
+        const std::map<std::uint64_t, double> got = scores(model);
+        EXPECT_EQ(got.at(126), base.at(126)) << c.name;
+        if (c.longRises)
+            EXPECT_GT(got.at(306), base.at(306) + 1.0) << c.name;
+        else
+            EXPECT_NEAR(got.at(306), base.at(306), 1e-9) << c.name;
     }
 }
 
