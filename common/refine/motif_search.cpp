@@ -148,6 +148,7 @@ struct MotifWindows {
     int spacers = 0;
     std::vector<int> wordAt;  // count x spacers, window by window
     std::vector<MotifWord> words;
+    std::vector<std::uint32_t> codes;  // each word's base indices read as base-4 digits
 };
 
 MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow>& windows,
@@ -174,17 +175,36 @@ MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow
             }
             if (!fits) continue;
             const auto [at, added] = index.try_emplace(code, int(mw.words.size()));
-            if (added) mw.words.push_back(word);
+            if (added) {
+                mw.words.push_back(word);
+                mw.codes.push_back(code);
+            }
             mw.wordAt[i * std::size_t(mw.spacers) + std::size_t(k)] = at->second;
         }
     return mw;
 }
 
 // Each word's likelihood ratio of the motif against the background, its rows
-// multiplied in order as MotifRatioAt does.
-void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord) {
+// multiplied in order as MotifRatioAt does. Where the windows hold many of
+// the possible words, the ratios of all words are worked out level by level
+// (a word of j + 1 bases: its first j bases' ratio times its last base's, the
+// same products in the same order) and each word's looked up by its code.
+void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord,
+                std::vector<double>& level, std::vector<double>& next) {
     const RowRatios ratios = RatiosOf(m);
     ratioOfWord.resize(mw.words.size());
+    const std::size_t all = m.width <= MAX_WORD_TABLE_WIDTH ? std::size_t(1) << (2 * m.width) : 0;
+    if (all > 0 && 3 * mw.words.size() * std::size_t(m.width) > 4 * all) {
+        level.assign(1, 1.0);
+        for (int j = 0; j < m.width; ++j) {
+            next.resize(level.size() * 4);
+            for (std::size_t code = 0; code < next.size(); ++code)
+                next[code] = level[code >> 2] * ratios.row[j][code & 3];
+            level.swap(next);
+        }
+        for (std::size_t w = 0; w < mw.words.size(); ++w) ratioOfWord[w] = level[mw.codes[w]];
+        return;
+    }
     for (std::size_t w = 0; w < mw.words.size(); ++w) {
         double ratio = 1.0;
         for (int j = 0; j < m.width; ++j) ratio *= ratios.row[j][mw.words[w][j]];
@@ -195,6 +215,7 @@ void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>
 // Reused between the rounds of one EM run.
 struct EmBuffers {
     std::vector<double> ratioOfWord;
+    std::vector<double> level, next;  // WordRatios' table of all words
     std::vector<double> spacerShare;  // share x spacer probability
     std::vector<double> z;
     std::vector<double> shares;       // count x spacers: each window's weighed share of each spacer
@@ -227,6 +248,52 @@ BasePlaces PlacesOfBases(const MotifWindows& mw, int width, int threads) {
     return places;
 }
 
+// The sums of one round on one thread: every window in order, within a window
+// the spacers in order, as the round describes. W is the motif's width when
+// known at compile time (the rows' loop unrolled; 0: width at run time); the
+// sums live in locals for the whole pass and are handed back at its end.
+template <int W>
+void SerialSums(const MotifModel& m, const MotifWindows& mw, EmBuffers& b, bool wantLikelihood, int width,
+                std::array<std::array<double, 4>, MAX_MOTIF_WIDTH>& baseCountsOut, double* spacerCounts,
+                double& motifTotalOut, double& logLikelihoodOut) {
+    const int rows = W > 0 ? W : width;
+    const int spacers = mw.spacers;
+    const std::size_t count = mw.count, s = std::size_t(spacers);
+    const MotifWord* words = mw.words.data();
+    const double* ratioOfWord = b.ratioOfWord.data();
+    const double* spacerShare = b.spacerShare.data();
+    double* z = b.z.data();
+    const double rest = 1.0 - m.share;
+    std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts = baseCountsOut;
+    double motifTotal = motifTotalOut, logLikelihood = logLikelihoodOut;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int* wordAt = mw.wordAt.data() + i * s;
+        // WindowMixture's sum, its terms kept in z.
+        double motifPart = 0.0;
+        for (int k = 0; k < spacers; ++k) {
+            const double v = spacerShare[k] * (wordAt[k] == NO_WORD ? 0.0 : ratioOfWord[wordAt[k]]);
+            motifPart += v;
+            z[k] = v;
+        }
+        const double ratio = rest + motifPart;
+        const double weight = WeightOf(mw.weight, i);
+        if (wantLikelihood) logLikelihood += weight * std::log(ratio);
+        for (int k = 0; k < spacers; ++k) {
+            if (wordAt[k] == NO_WORD) continue;  // its share is 0, skipped below as well
+            const double w = weight * z[k] / ratio;
+            if (w <= 0) continue;
+            motifTotal += w;
+            spacerCounts[k] += w;
+            const MotifWord& word = words[wordAt[k]];
+#pragma GCC unroll 16
+            for (int j = 0; j < rows; ++j) baseCounts[j][word[j]] += w;
+        }
+    }
+    baseCountsOut = baseCounts;
+    motifTotalOut = motifTotal;
+    logLikelihoodOut = logLikelihood;
+}
+
 // One expectation-maximisation round; returns the log likelihood before it
 // when asked for, else 0. With every weight 1 the sums are those of
 // unweighted windows, bit for bit. Every sum adds its shares in window order
@@ -245,27 +312,16 @@ double EmRound(MotifModel& m, const MotifWindows& mw, const MotifSearch& search,
     std::array<std::array<double, 4>, MAX_MOTIF_WIDTH> baseCounts;
     for (auto& row : baseCounts) row = pseudocounts;
     std::vector<double> spacerCounts(s, 1.0);
-    const MotifWord* words = mw.words.data();
     double motifTotal = 0.0, logLikelihood = 0.0;
-    WordRatios(m, mw, b.ratioOfWord);
+    WordRatios(m, mw, b.ratioOfWord, b.level, b.next);
     b.spacerShare.resize(s);
     b.z.resize(s);
     for (int k = 0; k < spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
     if (!places || threads <= 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const double ratio = WindowMixture(m, mw, i, b);
-            const double weight = WeightOf(mw.weight, i);
-            if (wantLikelihood) logLikelihood += weight * std::log(ratio);
-            const int* wordAt = mw.wordAt.data() + i * s;
-            for (int k = 0; k < spacers; ++k) {
-                const double w = weight * b.z[k] / ratio;
-                if (w <= 0) continue;
-                motifTotal += w;
-                spacerCounts[k] += w;
-                const MotifWord& word = words[wordAt[k]];
-                for (int j = 0; j < width; ++j) baseCounts[j][word[j]] += w;
-            }
-        }
+        if (width == 6)
+            SerialSums<6>(m, mw, b, wantLikelihood, width, baseCounts, spacerCounts.data(), motifTotal, logLikelihood);
+        else
+            SerialSums<0>(m, mw, b, wantLikelihood, width, baseCounts, spacerCounts.data(), motifTotal, logLikelihood);
     } else {
         // Each window's shares, 0 where the serial round skips one (adding 0
         // to these positive sums changes nothing), and its likelihood term.
@@ -324,7 +380,7 @@ double EmRound(MotifModel& m, const MotifWindows& mw, const MotifSearch& search,
 }
 
 double LogLikelihood(const MotifModel& m, const MotifWindows& mw, EmBuffers& b) {
-    WordRatios(m, mw, b.ratioOfWord);
+    WordRatios(m, mw, b.ratioOfWord, b.level, b.next);
     b.spacerShare.resize(mw.spacers);
     b.z.resize(mw.spacers);
     for (int k = 0; k < mw.spacers; ++k) b.spacerShare[k] = m.share * m.spacer[k];
@@ -429,22 +485,31 @@ double MotifLogOdds(const MotifModel& motif, const MotifRatios& ratios, std::str
     if (motif.pwm.empty()) return 0.0;
     if (ratios.word.empty()) return std::log(MixtureRatio(motif, Indexed(upstream), ratios));
     // MixtureRatio with each word's ratio looked up: the window's last
-    // MAX_WINDOW bases, a word that leaves them or meets no base 0.
+    // MAX_WINDOW bases, a word that leaves them or meets no base 0. One pass
+    // over the bases reads the word ending at each base (its code and whether
+    // all its bases are bases), then the spacers add their terms in order.
     const int size = int(upstream.size()), lowest = std::max(0, size - MAX_WINDOW);
+    const int width = motif.width;
+    const std::size_t mask = (std::size_t(1) << (2 * width)) - 1;
+    std::size_t codeEnding[MAX_WINDOW];
+    bool fitsEnding[MAX_WINDOW];
+    std::size_t code = 0;
+    int run = 0;  // bases in a row ending here
+    for (int p = lowest; p < size; ++p) {
+        const int b = BaseCode(upstream[std::size_t(p)]);
+        run = b >= 0 ? run + 1 : 0;
+        code = ((code << 2) | std::size_t(std::max(b, 0))) & mask;
+        codeEnding[p - lowest] = code;
+        fitsEnding[p - lowest] = run >= width;
+    }
     double motifPart = 0.0;
     const int spacers = motif.maxSpacer - motif.minSpacer + 1;
     for (int k = 0; k < spacers; ++k) {
-        const int first = size - (motif.minSpacer + k) - motif.width;
+        const int first = size - (motif.minSpacer + k) - width;
         double ratio = 0.0;
         if (first >= lowest) {
-            std::size_t code = 0;
-            bool fits = true;
-            for (int j = 0; j < motif.width && fits; ++j) {
-                const int b = BaseCode(upstream[std::size_t(first + j)]);
-                fits = b >= 0;
-                code = code * 4 + std::size_t(b);
-            }
-            if (fits) ratio = ratios.word[code];
+            const int at = first + width - 1 - lowest;
+            if (fitsEnding[at]) ratio = ratios.word[codeEnding[at]];
         }
         motifPart += motif.share * motif.spacer[k] * ratio;
     }
