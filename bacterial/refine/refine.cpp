@@ -82,7 +82,7 @@ OrfStarts FindStarts(const GeneRecord& orf, std::string_view seq, const VaskelSe
         if ((k == 0 && orf.open5) || IsStart(seq.data() + 3 * k, packedStarts))
             s.starts.push_back(std::uint32_t(k));
     }
-    StartSuffixes(scratch, seq);
+    StartSuffixes(scratch);
     for (std::uint32_t k : s.starts) {
         if (s.decisions.size() == MAX_SCORED_STARTS || seq.size() - 3 * k < MIN_SCORED_LENGTH) break;
         s.decisions.push_back(SuffixDecision(m, scratch, seq, k));

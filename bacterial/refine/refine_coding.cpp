@@ -72,7 +72,7 @@ double CodingDecision(const CodingModel& m, const PhaseWordCounts& counts, std::
     return m.constant + ((low[0] + low[1]) + (high[0] + high[1]));
 }
 
-void StartSuffixes(SuffixDecisions& d, std::string_view) {
+void StartSuffixes(SuffixDecisions& d) {
     d.codon = 0;
     d.fresh = true;
 }
@@ -198,6 +198,13 @@ bool AgainstDecoys(std::size_t windows, std::size_t longEnough, std::size_t deco
            (reach == DecoyReach::Half && 2 * longEnough >= windows && 2 * longEnough >= decoys);
 }
 
+// How many of the decoys (sorted longest first) are at least length bases long.
+std::size_t DecoysAtLeast(const std::vector<std::string>& decoys, std::size_t length) {
+    std::size_t n = 0;
+    while (n < decoys.size() && decoys[n].size() >= length) ++n;
+    return n;
+}
+
 enum class WindowKind { Gene, Reading, Decoy };
 
 // The samples of some windows of every class (those of the classes marked in
@@ -219,8 +226,7 @@ void CutSamples(const Genome& g, const std::vector<GeneRecord>& genes, const Cod
         out[k].resize(count);
         for (std::size_t first = 0; first < count; first += WINDOW_CHUNK)
             chunks.push_back({k, first, std::min(count, first + WINDOW_CHUNK)});
-        const std::size_t length = std::size_t(CALIBRATION_LENGTHS[k]);
-        while (longEnough[k] < decoys.size() && decoys[longEnough[k]].size() >= length) ++longEnough[k];
+        longEnough[k] = DecoysAtLeast(decoys, std::size_t(CALIBRATION_LENGTHS[k]));
     }
     ParallelFor(chunks.size(), 1, threads, [&](std::size_t c, std::size_t) {
         const Chunk& chunk = chunks[c];
@@ -290,9 +296,7 @@ void AddDecoyWindows(CalibrationWindows& windows, const Genome& g, const CodingM
     const std::array<ClassWindows, CALIBRATION_CLASSES> classes = WindowsOfClasses(genes);
     std::array<char, CALIBRATION_CLASSES> wanted{};
     for (int k = 0; k < CALIBRATION_CLASSES; ++k) {
-        const std::size_t length = std::size_t(CALIBRATION_LENGTHS[k]);
-        std::size_t longEnough = 0;
-        while (longEnough < decoys.size() && decoys[longEnough].size() >= length) ++longEnough;
+        const std::size_t longEnough = DecoysAtLeast(decoys, std::size_t(CALIBRATION_LENGTHS[k]));
         for (DecoyReach reach : {DecoyReach::Matched, DecoyReach::Half}) {
             const bool against = AgainstDecoys(classes[k].gene.size(), longEnough, decoys.size(), reach);
             windows.againstDecoys[std::size_t(reach)][k] = against;

@@ -51,9 +51,9 @@ struct SuffixDecisions {
     bool fresh = true;      // no value worked out for this sequence yet
 };
 // Makes d ready for the suffixes of a new sequence.
-void StartSuffixes(SuffixDecisions& d, std::string_view seq);
-// The decision value of the suffix of seq (as given to StartSuffixes) at
-// codon, at or after the last one asked for.
+void StartSuffixes(SuffixDecisions& d);
+// The decision value of the suffix of seq (the same sequence since
+// StartSuffixes) at codon, at or after the last one asked for.
 double SuffixDecision(const CodingModel& m, SuffixDecisions& d, std::string_view seq, std::size_t codon);
 
 // The curves of every length class, from windows of the genes (coding) and of

@@ -55,6 +55,19 @@ RowRatios RatiosOf(const MotifModel& m) {
     return ratios;
 }
 
+// The ratio of every word of width bases, by its base indices read as base-4
+// digits, first row first: level by level, a word of j + 1 bases its first j
+// bases' ratio times its last base's, the products MotifRatioAt takes in the
+// same order. next is scratch space; the table is left in level.
+void AllWordRatios(const RowRatios& ratios, int width, std::vector<double>& level, std::vector<double>& next) {
+    level.assign(1, 1.0);
+    for (int j = 0; j < width; ++j) {
+        next.resize(level.size() * 4);
+        for (std::size_t code = 0; code < next.size(); ++code) next[code] = level[code >> 2] * ratios.row[j][code & 3];
+        level.swap(next);
+    }
+}
+
 // The mixture's ratio to the background.
 double MixtureRatio(const MotifModel& m, const IndexedWindow& w, const RowRatios& ratios) {
     double motifPart = 0.0;
@@ -186,22 +199,15 @@ MotifWindows WordsOfWindows(const MotifModel& m, const std::vector<IndexedWindow
 
 // Each word's likelihood ratio of the motif against the background, its rows
 // multiplied in order as MotifRatioAt does. Where the windows hold many of
-// the possible words, the ratios of all words are worked out level by level
-// (a word of j + 1 bases: its first j bases' ratio times its last base's, the
-// same products in the same order) and each word's looked up by its code.
+// the possible words, the ratios of all words are worked out at once
+// (AllWordRatios) and each word's looked up by its code.
 void WordRatios(const MotifModel& m, const MotifWindows& mw, std::vector<double>& ratioOfWord,
                 std::vector<double>& level, std::vector<double>& next) {
     const RowRatios ratios = RatiosOf(m);
     ratioOfWord.resize(mw.words.size());
     const std::size_t all = m.width <= MAX_WORD_TABLE_WIDTH ? std::size_t(1) << (2 * m.width) : 0;
     if (all > 0 && 3 * mw.words.size() * std::size_t(m.width) > 4 * all) {
-        level.assign(1, 1.0);
-        for (int j = 0; j < m.width; ++j) {
-            next.resize(level.size() * 4);
-            for (std::size_t code = 0; code < next.size(); ++code)
-                next[code] = level[code >> 2] * ratios.row[j][code & 3];
-            level.swap(next);
-        }
+        AllWordRatios(ratios, m.width, level, next);
         for (std::size_t w = 0; w < mw.words.size(); ++w) ratioOfWord[w] = level[mw.codes[w]];
         return;
     }
@@ -464,15 +470,8 @@ MotifRatios RatiosOfMotif(const MotifModel& motif) { return RatiosOf(motif); }
 MotifRatios WordRatiosOfMotif(const MotifModel& motif) {
     MotifRatios ratios = RatiosOf(motif);
     if (motif.pwm.empty() || motif.width < 1 || motif.width > MAX_WORD_TABLE_WIDTH) return ratios;
-    // Level by level: the ratio of a word of j + 1 bases is that of its first
-    // j bases times its last base's, the order in which MotifRatioAt multiplies.
-    std::vector<double> level(1, 1.0), next;
-    for (int j = 0; j < motif.width; ++j) {
-        next.resize(level.size() * 4);
-        for (std::size_t code = 0; code < next.size(); ++code) next[code] = level[code >> 2] * ratios.row[j][code & 3];
-        level.swap(next);
-    }
-    ratios.word = std::move(level);
+    std::vector<double> next;
+    AllWordRatios(ratios, motif.width, ratios.word, next);
     return ratios;
 }
 

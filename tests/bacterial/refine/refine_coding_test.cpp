@@ -116,7 +116,7 @@ TEST(SuffixDecision, GivesEachSuffixTheValueOfItsOwnCount) {
     const std::string_view gene = GeneSequence(g.genes[0], g.genome.watson, g.genome.crick);
     SuffixDecisions d;
     for (std::size_t gap : {1, 2, 5, 12, 13, 40}) {
-        StartSuffixes(d, gene);
+        StartSuffixes(d);
         for (std::size_t codon = 0; 3 * codon + 90 <= gene.size(); codon += gap)
             EXPECT_EQ(SuffixDecision(m, d, gene, codon), Decision(m, gene.substr(3 * codon)))
                 << "starts " << gap << " codons apart, codon " << codon;
